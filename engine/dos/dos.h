@@ -1,0 +1,94 @@
+// The DOS services the programs see: drives mounted from host folders, a
+// current directory per drive, files opened by DOS path, directory listings.
+// Every operation that can fail returns its error as a value.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/options.h"
+#include "engine/util/result.h"
+
+namespace platform {
+class Video;
+}
+
+namespace dos {
+
+enum class Error {
+  file_not_found,
+  path_not_found,
+  access_denied,
+  file_exists,
+  invalid_name,
+  invalid_drive,
+  invalid_handle,
+  no_match,
+  read_fault,
+  write_fault,
+  end_of_file,
+};
+
+std::string_view to_string(Error error);
+
+template <class T>
+using Result = util::Result<T, Error>;
+
+using Handle = int;
+
+class Dos {
+ public:
+  // Drives from the mounts; with none, C: is the host's current directory.
+  // The current drive is C: (or the first mounted drive when C: is not
+  // mounted), and every drive's current directory is its root.
+  explicit Dos(const std::vector<platform::Mount>& mounts);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // Drives are numbered from 0 (A:).
+  int current_drive() const;
+  // Selects the drive if it exists; otherwise nothing changes (as DOS does).
+  void select_drive(int drive);
+  bool drive_exists(int drive) const;
+  // The current directory of a drive, without drive letter and leading
+  // backslash, upper case ("" at the root).
+  Result<std::string> current_directory(int drive) const;
+  // Changes the current directory of the drive the path names (or of the
+  // current drive); fails for missing folders and for files.
+  Result<void> change_directory(std::string_view path);
+
+  // Files. Paths are DOS paths: optional drive, backslashes, "." and "..".
+  Result<Handle> open_read(std::string_view path);
+  // Creates a new file; fails when one of that name exists. The file
+  // appears under its name only when it is closed, complete.
+  Result<Handle> create_new(std::string_view path);
+  Result<uint32_t> length(Handle handle);
+  // Reads up to out.size() bytes from the current position; returns the
+  // number read (0 at the end of the file).
+  Result<std::size_t> read(Handle handle, std::span<uint8_t> out);
+  // Reads a line ended by CR LF (or by the end of the file); end_of_file
+  // when nothing is left.
+  Result<std::string> read_line(Handle handle);
+  Result<void> write(Handle handle, std::span<const uint8_t> bytes);
+  Result<void> close(Handle handle);
+  Result<void> remove(std::string_view path);
+
+  // Writes the listing of a pattern at the text cursor in the programs'
+  // form: directory line, 18-character cells, free space and " Bytes free".
+  // Fails with no_match (after the directory line) when nothing matches.
+  Result<void> list(std::string_view pattern, platform::Video& out);
+
+  // The free space of the host file system behind the current drive.
+  uint64_t free_bytes() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace dos

@@ -1,0 +1,77 @@
+#include "engine/format/png_writer.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace format {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void append_data(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+util::Result<Bytes, std::string> encode(int width, int height, int bit_depth, int colour_type,
+                                        std::size_t row_bytes, std::span<const uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() < row_bytes * static_cast<std::size_t>(height))
+    return util::fail(std::string("PNG: image size does not match its pixels"));
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    return util::fail(std::string("PNG: out of memory"));
+  }
+  Bytes out;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return util::fail(std::string("PNG: encoding failed"));
+  }
+  png_set_write_fn(png, &out, append_data, flush_nothing);
+  png_set_IHDR(png, info, width, height, bit_depth, colour_type, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(pixels.data() + row_bytes * y));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+}  // namespace
+
+util::Result<Bytes, std::string> encode_png_rgb(int width, int height,
+                                                std::span<const uint8_t> rgb) {
+  return encode(width, height, 8, PNG_COLOR_TYPE_RGB, 3 * static_cast<std::size_t>(width), rgb);
+}
+
+util::Result<Bytes, std::string> encode_png_gray1(int width, int height,
+                                                  std::span<const uint8_t> bits) {
+  return encode(width, height, 1, PNG_COLOR_TYPE_GRAY, (static_cast<std::size_t>(width) + 7) / 8,
+                bits);
+}
+
+util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png_bytes) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png_bytes.data(), png_bytes.size()))
+    return util::fail(std::string("PNG: not a PNG file"));
+  image.format = PNG_FORMAT_RGB;
+  RgbImage out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return util::fail(std::string("PNG: decoding failed"));
+  }
+  return out;
+}
+
+}  // namespace format

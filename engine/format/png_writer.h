@@ -1,0 +1,30 @@
+// PNG encoding through libpng, into bytes in memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/util/result.h"
+
+namespace format {
+
+// 8-bit RGB, rows top first, 3 bytes a pixel.
+util::Result<std::vector<uint8_t>, std::string> encode_png_rgb(int width, int height,
+                                                               std::span<const uint8_t> rgb);
+
+// 1-bit grayscale, rows top first, (width + 7) / 8 bytes a row, most
+// significant bit leftmost, 1 = white.
+util::Result<std::vector<uint8_t>, std::string> encode_png_gray1(int width, int height,
+                                                                 std::span<const uint8_t> bits);
+
+// Decoding, for tests and comparisons: 8-bit RGB of any PNG.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png);
+
+}  // namespace format

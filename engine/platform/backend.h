@@ -1,0 +1,40 @@
+// A backend presents the emulated machine to a person (or to nobody) and is
+// a source of keys. It holds no emulation logic: headless, window and
+// terminal all show the same emulated state.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/keyboard.h"
+#include "engine/platform/video.h"
+
+namespace platform {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Called at step boundaries, at most every few thousand steps, and always
+  // when the program polls an empty keyboard (`waiting` true). The backend
+  // presents the screen if video memory or the cursor changed, and pushes
+  // the keys the user typed into `keyboard`. While waiting it may sleep
+  // briefly so that a polling program does not burn a core. Returns false
+  // when the user closed the display and the program should end.
+  virtual bool pump(const Video& video, Keyboard& keyboard, bool waiting) = 0;
+
+  // Sounds a tone and returns when it has ended (ticks of 1/18.2 s).
+  virtual void tone(int freq_hz, int ticks) = 0;
+
+  // The program is ending: restore whatever the backend changed.
+  virtual void shutdown() {}
+
+  // How many steps may pass between pump calls while the program is busy.
+  virtual int pump_interval_steps() const { return 4096; }
+
+  // True for a backend with no user behind it: a program that waits for a
+  // key with nothing left to type has then finished.
+  virtual bool ends_when_idle() const { return false; }
+};
+
+}  // namespace platform

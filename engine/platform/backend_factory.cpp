@@ -1,0 +1,31 @@
+#include "engine/platform/backend_factory.h"
+
+#include <unistd.h>
+
+namespace platform {
+
+DisplayKind choose_display(DisplayKind requested) {
+  if (requested != DisplayKind::automatic) return requested;
+  if (sdl::display_present()) return DisplayKind::window;
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return DisplayKind::terminal;
+  return DisplayKind::headless;
+}
+
+BackendResult make_backend(DisplayKind kind, const Options& options) {
+  switch (kind) {
+    case DisplayKind::headless: return make_headless_backend();
+    case DisplayKind::window: return sdl::make_backend(options);
+    case DisplayKind::terminal: return terminal::make_backend(options);
+    case DisplayKind::automatic: break;
+  }
+  // The automatic choice falls back to the next display that starts.
+  if (sdl::display_present()) {
+    if (auto window = sdl::make_backend(options)) return window;
+  }
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    if (auto terminal = terminal::make_backend(options)) return terminal;
+  }
+  return make_headless_backend();
+}
+
+}  // namespace platform

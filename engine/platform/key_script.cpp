@@ -1,0 +1,122 @@
+#include "engine/platform/key_script.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "engine/platform/cp437.h"
+
+namespace platform {
+namespace {
+
+using ParseResult = util::Result<std::vector<ScriptItem>, std::string>;
+
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(s[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  }
+  return true;
+}
+
+// Decodes one UTF-8 character; returns its length, 0 when invalid.
+std::size_t decode_utf8(std::string_view s, char32_t& out) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  if (s.empty()) return 0;
+  if (b(0) < 0x80) {
+    out = b(0);
+    return 1;
+  }
+  std::size_t n = (b(0) & 0xE0) == 0xC0 ? 2 : (b(0) & 0xF0) == 0xE0 ? 3 : (b(0) & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  char32_t c = b(0) & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((b(i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b(i) & 0x3F);
+  }
+  out = c;
+  return n;
+}
+
+// Appends the keys for the characters of text; false when one of them has no
+// code page 437 form.
+bool append_text(std::string_view text, std::vector<ScriptItem>& items) {
+  while (!text.empty()) {
+    char32_t c = 0;
+    const std::size_t n = decode_utf8(text, c);
+    if (n == 0) return false;
+    uint8_t ch = 0;
+    if (c < 0x80) {
+      ch = static_cast<uint8_t>(c);
+    } else if (!unicode_to_cp437(c, ch)) {
+      return false;
+    }
+    items.push_back(character_key(ch));
+    text.remove_prefix(n);
+  }
+  return true;
+}
+
+std::string token_error(std::size_t position, std::string_view token, std::string_view why) {
+  return "key script: token " + std::to_string(position) + " \"" + std::string(token) + "\" " +
+         std::string(why);
+}
+
+}  // namespace
+
+util::Result<std::vector<ScriptItem>, std::string> parse_key_script(std::string_view script) {
+  std::vector<ScriptItem> items;
+  std::size_t i = 0;
+  std::size_t position = 0;
+  while (true) {
+    while (i < script.size() && std::isspace(static_cast<unsigned char>(script[i]))) ++i;
+    if (i >= script.size()) break;
+    ++position;
+    if (script[i] == '"' && i + 1 < script.size()) {
+      // Quoted text: every character typed, with \" and \\ as escapes.
+      std::string text;
+      std::size_t j = i + 1;
+      bool closed = false;
+      for (; j < script.size(); ++j) {
+        if (script[j] == '\\' && j + 1 < script.size() &&
+            (script[j + 1] == '"' || script[j + 1] == '\\')) {
+          text += script[++j];
+        } else if (script[j] == '"') {
+          closed = true;
+          break;
+        } else {
+          text += script[j];
+        }
+      }
+      if (!closed) return util::fail(token_error(position, script.substr(i), "has no closing quote"));
+      if (!append_text(text, items))
+        return util::fail(token_error(position, text, "holds a character that cannot be typed"));
+      i = j + 1;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < script.size() && !std::isspace(static_cast<unsigned char>(script[j]))) ++j;
+    const std::string_view token = script.substr(i, j - i);
+    i = j;
+    if (auto key = key_from_name(token)) {
+      items.push_back(*key);
+    } else if (starts_with_ignoring_case(token, "snap") && token.size() == 4) {
+      items.push_back(SnapItem{});
+    } else if (starts_with_ignoring_case(token, "delay:")) {
+      const std::string_view digits = token.substr(6);
+      uint64_t steps = 0;
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), steps);
+      if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+        return util::fail(token_error(position, token, "needs a whole number of steps"));
+      items.push_back(DelayItem{steps});
+    } else {
+      char32_t c = 0;
+      if (decode_utf8(token, c) == token.size() && append_text(token, items)) continue;
+      return util::fail(token_error(position, token, "is not a key"));
+    }
+  }
+  return items;
+}
+
+}  // namespace platform

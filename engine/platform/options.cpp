@@ -1,0 +1,122 @@
+#include "engine/platform/options.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace platform {
+namespace {
+
+using OptionsResult = util::Result<Options, std::string>;
+
+bool parse_display(std::string_view value, DisplayKind& out) {
+  if (value == "window") out = DisplayKind::window;
+  else if (value == "terminal") out = DisplayKind::terminal;
+  else if (value == "headless") out = DisplayKind::headless;
+  else if (value == "auto") out = DisplayKind::automatic;
+  else return false;
+  return true;
+}
+
+bool parse_mount(std::string_view value, Mount& out) {
+  if (value.size() < 3 || value[1] != ':') return false;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+  if (letter < 'A' || letter > 'Z') return false;
+  out.letter = letter;
+  out.host_path = std::string(value.substr(2));
+  return true;
+}
+
+}  // namespace
+
+util::Result<Options, std::string> parse_options(const std::vector<std::string>& args,
+                                                 const std::vector<OptionSpec>& program_specs) {
+  Options options;
+  bool options_ended = false;
+  for (const std::string& arg : args) {
+    if (options_ended || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      if (!options_ended && arg == "--") {
+        options_ended = true;
+        continue;
+      }
+      options.program_args.push_back(arg);
+      continue;
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const bool has_value = eq != std::string::npos;
+    const std::string value = has_value ? arg.substr(eq + 1) : std::string();
+    const auto need_value = [&]() -> std::optional<std::string> {
+      if (!has_value || value.empty()) return "option --" + name + " needs a value (--" + name + "=...)";
+      return std::nullopt;
+    };
+    const auto no_value = [&]() -> std::optional<std::string> {
+      if (has_value) return "option --" + name + " takes no value";
+      return std::nullopt;
+    };
+    if (name == "display") {
+      if (auto e = need_value()) return util::fail(*e);
+      if (!parse_display(value, options.display))
+        return util::fail("unknown display '" + value + "' (use window, terminal or headless)");
+    } else if (name == "keys") {
+      if (!has_value) return util::fail(std::string("option --keys needs a value (--keys=...)"));
+      options.keys = value;
+    } else if (name == "keys-file") {
+      if (auto e = need_value()) return util::fail(*e);
+      options.keys_file = value;
+    } else if (name == "snap-dir") {
+      if (auto e = need_value()) return util::fail(*e);
+      options.snap_dir = value;
+    } else if (name == "mount") {
+      if (auto e = need_value()) return util::fail(*e);
+      Mount mount;
+      if (!parse_mount(value, mount))
+        return util::fail("bad --mount=" + value + " (use --mount=L:FOLDER with a letter A to Z)");
+      options.mounts.push_back(mount);
+    } else if (name == "scale") {
+      if (auto e = need_value()) return util::fail(*e);
+      int scale = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), scale);
+      if (ec != std::errc() || end != value.data() + value.size() || scale < 1 || scale > 16)
+        return util::fail("bad --scale=" + value + " (use a whole number from 1 to 16)");
+      options.scale = scale;
+    } else if (name == "mono") {
+      if (auto e = no_value()) return util::fail(*e);
+      options.mono = true;
+    } else if (name == "help") {
+      options.help = true;
+    } else if (name == "version") {
+      options.version = true;
+    } else {
+      bool known = false;
+      for (const OptionSpec& spec : program_specs) {
+        if (spec.name != name) continue;
+        known = true;
+        if (spec.takes_value) {
+          if (auto e = need_value()) return util::fail(*e);
+        } else if (auto e = no_value()) {
+          return util::fail(*e);
+        }
+        options.program_options.push_back(ProgramOption{name, value, has_value});
+      }
+      if (!known) return util::fail("unknown option --" + name + " (see --help)");
+    }
+  }
+  return options;
+}
+
+std::string platform_options_help() {
+  return "Display and scripting options:\n"
+         "  --display=window|terminal|headless  where the screen is shown (default: a window\n"
+         "                        when a graphical display is there, else the terminal, else\n"
+         "                        headless)\n"
+         "  --keys=SCRIPT         type these keys (names, \"text\", single characters, Snap,\n"
+         "                        Delay:N), separated by blanks\n"
+         "  --keys-file=FILE      the same, read from a file\n"
+         "  --snap-dir=DIR        write snapshots (NNNN.txt, .vram, .png and final.*) here\n"
+         "  --mount=L:FOLDER      make FOLDER drive L: (repeatable; default C: = current folder)\n"
+         "  --mono                start as on a monochrome display adapter\n"
+         "  --scale=N             window size as a multiple of 640 x 480\n"
+         "  --help, --version     this text; the version\n";
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The command line shared by both programs: platform options are parsed
+// into a value first, then acted on.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/util/result.h"
+
+namespace platform {
+
+enum class DisplayKind { automatic, window, terminal, headless };
+
+struct Mount {
+  char letter = 'C';
+  std::string host_path;
+};
+
+// A "--name" or "--name=value" option that belongs to the program itself.
+struct ProgramOption {
+  std::string name;
+  std::string value;
+  bool has_value = false;
+};
+
+struct Options {
+  DisplayKind display = DisplayKind::automatic;
+  std::optional<std::string> keys;       // --keys=SCRIPT
+  std::optional<std::string> keys_file;  // --keys-file=FILE
+  std::optional<std::string> snap_dir;   // --snap-dir=DIR
+  bool mono = false;
+  bool help = false;
+  bool version = false;
+  int scale = 0;  // --scale=N for the window; 0 = backend's choice
+  std::vector<Mount> mounts;
+  std::vector<ProgramOption> program_options;
+  // Everything that is not an option: the program's own command line.
+  std::vector<std::string> program_args;
+};
+
+// The long options a program accepts besides the platform's.
+struct OptionSpec {
+  std::string name;  // without the leading "--"
+  bool takes_value = false;
+};
+
+// Parses argv[1..]. Options may stand anywhere before a lone "--"; all after
+// it is the program's command line. Unknown options and bad values give a
+// one-line message.
+util::Result<Options, std::string> parse_options(const std::vector<std::string>& args,
+                                                 const std::vector<OptionSpec>& program_specs);
+
+// Help text of the platform options, for --help.
+std::string platform_options_help();
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+#include "engine/platform/platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/platform/snapshot.h"
+
+namespace platform {
+
+Platform::Platform(Options options, std::unique_ptr<Backend> backend,
+                   std::vector<ScriptItem> script)
+    : options_(std::move(options)),
+      backend_(std::move(backend)),
+      script_(std::move(script)),
+      scripted_(options_.keys.has_value() || options_.keys_file.has_value()) {
+  video_.set_stepper(this);
+  dos_ = std::make_unique<dos::Dos>(options_.mounts);
+  advance_script();
+  schedule_next_check();
+}
+
+Platform::~Platform() { video_.set_stepper(nullptr); }
+
+std::string Platform::command_line() const {
+  std::string line;
+  for (const std::string& arg : options_.program_args) {
+    if (!line.empty()) line += ' ';
+    line += arg;
+  }
+  return line;
+}
+
+std::optional<std::string> Platform::setting(const std::string& name) const {
+  if (const char* value = std::getenv(name.c_str())) return std::string(value);
+  return std::nullopt;
+}
+
+void Platform::step() {
+  ++steps_;
+  if (steps_ < next_check_ || in_step_) return;
+  slow_step();
+}
+
+// Skips Delay items after the key just consumed: the key that follows them
+// becomes due that many steps from now.
+void Platform::advance_script() {
+  while (script_pos_ < script_.size()) {
+    const auto* delay = std::get_if<DelayItem>(&script_[script_pos_]);
+    if (!delay) break;
+    delay_until_ = (delay_until_ ? delay_until_ : steps_) + std::max<uint64_t>(delay->steps, 1);
+    ++script_pos_;
+  }
+}
+
+void Platform::schedule_next_check() {
+  uint64_t next = last_pump_ + static_cast<uint64_t>(std::max(backend_->pump_interval_steps(), 1));
+  if (delay_until_) next = std::min(next, delay_until_);
+  const bool trap_key_next =
+      delay_until_ == 0 && script_pos_ < script_.size() &&
+      std::holds_alternative<Key>(script_[script_pos_]) &&
+      std::get<Key>(script_[script_pos_]).extended() &&
+      keyboard_.trap_armed(std::get<Key>(script_[script_pos_]).scan);
+  if (keyboard_.trap_due() || trap_key_next) next = std::min(next, steps_ + 1);
+  next_check_ = std::max(next, steps_ + 1);
+}
+
+void Platform::slow_step() {
+  in_step_ = true;
+  if (script_pos_ < script_.size()) {
+    if (const Key* key = std::get_if<Key>(&script_[script_pos_])) {
+      const bool delayed_due = delay_until_ && steps_ >= delay_until_;
+      const bool trap_now = !delay_until_ && key->extended() && keyboard_.trap_armed(key->scan);
+      if (delayed_due || trap_now) {
+        keyboard_.push(*key);
+        delay_until_ = 0;
+        ++script_pos_;
+        advance_script();
+      }
+    }
+  }
+  if (keyboard_.trap_due()) keyboard_.run_due_traps();
+  if (steps_ - last_pump_ >= static_cast<uint64_t>(backend_->pump_interval_steps())) {
+    last_pump_ = steps_;
+    if (!backend_->pump(video_, keyboard_, false)) {
+      in_step_ = false;
+      end_program(0);
+    }
+  }
+  in_step_ = false;
+  schedule_next_check();
+}
+
+void Platform::on_wait() {
+  // Snapshots are taken when the program waits, so they show what the
+  // program drew in answer to the previous key.
+  while (script_pos_ < script_.size() && std::holds_alternative<SnapItem>(script_[script_pos_])) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d", ++snapshot_count_);
+    snapshot(name);
+    ++script_pos_;
+    advance_script();
+  }
+  if (script_pos_ < script_.size()) {
+    if (!delay_until_) {
+      keyboard_.push(std::get<Key>(script_[script_pos_]));
+      ++script_pos_;
+      advance_script();
+    }
+  } else if (!delay_until_ && keyboard_.empty() && !keyboard_.trap_due()) {
+    end_program(0);
+  }
+  schedule_next_check();
+}
+
+std::optional<Key> Platform::poll_key() {
+  step();
+  if (auto key = keyboard_.pop()) {
+    last_poll_empty_ = false;
+    return key;
+  }
+  const bool waiting = last_poll_empty_;
+  last_poll_empty_ = true;
+  last_pump_ = steps_;
+  if (!backend_->pump(video_, keyboard_, waiting)) end_program(0);
+  if (waiting && (scripted_ || backend_->ends_when_idle())) on_wait();
+  if (keyboard_.trap_due()) {
+    in_step_ = true;
+    keyboard_.run_due_traps();
+    in_step_ = false;
+  }
+  if (auto key = keyboard_.pop()) {
+    last_poll_empty_ = false;
+    return key;
+  }
+  return std::nullopt;
+}
+
+std::string Platform::read_line(std::string_view prompt, Echo echo, std::size_t max_length) {
+  video_.print(prompt);
+  const bool cursor_was_visible = video_.cursor_visible();
+  video_.show_cursor(true);
+  std::string line;
+  while (true) {
+    const auto key = poll_key();
+    if (!key) continue;
+    if (key->ch == 13) break;
+    if (key->ch == 8) {
+      if (line.empty()) continue;
+      line.pop_back();
+      int row = video_.cursor_row();
+      int column = video_.cursor_column() - 1;
+      if (column < 1 && row > 1) {
+        --row;
+        column = video_.columns();
+      }
+      column = std::max(column, 1);
+      video_.locate(row, column);
+      video_.put_char(' ');
+      video_.locate(row, column);
+      continue;
+    }
+    if (key->extended() || key->ch < 32) continue;
+    if (line.size() >= max_length) continue;
+    line += static_cast<char>(key->ch);
+    video_.put_char(echo == Echo::masked ? static_cast<uint8_t>('*') : key->ch);
+  }
+  video_.new_line();
+  video_.show_cursor(cursor_was_visible);
+  return line;
+}
+
+void Platform::tone(int freq_hz, int ticks) {
+  step();
+  ++beeps_;
+  backend_->tone(freq_hz, ticks);
+}
+
+uint8_t Platform::equipment_byte() const {
+  return options_.mono ? k_equipment_mono : k_equipment_colour;
+}
+
+void Platform::snapshot(const std::string& name) {
+  if (!options_.snap_dir) return;
+  if (auto written = write_snapshot(*options_.snap_dir, name, video_, beeps_); !written) {
+    std::fprintf(stderr, "%s\n", written.error().c_str());
+  }
+}
+
+void Platform::end_program(int status) {
+  if (!ending_) {
+    ending_ = true;
+    snapshot("final");
+    backend_->shutdown();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(status);
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+// The facade through which the programs reach the emulated PC: screen,
+// keyboard, speaker, equipment byte, line input, DOS and host files. Every
+// call is a step boundary.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/dos/dos.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/key_script.h"
+#include "engine/platform/keyboard.h"
+#include "engine/platform/options.h"
+#include "engine/platform/stepper.h"
+#include "engine/platform/video.h"
+
+namespace platform {
+
+inline constexpr uint8_t k_equipment_colour = 0x20;  // initial mode 80 x 25 colour
+inline constexpr uint8_t k_equipment_mono = 0x30;    // initial mode 80 x 25 monochrome
+
+enum class Echo { plain, masked };
+
+// What a program tells the launcher about itself.
+struct ProgramInfo {
+  std::string name;     // "luxo"
+  std::string version;  // "2.1"
+  std::string summary;  // one line for --help
+  std::string usage;    // help text of the program's own options and arguments
+  std::vector<OptionSpec> options;
+  // Options that make a batch run: when one is given, the program runs on
+  // the headless backend and shows nothing.
+  std::vector<std::string> batch_options;
+};
+
+class Platform final : public Stepper {
+ public:
+  Platform(Options options, std::unique_ptr<Backend> backend, std::vector<ScriptItem> script);
+  ~Platform() override;
+
+  Video& video() { return video_; }
+  Keyboard& keyboard() { return keyboard_; }
+  dos::Dos& dos() { return *dos_; }
+  const Options& options() const { return options_; }
+
+  // The program's own command line (after the platform options).
+  const std::vector<std::string>& program_args() const { return options_.program_args; }
+  const std::vector<ProgramOption>& program_options() const { return options_.program_options; }
+  // The DOS-style command line: the program arguments joined by blanks.
+  std::string command_line() const;
+  // A setting from the environment (for example an authorization code).
+  std::optional<std::string> setting(const std::string& name) const;
+
+  void step() override;
+
+  // BIOS non-blocking keyboard read.
+  std::optional<Key> poll_key();
+
+  // Reads a typed line after a prompt at the cursor, echoing each character
+  // (or "*" for secrets); Backspace erases, RETURN ends the line and moves
+  // the cursor to the next row. At most max_length characters are taken.
+  std::string read_line(std::string_view prompt, Echo echo = Echo::plain,
+                        std::size_t max_length = 254);
+
+  // The speaker: a tone for a number of 18.2 Hz ticks; returns when it ends.
+  void tone(int freq_hz, int ticks);
+  int beeps() const { return beeps_; }
+
+  // The BIOS equipment byte at 0040:0010.
+  uint8_t equipment_byte() const;
+
+  uint64_t steps() const { return steps_; }
+
+  // Ends the program (DOS program end): writes the final snapshot when
+  // snapshots are on, restores the backend and exits with the status.
+  [[noreturn]] void end_program(int status);
+
+  // Writes snapshot NNNN (or "final") now.
+  void snapshot(const std::string& name);
+
+ private:
+  void slow_step();
+  void on_wait();
+  void advance_script();
+  void schedule_next_check();
+
+  Options options_;
+  std::unique_ptr<Backend> backend_;
+  std::vector<ScriptItem> script_;
+  std::size_t script_pos_ = 0;
+  uint64_t delay_until_ = 0;  // a scripted key is due at this step (0: none)
+  bool scripted_ = false;
+  Video video_;
+  Keyboard keyboard_;
+  std::unique_ptr<dos::Dos> dos_;
+  uint64_t steps_ = 0;
+  uint64_t next_check_ = 0;
+  uint64_t last_pump_ = 0;
+  bool last_poll_empty_ = false;
+  bool in_step_ = false;
+  bool ending_ = false;
+  int beeps_ = 0;
+  int snapshot_count_ = 0;
+};
+
+// Parses the command line, handles --help, --version and bad options (exit
+// status 0 or 2 after a message), picks and starts the backend, mounts the
+// drives and returns the platform; never returns null.
+std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info);
+
+}  // namespace platform

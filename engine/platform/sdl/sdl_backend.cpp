@@ -1,0 +1,12 @@
+// Window backend: not built yet.
+#include "engine/platform/backend_factory.h"
+
+namespace platform::sdl {
+
+BackendResult make_backend(const Options&) {
+  return util::fail(std::string("the window display is not available in this build"));
+}
+
+bool display_present() { return false; }
+
+}  // namespace platform::sdl

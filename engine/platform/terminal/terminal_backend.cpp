@@ -1,0 +1,10 @@
+// Terminal backend: not built yet.
+#include "engine/platform/backend_factory.h"
+
+namespace platform::terminal {
+
+BackendResult make_backend(const Options&) {
+  return util::fail(std::string("the terminal display is not available in this build"));
+}
+
+}  // namespace platform::terminal

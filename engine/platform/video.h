@@ -1,0 +1,140 @@
+// The emulated colour graphics adapter: 16 KB of video memory with the CGA
+// line layout, the three screen modes the programs use, the text cursor,
+// text output by character cells and the pixel operations of the two-colour
+// screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/platform/stepper.h"
+
+namespace platform {
+
+enum class ScreenMode { text, two_colour, four_colour };
+
+std::string_view to_string(ScreenMode mode);
+
+inline constexpr int k_video_bytes = 16384;
+inline constexpr int k_text_rows = 25;
+inline constexpr int k_text_columns = 80;
+inline constexpr int k_graphics_width = 640;  // two-colour pixels across
+inline constexpr int k_graphics_height = 200;
+inline constexpr int k_four_colour_width = 320;
+inline constexpr int k_line_bytes = 80;
+
+// Byte offset of graphics line y (0 to 199): even lines in the first 8 KB
+// bank, odd lines in the second.
+constexpr int line_offset(int y) { return (y & 1) * 8192 + k_line_bytes * (y >> 1); }
+
+// Byte offset of the character byte of text cell (row, column), both from 1.
+constexpr int text_cell_offset(int row, int column) {
+  return 2 * (k_text_columns * (row - 1) + column - 1);
+}
+
+class Video {
+ public:
+  Video();
+
+  // Every operation below first calls the stepper, if one is set, so that a
+  // program drawing for a long time still reaches step boundaries.
+  void set_stepper(Stepper* stepper) { stepper_ = stepper; }
+
+  // Mode sets. Each clears the screen and puts the cursor at the top left.
+  void set_text_mode();
+  void set_two_colour_mode();
+  void set_four_colour_mode();
+  ScreenMode mode() const { return mode_; }
+
+  // Four-colour screen: background colour (0 to 15) and palette (0 or 1).
+  void set_background_and_palette(int background, int palette);
+  int background() const { return background_; }
+  int palette() const { return palette_; }
+
+  // Text-screen colours used by later output and clears.
+  void set_colours(int foreground, int background);
+  void set_foreground(int foreground);
+  void set_border(int colour) { border_ = colour; }
+  int foreground() const { return foreground_; }
+  int text_background() const { return text_background_; }
+  int border() const { return border_; }
+  uint8_t attribute() const { return static_cast<uint8_t>(16 * text_background_ + foreground_); }
+
+  // Clears the screen of the current mode (text: blanks in the current
+  // colours) and homes the cursor.
+  void clear_screen();
+
+  // Cursor, rows and columns from 1. Columns run to 80 on the text and the
+  // two-colour screen and to 40 on the four-colour screen.
+  void locate(int row, int column);
+  int cursor_row() const { return cursor_row_; }
+  int cursor_column() const { return cursor_column_; }
+  void show_cursor(bool visible) { cursor_visible_ = visible; }
+  bool cursor_visible() const { return cursor_visible_; }
+  // Cursor shape as first and last scan line (0 to 7 is a full block).
+  void set_cursor_shape(int first_line, int last_line);
+  int cursor_first_line() const { return cursor_first_; }
+  int cursor_last_line() const { return cursor_last_; }
+  int columns() const { return mode_ == ScreenMode::four_colour ? 40 : k_text_columns; }
+
+  // Writes bytes (code page 437) at the cursor, advancing it; past the last
+  // column the cursor goes to the next row, and past the bottom row the
+  // screen scrolls up one row. On the graphics screens each character is an
+  // 8 x 8 cell, white on black.
+  void print(std::string_view text);
+  void put_char(uint8_t ch);
+  // Moves the cursor to column 1 of the next row, scrolling at the bottom.
+  void new_line();
+
+  // Text cells of the text screen.
+  uint8_t char_at(int row, int column) const;
+  uint8_t attribute_at(int row, int column) const;
+
+  // Two-colour screen pixel operations. Points outside 640 x 200 are ignored.
+  void set_pixel(int x, int y, int colour);
+  int pixel(int x, int y) const;
+  void horizontal_line(int x0, int x1, int y, int colour);
+  void fill_rectangle(int x0, int y0, int x1, int y1, int colour);
+  // Reads out.size() bytes of row y starting at pixel x (eight pixels a
+  // byte, leftmost in the most significant bit); pixels off screen read 0.
+  void read_row(int x, int y, std::span<uint8_t> out);
+  void copy_row(int from_y, int to_y);
+
+  // Raw video memory, as the display engine writes it.
+  std::span<uint8_t, k_video_bytes> memory() { return memory_; }
+  std::span<const uint8_t, k_video_bytes> memory() const { return memory_; }
+
+  // Incremented on every change that backends must present.
+  uint64_t generation() const { return generation_; }
+  void touch() { ++generation_; }
+
+ private:
+  void step() {
+    if (stepper_) stepper_->step();
+  }
+  void set_mode(ScreenMode mode);
+  void draw_glyph(int row, int column, uint8_t ch);
+  void write_cell(uint8_t ch);
+  void advance_line();
+  void scroll_up();
+  int rows() const { return k_text_rows; }
+
+  alignas(16) std::array<uint8_t, k_video_bytes> memory_{};
+  ScreenMode mode_ = ScreenMode::text;
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  bool cursor_visible_ = true;
+  int cursor_first_ = 6;
+  int cursor_last_ = 7;
+  int foreground_ = 7;
+  int text_background_ = 0;
+  int border_ = 0;
+  int background_ = 0;
+  int palette_ = 1;
+  uint64_t generation_ = 0;
+  Stepper* stepper_ = nullptr;
+};
+
+}  // namespace platform
