@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     out << "},\n";
   }
   out << "};\n}  // namespace\n\n";
-  out << "std::span<const uint8_t, 8> glyph(uint8_t ch) { return std::span<const uint8_t, 8>(k_font[ch], 8); }\n\n";
+  out << "std::span<const uint8_t, 8> glyph(uint8_t ch) { return std::span<const uint8_t, "
+         "8>(k_font[ch], 8); }\n\n";
   out << "}  // namespace platform\n";
   return out ? 0 : 1;
 }

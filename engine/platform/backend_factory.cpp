@@ -13,10 +13,14 @@ DisplayKind choose_display(DisplayKind requested) {
 
 BackendResult make_backend(DisplayKind kind, const Options& options) {
   switch (kind) {
-    case DisplayKind::headless: return make_headless_backend();
-    case DisplayKind::window: return sdl::make_backend(options);
-    case DisplayKind::terminal: return terminal::make_backend(options);
-    case DisplayKind::automatic: break;
+    case DisplayKind::headless:
+      return make_headless_backend();
+    case DisplayKind::window:
+      return sdl::make_backend(options);
+    case DisplayKind::terminal:
+      return terminal::make_backend(options);
+    case DisplayKind::automatic:
+      break;
   }
   // The automatic choice falls back to the next display that starts.
   if (sdl::display_present()) {

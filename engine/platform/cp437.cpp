@@ -83,7 +83,9 @@ const Tables& tables() {
 
 }  // namespace
 
-const std::string& cp437_to_utf8(uint8_t ch) { return tables().utf8[ch]; }
+const std::string& cp437_to_utf8(uint8_t ch) {
+  return tables().utf8[ch];
+}
 
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;

@@ -25,8 +25,8 @@ util::Result<FileContents, std::string> read_file(const std::string& path, std::
 // into place when complete. With Overwrite::refuse an existing file is never
 // replaced, even one that appears while writing. On failure nothing is left.
 // The error is a one-line message naming the path.
-util::Result<void, std::string> write_file(const std::string& path,
-                                           std::span<const uint8_t> bytes, Overwrite overwrite);
+util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
+                                           Overwrite overwrite);
 
 bool exists(const std::string& path);
 bool is_terminal_stderr();

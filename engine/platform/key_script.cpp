@@ -28,7 +28,10 @@ std::size_t decode_utf8(std::string_view s, char32_t& out) {
     out = b(0);
     return 1;
   }
-  std::size_t n = (b(0) & 0xE0) == 0xC0 ? 2 : (b(0) & 0xF0) == 0xE0 ? 3 : (b(0) & 0xF8) == 0xF0 ? 4 : 0;
+  std::size_t n = (b(0) & 0xE0) == 0xC0   ? 2
+                  : (b(0) & 0xF0) == 0xE0 ? 3
+                  : (b(0) & 0xF8) == 0xF0 ? 4
+                                          : 0;
   if (n == 0 || s.size() < n) return 0;
   char32_t c = b(0) & (0x7F >> n);
   for (std::size_t i = 1; i < n; ++i) {
@@ -89,7 +92,8 @@ util::Result<std::vector<ScriptItem>, std::string> parse_key_script(std::string_
           text += script[j];
         }
       }
-      if (!closed) return util::fail(token_error(position, script.substr(i), "has no closing quote"));
+      if (!closed)
+        return util::fail(token_error(position, script.substr(i), "has no closing quote"));
       if (!append_text(text, items))
         return util::fail(token_error(position, text, "holds a character that cannot be typed"));
       i = j + 1;

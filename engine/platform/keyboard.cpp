@@ -22,9 +22,13 @@ void Keyboard::arm_trap(uint8_t scan_code, std::function<void()> handler) {
   traps_[scan_code] = std::move(handler);
 }
 
-void Keyboard::disarm_trap(uint8_t scan_code) { traps_[scan_code] = nullptr; }
+void Keyboard::disarm_trap(uint8_t scan_code) {
+  traps_[scan_code] = nullptr;
+}
 
-bool Keyboard::trap_armed(uint8_t scan_code) const { return static_cast<bool>(traps_[scan_code]); }
+bool Keyboard::trap_armed(uint8_t scan_code) const {
+  return static_cast<bool>(traps_[scan_code]);
+}
 
 void Keyboard::run_due_traps() {
   if (running_traps_) return;

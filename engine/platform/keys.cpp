@@ -63,12 +63,18 @@ constexpr std::string_view k_letter_row3 = "ZXCVBNM";     // 44..50
 
 Key character_key(uint8_t ch) {
   switch (ch) {
-    case 13: return k_enter;
-    case 27: return k_escape;
-    case 8: return k_backspace;
-    case 9: return k_tab;
-    case 32: return k_space;
-    default: break;
+    case 13:
+      return k_enter;
+    case 27:
+      return k_escape;
+    case 8:
+      return k_backspace;
+    case 9:
+      return k_tab;
+    case 32:
+      return k_space;
+    default:
+      break;
   }
   const char upper = static_cast<char>(std::toupper(ch < 128 ? ch : 0));
   if (auto p = k_letter_row1.find(upper); upper && p != std::string_view::npos)

@@ -49,7 +49,9 @@ inline constexpr Key k_backspace{8, 14};
 inline constexpr Key k_tab{9, 15};
 inline constexpr Key k_space{32, 57};
 
-inline constexpr Key extended_key(uint8_t scan_code) { return Key{0, scan_code}; }
+inline constexpr Key extended_key(uint8_t scan_code) {
+  return Key{0, scan_code};
+}
 
 // The key for a typed character (code page 437 byte): Enter, Esc, Backspace,
 // Tab and Space get their scan codes, letters and digits theirs, everything

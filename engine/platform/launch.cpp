@@ -30,8 +30,7 @@ std::optional<std::string> check_mounts(const std::vector<Mount>& mounts) {
   for (const Mount& mount : mounts) {
     std::error_code ec;
     if (!std::filesystem::is_directory(mount.host_path, ec))
-      return "--mount=" + std::string(1, mount.letter) + ":" + mount.host_path +
-             ": no such folder";
+      return "--mount=" + std::string(1, mount.letter) + ":" + mount.host_path + ": no such folder";
   }
   return std::nullopt;
 }
@@ -79,8 +78,7 @@ std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info)
       fail_start(info, ready.error());
   }
 
-  const DisplayKind display =
-      is_batch(options, info) ? DisplayKind::headless : options.display;
+  const DisplayKind display = is_batch(options, info) ? DisplayKind::headless : options.display;
   auto backend = make_backend(display, options);
   if (!backend) fail_start(info, backend.error());
   return std::make_unique<Platform>(std::move(options), std::move(backend.value()),

@@ -9,11 +9,16 @@ namespace {
 using OptionsResult = util::Result<Options, std::string>;
 
 bool parse_display(std::string_view value, DisplayKind& out) {
-  if (value == "window") out = DisplayKind::window;
-  else if (value == "terminal") out = DisplayKind::terminal;
-  else if (value == "headless") out = DisplayKind::headless;
-  else if (value == "auto") out = DisplayKind::automatic;
-  else return false;
+  if (value == "window")
+    out = DisplayKind::window;
+  else if (value == "terminal")
+    out = DisplayKind::terminal;
+  else if (value == "headless")
+    out = DisplayKind::headless;
+  else if (value == "auto")
+    out = DisplayKind::automatic;
+  else
+    return false;
   return true;
 }
 
@@ -46,7 +51,8 @@ util::Result<Options, std::string> parse_options(const std::vector<std::string>&
     const bool has_value = eq != std::string::npos;
     const std::string value = has_value ? arg.substr(eq + 1) : std::string();
     const auto need_value = [&]() -> std::optional<std::string> {
-      if (!has_value || value.empty()) return "option --" + name + " needs a value (--" + name + "=...)";
+      if (!has_value || value.empty())
+        return "option --" + name + " needs a value (--" + name + "=...)";
       return std::nullopt;
     };
     const auto no_value = [&]() -> std::optional<std::string> {

@@ -20,7 +20,9 @@ Platform::Platform(Options options, std::unique_ptr<Backend> backend,
   schedule_next_check();
 }
 
-Platform::~Platform() { video_.set_stepper(nullptr); }
+Platform::~Platform() {
+  video_.set_stepper(nullptr);
+}
 
 std::string Platform::command_line() const {
   std::string line;
@@ -56,11 +58,10 @@ void Platform::advance_script() {
 void Platform::schedule_next_check() {
   uint64_t next = last_pump_ + static_cast<uint64_t>(std::max(backend_->pump_interval_steps(), 1));
   if (delay_until_) next = std::min(next, delay_until_);
-  const bool trap_key_next =
-      delay_until_ == 0 && script_pos_ < script_.size() &&
-      std::holds_alternative<Key>(script_[script_pos_]) &&
-      std::get<Key>(script_[script_pos_]).extended() &&
-      keyboard_.trap_armed(std::get<Key>(script_[script_pos_]).scan);
+  const bool trap_key_next = delay_until_ == 0 && script_pos_ < script_.size() &&
+                             std::holds_alternative<Key>(script_[script_pos_]) &&
+                             std::get<Key>(script_[script_pos_]).extended() &&
+                             keyboard_.trap_armed(std::get<Key>(script_[script_pos_]).scan);
   if (keyboard_.trap_due() || trap_key_next) next = std::min(next, steps_ + 1);
   next_check_ = std::max(next, steps_ + 1);
 }

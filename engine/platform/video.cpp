@@ -31,14 +31,19 @@ constexpr auto k_four_colour_expansion = make_four_colour_expansion();
 
 std::string_view to_string(ScreenMode mode) {
   switch (mode) {
-    case ScreenMode::text: return "text";
-    case ScreenMode::two_colour: return "two-colour";
-    case ScreenMode::four_colour: return "four-colour";
+    case ScreenMode::text:
+      return "text";
+    case ScreenMode::two_colour:
+      return "two-colour";
+    case ScreenMode::four_colour:
+      return "four-colour";
   }
   return "text";
 }
 
-Video::Video() { set_mode(ScreenMode::text); }
+Video::Video() {
+  set_mode(ScreenMode::text);
+}
 
 void Video::set_mode(ScreenMode mode) {
   mode_ = mode;

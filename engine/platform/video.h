@@ -27,7 +27,9 @@ inline constexpr int k_line_bytes = 80;
 
 // Byte offset of graphics line y (0 to 199): even lines in the first 8 KB
 // bank, odd lines in the second.
-constexpr int line_offset(int y) { return (y & 1) * 8192 + k_line_bytes * (y >> 1); }
+constexpr int line_offset(int y) {
+  return (y & 1) * 8192 + k_line_bytes * (y >> 1);
+}
 
 // Byte offset of the character byte of text cell (row, column), both from 1.
 constexpr int text_cell_offset(int row, int column) {

@@ -1,0 +1,129 @@
+// The headless scripting end to end, through the small probe program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/process.h"
+
+namespace {
+
+using test_support::read_bytes;
+using test_support::run_program;
+using test_support::snapshot_lines;
+using test_support::TempDir;
+
+struct ProbeRun {
+  test_support::RunResult result;
+  TempDir snaps;
+  std::filesystem::path snap(const std::string& name, const std::string& ext = ".txt") const {
+    return snaps.path() / (name + ext);
+  }
+};
+
+std::unique_ptr<ProbeRun> run_probe(const std::string& keys, std::vector<std::string> extra = {}) {
+  auto run = std::make_unique<ProbeRun>();
+  std::vector<std::string> args = {"--display=headless", "--keys=" + keys,
+                                   "--snap-dir=" + run->snaps.str()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  run->result = run_program(PROBE_BINARY, args);
+  return run;
+}
+
+TEST(Scripting, TypesALineAndSnapsWhenTheProgramWaits) {
+  auto run = run_probe("\"bob\" Enter Snap x Snap Esc");
+  EXPECT_EQ(run->result.status, 3) << run->result.err;  // the program ended by itself
+  auto first = snapshot_lines(run->snap("0001"));
+  ASSERT_EQ(first.size(), 26u);
+  EXPECT_EQ(first[0], "mode=text cursor=4,1 beeps=0");
+  EXPECT_EQ(first[1], "Probe ready");
+  EXPECT_EQ(first[2], "Name: bob");
+  EXPECT_EQ(first[3], "Hello, bob");
+  auto second = snapshot_lines(run->snap("0002"));
+  EXPECT_EQ(second[4], "<x>");
+  auto last = snapshot_lines(run->snap("final"));
+  EXPECT_EQ(last[4], "<x>Bye");
+  EXPECT_EQ(read_bytes(run->snap("0001", ".vram")).size(), 16384u);
+}
+
+TEST(Scripting, EndsWithStatusZeroWhenTheScriptIsUsedUp) {
+  auto run = run_probe("\"al\" Enter q");
+  EXPECT_EQ(run->result.status, 0);
+  auto last = snapshot_lines(run->snap("final"));
+  EXPECT_EQ(last[3], "Hello, al");
+  EXPECT_EQ(last[4], "<q>");
+}
+
+TEST(Scripting, KeyNamesAnyCaseAndQuotedEscapes) {
+  auto run = run_probe("\"a\\\"b\\\\\" enter F1 ctrl-home ALT-D pgdn Esc");
+  EXPECT_EQ(run->result.status, 3);
+  auto last = snapshot_lines(run->snap("final"));
+  EXPECT_EQ(last[2], "Name: a\"b\\");
+  EXPECT_EQ(last[4], "<F1><Ctrl-Home><Alt-D><PgDn>Bye");
+}
+
+TEST(Scripting, BackspaceErasesAndSecretsAreMasked) {
+  auto run = run_probe("\"abc\" Backspace Backspace Enter s \"KZWD\" Enter Esc");
+  auto last = snapshot_lines(run->snap("final"));
+  EXPECT_EQ(last[2], "Name: a");
+  EXPECT_EQ(last[4], "Code: ****");
+  EXPECT_EQ(last[5], "Got 4");
+}
+
+TEST(Scripting, DelayedTrapKeyArrivesWhileTheProgramIsBusy) {
+  auto run = run_probe("Enter w Delay:5000 F9 Snap Esc");
+  auto snap = snapshot_lines(run->snap("0001"));
+  EXPECT_EQ(snap[4], "[F9]busy done, traps 1");
+}
+
+TEST(Scripting, BeepsAndGraphicsScreensInSnapshots) {
+  auto run = run_probe("Enter b b g Snap f Snap t Esc");
+  auto two = snapshot_lines(run->snap("0001"));
+  ASSERT_FALSE(two.empty());
+  EXPECT_EQ(two[0], "mode=two-colour cursor=2,6 beeps=2");
+  EXPECT_EQ(two.size(), 1u);
+  auto vram = read_bytes(run->snap("0001", ".vram"));
+  ASSERT_EQ(vram.size(), 16384u);
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(vram[80 * 50 + i], 0xFF) << i;  // line 100
+  auto four = snapshot_lines(run->snap("0002"));
+  EXPECT_EQ(four[0].substr(0, 16), "mode=four-colour");
+  auto png = read_bytes(run->snap("0002", ".png"));
+  ASSERT_GT(png.size(), 24u);
+  const int width = (png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19];
+  EXPECT_EQ(width, 320);
+}
+
+TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {
+  TempDir dir;
+  test_support::write_text(dir.path() / "file", "x");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--keys=Enter Fx"}, "token 2 \"Fx\" is not a key"},
+      {{"--keys=\"open"}, "has no closing quote"},
+      {{"--keys=Delay:x"}, "needs a whole number"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--display=paper"}, "unknown display"},
+      {{"--snap-dir=" + (dir.path() / "file" / "sub").string()}, "snapshot folder"},
+      {{"--mount=C:" + (dir.path() / "missing").string()}, "no such folder"},
+      {{"--mount=1:" + dir.str()}, "bad --mount"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    auto result = run_program(PROBE_BINARY, c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  }
+}
+
+TEST(Scripting, HelpAndVersion) {
+  auto help = run_program(PROBE_BINARY, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--display=window|terminal|headless"), std::string::npos);
+  auto version = run_program(PROBE_BINARY, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "script_probe 1.0\n");
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Running a built program from a test: arguments, exit status, output.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs binary with args, stdin from /dev/null, extra environment entries
+// ("NAME=value") added to the test's own.
+RunResult run_program(const std::string& binary, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {});
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_text(const std::filesystem::path& path);
+std::vector<unsigned char> read_bytes(const std::filesystem::path& path);
+void write_bytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
+void write_text(const std::filesystem::path& path, const std::string& text);
+
+// The lines of a snapshot's .txt file: [0] is the header line, [r] text row r.
+std::vector<std::string> snapshot_lines(const std::filesystem::path& txt);
+
+}  // namespace test_support
