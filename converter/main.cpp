@@ -1,8 +1,34 @@
 // The converter vorn.
+#include <memory>
+
+#include "converter/batch.h"
+#include "converter/state.h"
+#include "engine/platform/host_files.h"
 #include "engine/platform/platform.h"
 
 int main(int argc, char** argv) {
-  platform::ProgramInfo info{"vorn", "1.00", "converts printer art into picture files", "", {}, {}};
+  platform::ProgramInfo info;
+  info.name = "vorn";
+  info.version = "1.00";
+  info.summary = "converts printer art into picture files";
+  info.usage = converter::batch_usage();
+  info.options = converter::batch_option_specs();
+  info.batch_options = {converter::k_convert_option};
   auto pf = platform::launch(argc, argv, info);
+
+  if (auto stray = converter::stray_batch_option(pf->program_options())) {
+    platform::host::print_error("vorn: " + *stray);
+    pf->end_program(2);
+  }
+  auto st = std::make_unique<converter::State>(*pf);
+  if (converter::batch_requested(pf->program_options())) {
+    auto request = converter::parse_batch(pf->program_options(), pf->program_args());
+    if (!request) {
+      platform::host::print_error("vorn: " + request.error());
+      pf->end_program(2);
+    }
+    pf->end_program(converter::run_batch(*st, *request));
+  }
+  // The interactive converter (menu, function keys, viewer) starts here.
   pf->end_program(0);
 }

@@ -1,0 +1,77 @@
+// The bytes the printer-art reader works on: a file opened through DOS (the
+// interactive passes) or a host file held in memory (batch conversion), seen
+// through one interface so that both modes read exactly the same text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/dos/dos.h"
+#include "engine/util/result.h"
+
+namespace converter {
+
+enum class InputError { cannot_open, read_failed };
+
+std::string_view to_string(InputError error);
+
+// A file read once, in order, from its start.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // The file's length in bytes.
+  virtual uint32_t length() const = 0;
+  // Reads up to out.size() bytes from the current position: the number
+  // read (0 at the end of the file), or nothing on a read error.
+  virtual std::optional<std::size_t> read(std::span<uint8_t> out) = 0;
+};
+
+using SourceResult = util::Result<std::unique_ptr<ByteSource>, InputError>;
+using SourceOpener = std::function<SourceResult()>;
+
+// Opens a DOS file for reading; the handle is closed with the source.
+SourceResult open_dos_source(dos::Dos& dos, const std::string& path);
+// Reads bytes held in memory (at most 4 GB - 1 of them are seen).
+std::unique_ptr<ByteSource> make_memory_source(std::shared_ptr<const std::vector<uint8_t>> bytes);
+
+inline constexpr uint8_t k_cr = 13;
+inline constexpr uint8_t k_lf = 10;
+inline constexpr uint8_t k_high_cr = 141;  // a carriage return with the high bit set
+
+// The printer-art text: the file's bytes, except that a file with no
+// carriage return at all (no byte 13 and no byte 141) is the text of a file
+// with lines ended by a line feed alone, and then reads as if a carriage
+// return stood before each line feed.
+class ArtStream {
+ public:
+  // Opens the file twice: once to look for carriage returns, once to read.
+  static util::Result<std::unique_ptr<ArtStream>, InputError> open(const SourceOpener& opener);
+
+  // Length of the text (the file's length plus the inserted carriage returns).
+  uint64_t length() const { return length_; }
+  bool lf_only() const { return lf_only_; }
+
+  // Fills out with the next bytes of the text: the number filled, less than
+  // out.size() only at the end of the text; nothing on a read error.
+  std::optional<std::size_t> read(std::span<uint8_t> out);
+
+ private:
+  ArtStream(std::unique_ptr<ByteSource> source, bool lf_only, uint64_t length)
+      : source_(std::move(source)), lf_only_(lf_only), length_(length) {}
+
+  std::unique_ptr<ByteSource> source_;
+  bool lf_only_ = false;
+  uint64_t length_ = 0;
+  std::vector<uint8_t> chunk_ = std::vector<uint8_t>(128);
+  std::size_t chunk_pos_ = 0;
+  std::size_t chunk_fill_ = 0;
+  bool lf_pending_ = false;  // the line feed after an inserted carriage return
+};
+
+}  // namespace converter

@@ -1,0 +1,71 @@
+// Batch conversion of host files, for scripts and for users with many files:
+//   vorn --convert IN OUT [IN OUT ...] [--sizing=normal|squeezed]
+//        [--contrast=0..4] [--force]
+//   vorn --convert --out-dir=DIR IN ...
+// runs the interactive conversion's measuring pass, drawing pass and writer
+// on the (unshown) two-colour screen and writes the same bytes.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "converter/art_stream.h"
+#include "converter/state.h"
+#include "engine/platform/options.h"
+#include "engine/util/result.h"
+
+namespace converter {
+
+inline constexpr const char* k_convert_option = "convert";
+// Larger printer-art files are refused rather than read into memory.
+inline constexpr std::size_t k_max_batch_input_bytes = 64u << 20;
+
+struct BatchJob {
+  std::string input;
+  std::string output;
+};
+
+struct BatchRequest {
+  std::string sizing = "N";
+  int contrast = 1;
+  bool force = false;
+  std::vector<BatchJob> jobs;
+};
+
+// The program options of batch conversion, for the launcher.
+std::vector<platform::OptionSpec> batch_option_specs();
+// Help text of those options.
+std::string batch_usage();
+
+bool batch_requested(const std::vector<platform::ProgramOption>& options);
+
+// A batch option given without --convert, as a one-line message.
+std::optional<std::string> stray_batch_option(const std::vector<platform::ProgramOption>& options);
+
+// Reads the options and the IN OUT arguments; a one-line message when they
+// are not usable.
+util::Result<BatchRequest, std::string> parse_batch(
+    const std::vector<platform::ProgramOption>& options, const std::vector<std::string>& args);
+
+// The file name the picture header records: IN as given when it has 1 to 63
+// characters, else its base name cut to 63.
+std::string header_name(const std::string& input);
+
+// The output of IN in an output folder: IN's base name with its extension
+// replaced by ".MAC".
+std::string output_in_dir(const std::string& dir, const std::string& input);
+
+// Converts printer-art bytes with the state's sizing and contrast; the
+// picture is then in file_buffer (picture_bytes). `name` goes into the
+// header.
+util::Result<void, InputError> convert_bytes(State& st,
+                                             std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                             const std::string& name);
+
+// Converts every job, reporting failures on stderr; the exit status: 0 when
+// all were written, 1 otherwise.
+int run_batch(State& st, const BatchRequest& request);
+
+}  // namespace converter

@@ -1,0 +1,107 @@
+#include "converter/conversion.h"
+
+#include "converter/art_reader.h"
+#include "converter/picture_writer.h"
+#include "converter/render/render_line.h"
+#include "engine/platform/video.h"
+
+namespace converter {
+
+namespace {
+
+constexpr int k_white = 1;
+
+bool has_tab(const std::string& text) {
+  return text.find(static_cast<char>(k_tab)) != std::string::npos;
+}
+
+// The closing of a pass: a failed read is reported, whatever else happened.
+util::Result<PassEnd, InputError> finish_pass(State& st, PassEnd end) {
+  const bool failed = st.reader.failed;
+  close_input(st);
+  if (failed) return util::fail(InputError::read_failed);
+  return end;
+}
+
+// Centres `count` cells of `cell` pixels in a screen of `capacity` cells.
+int centred(int capacity, int count, int cell) {
+  return count < capacity ? ((capacity - count) * cell) / 2 : 0;
+}
+
+}  // namespace
+
+util::Result<PassEnd, InputError> measure_picture(State& st) {
+  st.picture_columns = 0;
+  st.picture_lines = 0;
+  if (auto opened = open_input(st); !opened) return util::fail(opened.error());
+  while (true) {
+    read_segment(st);
+    if (st.line_end == k_end_of_data) break;
+    if (st.stop_request > 0) return finish_pass(st, PassEnd::stopped);
+    if (has_tab(st.line_text)) expand_tabs(st);
+    const int length = static_cast<int>(st.line_text.size());
+    if (length > st.picture_columns) st.picture_columns = length;
+    if (st.line_end == k_line_feed) ++st.picture_lines;
+  }
+  return finish_pass(st, PassEnd::complete);
+}
+
+void place_picture(State& st) {
+  using namespace render;
+  if (st.OPTN == k_optn_conversion) {
+    st.top_normal = k_strip_top;
+    st.top_squeezed = k_strip_top;
+  } else if (!st.squeezed()) {
+    st.top_normal = centred(k_screen_lines_normal, st.picture_lines, k_cell_height_normal);
+  } else {
+    st.top_squeezed = centred(k_screen_lines_squeezed, st.picture_lines, k_cell_height_squeezed);
+  }
+  st.left_margin_normal = centred(k_screen_columns_normal, st.picture_columns, k_cell_width_normal);
+  st.left_margin_squeezed =
+      centred(k_screen_columns_squeezed, st.picture_columns, k_cell_width_squeezed);
+}
+
+util::Result<PassEnd, InputError> draw_picture(State& st) {
+  place_picture(st);
+  platform::Video& video = st.platform.video();
+  video.set_two_colour_mode();
+  video.fill_rectangle(0, 0, platform::k_graphics_width - 1, platform::k_graphics_height - 1,
+                       k_white);
+  st.lines_done = 0;
+  st.new_line_pending = 1;
+  if (auto opened = open_input(st); !opened) return util::fail(opened.error());
+  const bool conversion = st.OPTN == k_optn_conversion;
+  if (!st.squeezed()) {
+    st.pen_y = st.top_normal;
+    st.line_limit = conversion ? k_picture_lines_normal : k_screen_lines_normal;
+  } else {
+    st.pen_y = st.top_squeezed;
+    st.line_limit = conversion ? k_picture_lines_squeezed : k_screen_lines_squeezed;
+  }
+
+  while (true) {
+    read_segment(st);
+    if (st.line_end == k_end_of_data || st.stop_request > 0) break;
+    if (has_tab(st.line_text)) expand_tabs(st);
+    if (st.new_line_pending == 1) {
+      st.new_line_pending = 0;
+      capture_line(st);
+    }
+    if (st.line_end == k_line_feed) {
+      ++st.lines_done;
+      st.new_line_pending = 1;
+    }
+    st.line_length = static_cast<int>(st.line_text.size());
+    render::render_line(st);
+    // The line that takes lines_done past the limit is still drawn, but
+    // never captured.
+    if (st.line_limit < st.lines_done) break;
+  }
+
+  capture_line(st);
+  if (st.squeezed()) capture_line(st);  // the row carried over into row 80
+  if (conversion) pad_rows(st);
+  return finish_pass(st, st.stop_request > 0 ? PassEnd::stopped : PassEnd::complete);
+}
+
+}  // namespace converter

@@ -1,0 +1,36 @@
+// The character shape table: for every 7-bit character code, the ink a
+// printed copy of the character puts on a grid of 2 cells across by 4 down.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace converter::render {
+
+// One entry: the ink of each column, row 1 (top) in bit value 8, row 2 in 4,
+// row 3 in 2, row 4 (bottom) in 1; a set bit is an inked cell.
+struct Shape {
+  uint8_t left_mask = 0;
+  uint8_t right_mask = 0;
+};
+
+inline constexpr int k_shape_codes = 128;
+
+using ShapeTable = std::array<Shape, k_shape_codes>;
+
+// The grid data as text records, four characters to a record in character
+// code order: eight digits a character, one per cell (left then right cell
+// of row 1, then rows 2 to 4), 0 for ink and 1 for blank paper; digits are
+// separated by commas and the characters of a record by " ,".
+std::string_view shape_record(int index);
+inline constexpr int k_shape_records = k_shape_codes / 4;
+
+// Fills the table from the grid records. Called once at start-up; the table
+// is only read afterwards.
+void build_shape_table();
+
+// The table built by build_shape_table (all zero before).
+const ShapeTable& shape_table();
+
+}  // namespace converter::render

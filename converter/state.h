@@ -1,0 +1,101 @@
+// The converter's program-wide state: one record, owned by the main flow and
+// alive for the whole run, that every pass of the converter reads and
+// writes. Later passes add their variables here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/engine.h"
+#include "engine/platform/platform.h"
+
+namespace converter {
+
+class ArtStream;
+
+// Values of line_end besides an ordinary byte.
+inline constexpr int k_line_feed = 10;
+inline constexpr int k_end_of_data = 26;
+inline constexpr int k_no_line_end = -1;  // right after the file was opened
+
+inline constexpr int k_block_bytes = 128;
+inline constexpr int k_screen_row_bytes = 72;  // 576 pixels of one picture row
+inline constexpr int k_packed_row_max = 73;    // one literal group of 72
+
+// Values of OPTN.
+inline constexpr int k_optn_menu = 1;
+inline constexpr int k_optn_preview = 2;
+inline constexpr int k_optn_conversion = 3;
+inline constexpr int k_optn_view = 4;
+
+// The printer-art reader, reset each time the file is opened.
+struct ReaderState {
+  std::unique_ptr<ArtStream> stream;  // the open file; null when closed
+  uint32_t blocks_total = 0;          // 128-byte blocks of the text, rounded up
+  uint32_t blocks_read = 0;
+  int last_block_length = 0;  // bytes of the final block
+  std::array<uint8_t, k_block_bytes> block_text{};
+  int block_end = 0;    // usable bytes in block_text
+  int read_pos = 0;     // index (from 0) of the next unread byte of block_text
+  bool failed = false;  // a read of the file failed; the data was taken as ended
+};
+
+struct State {
+  explicit State(platform::Platform& pf);
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  platform::Platform& platform;
+
+  // The two 64 KB buffers, allocated with the state and never moved: the
+  // picture being assembled, and the display engine's working area.
+  engine::Buffer file_buffer;
+  engine::Buffer bitmap_buffer;
+
+  // Main state and options.
+  int OPTN = k_optn_menu;    // 1 menu, 2 preview, 3 conversion, 4 view
+  int stop_request = 0;      // 1 after F9, 2 after F10
+  std::string sizing = "N";  // "N" normal, "S" squeezed
+  int contrast = 1;          // 0 to 4
+
+  // The printer-art file to read and the picture file to write, as opened.
+  std::string input_path;
+  std::string output_path;
+  // When set, the passes read these bytes as the printer-art file instead of
+  // opening input_path through DOS (batch conversion of host files);
+  // input_path then only names the file in the picture header.
+  std::shared_ptr<const std::vector<uint8_t>> input_bytes;
+
+  // Driver and renderer.
+  std::string line_text;  // the current segment, tabs expanded
+  int line_length = 0;
+  int line_end = k_no_line_end;  // 10, 26, another byte, or k_no_line_end
+  int picture_lines = 0;
+  int picture_columns = 0;
+  int lines_done = 0;
+  int new_line_pending = 0;
+  int line_limit = 0;
+  int pen_y = 0;
+  int top_normal = 0;
+  int top_squeezed = 0;
+  int left_margin_normal = 0;
+  int left_margin_squeezed = 0;
+
+  ReaderState reader;
+
+  // Picture writer.
+  int32_t write_pos = 0;  // offset of the next byte in file_buffer
+  int rows_written = 0;
+  std::array<uint8_t, k_screen_row_bytes> screen_row{};  // a set bit is white
+  std::array<uint8_t, k_packed_row_max> packed_row{};
+  int packed_length = 0;
+  std::string name_prefix;  // byte 0, byte n, the n characters of the name
+
+  bool squeezed() const { return sizing == "S"; }
+};
+
+}  // namespace converter
