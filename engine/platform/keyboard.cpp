@@ -20,6 +20,7 @@ std::optional<Key> Keyboard::pop() {
 
 void Keyboard::arm_trap(uint8_t scan_code, std::function<void()> handler) {
   traps_[scan_code] = std::move(handler);
+  ++trap_changes_;
 }
 
 void Keyboard::disarm_trap(uint8_t scan_code) {

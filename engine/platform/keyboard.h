@@ -29,6 +29,8 @@ class Keyboard {
   void arm_trap(uint8_t scan_code, std::function<void()> handler);
   void disarm_trap(uint8_t scan_code);
   bool trap_armed(uint8_t scan_code) const;
+  // Changes whenever a trap is armed or disarmed.
+  uint64_t trap_changes() const { return trap_changes_; }
 
   // True when a trapped key has arrived and its handler has not run yet.
   bool trap_due() const { return !due_.empty(); }
@@ -46,6 +48,7 @@ class Keyboard {
   std::array<std::function<void()>, 256> traps_{};
   std::deque<uint8_t> due_;
   bool running_traps_ = false;
+  uint64_t trap_changes_ = 0;
   bool function_strings_cleared_ = false;
 };
 

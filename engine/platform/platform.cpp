@@ -40,7 +40,8 @@ std::optional<std::string> Platform::setting(const std::string& name) const {
 
 void Platform::step() {
   ++steps_;
-  if (steps_ < next_check_ || in_step_) return;
+  if (in_step_) return;
+  if (steps_ < next_check_ && keyboard_.trap_changes() == seen_trap_changes_) return;
   slow_step();
 }
 
@@ -68,6 +69,7 @@ void Platform::schedule_next_check() {
 
 void Platform::slow_step() {
   in_step_ = true;
+  seen_trap_changes_ = keyboard_.trap_changes();
   if (script_pos_ < script_.size()) {
     if (const Key* key = std::get_if<Key>(&script_[script_pos_])) {
       const bool delayed_due = delay_until_ && steps_ >= delay_until_;

@@ -99,6 +99,7 @@ class Platform final : public Stepper {
   std::unique_ptr<dos::Dos> dos_;
   uint64_t steps_ = 0;
   uint64_t next_check_ = 0;
+  uint64_t seen_trap_changes_ = 0;
   uint64_t last_pump_ = 0;
   bool last_poll_empty_ = false;
   bool in_step_ = false;

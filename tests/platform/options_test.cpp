@@ -1,0 +1,45 @@
+#include "engine/platform/options.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(Options, PlatformAndProgramOptionsAndArguments) {
+  auto parsed = parse_options({"--display=headless", "/BWMON", "--mount=d:/tmp", "--mono",
+                               "--export=a.pbm", "--force", "IN", "--", "--keys=x"},
+                              {{"export", true}, {"force", false}});
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(parsed->display, DisplayKind::headless);
+  ASSERT_EQ(parsed->mounts.size(), 1u);
+  EXPECT_EQ(parsed->mounts[0].letter, 'D');
+  EXPECT_EQ(parsed->mounts[0].host_path, "/tmp");
+  EXPECT_TRUE(parsed->mono);
+  ASSERT_EQ(parsed->program_options.size(), 2u);
+  EXPECT_EQ(parsed->program_options[0].value, "a.pbm");
+  EXPECT_EQ(parsed->program_options[1].name, "force");
+  EXPECT_EQ(parsed->program_args, (std::vector<std::string>{"/BWMON", "IN", "--keys=x"}));
+  EXPECT_FALSE(parsed->keys);
+}
+
+TEST(Options, BadOptions) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--nope"}, "unknown option --nope"}, {{"--display"}, "needs a value"},
+      {{"--display=tv"}, "unknown display"}, {{"--mount=CC"}, "bad --mount"},
+      {{"--mount=%:/x"}, "bad --mount"},     {{"--scale=0"}, "bad --scale"},
+      {{"--mono=1"}, "takes no value"},      {{"--force=yes"}, "takes no value"},
+      {{"--export"}, "needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    auto parsed = parse_options(c.args, {{"export", true}, {"force", false}});
+    ASSERT_FALSE(parsed);
+    EXPECT_NE(parsed.error().find(c.message), std::string::npos) << parsed.error();
+  }
+}
+
+}  // namespace
+}  // namespace platform

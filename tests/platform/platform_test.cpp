@@ -1,0 +1,95 @@
+#include "engine/platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/backend_factory.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Platform> make_platform(std::vector<ScriptItem> script, bool mono = false) {
+  Options options;
+  options.keys = "scripted";
+  options.mono = mono;
+  return std::make_unique<Platform>(options, make_headless_backend(), std::move(script));
+}
+
+TEST(PlatformKeys, ScriptedKeysArriveWhenTheProgramWaits) {
+  auto pf = make_platform({character_key('a'), character_key('b'), character_key('c')});
+  EXPECT_FALSE(pf->poll_key());  // found empty: not waiting yet
+  EXPECT_EQ(pf->poll_key(), character_key('a'));
+  // A flush polls until empty and so never throws a scripted key away.
+  EXPECT_FALSE(pf->poll_key());
+  EXPECT_EQ(pf->poll_key(), character_key('b'));
+  EXPECT_FALSE(pf->poll_key());
+  EXPECT_EQ(pf->poll_key(), character_key('c'));
+}
+
+TEST(PlatformKeys, TrappedKeyRunsAtTheNextStepBoundary) {
+  auto pf = make_platform({extended_key(scan::f9), character_key('x')});
+  int runs = 0;
+  pf->keyboard().arm_trap(scan::f9, [&] { ++runs; });
+  pf->video().set_foreground(7);  // first step after arming: the slow check
+  for (int i = 0; i < 5000 && runs == 0; ++i) pf->step();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(pf->poll_key());
+  EXPECT_EQ(pf->poll_key(), character_key('x'));
+}
+
+TEST(PlatformKeys, DelayedKeyArrivesAfterItsStepsEvenWhileBusy) {
+  auto pf = make_platform(
+      {character_key('a'), DelayItem{1000}, extended_key(scan::f10), character_key('z')});
+  int runs = 0;
+  pf->keyboard().arm_trap(scan::f10, [&] { ++runs; });
+  EXPECT_FALSE(pf->poll_key());
+  EXPECT_EQ(pf->poll_key(), character_key('a'));
+  const uint64_t start = pf->steps();
+  while (runs == 0 && pf->steps() < start + 5000) pf->step();
+  EXPECT_EQ(runs, 1);
+  EXPECT_GE(pf->steps(), start + 999);
+  EXPECT_LE(pf->steps(), start + 1002);
+  EXPECT_FALSE(pf->poll_key());
+  EXPECT_EQ(pf->poll_key(), character_key('z'));
+}
+
+TEST(PlatformKeys, ADelayedOrdinaryKeyWaitsInTheBuffer) {
+  auto pf = make_platform({character_key('a'), DelayItem{10}, character_key('b')});
+  EXPECT_FALSE(pf->poll_key());
+  EXPECT_EQ(pf->poll_key(), character_key('a'));
+  for (int i = 0; i < 20; ++i) pf->step();
+  EXPECT_EQ(pf->poll_key(), character_key('b'));  // already in the buffer: no wait needed
+}
+
+TEST(PlatformLineInput, EchoesEditsAndMasks) {
+  auto pf =
+      make_platform({character_key('a'), k_backspace, character_key('b'), extended_key(scan::f1),
+                     character_key('c'), k_enter, character_key('k'), character_key('z'), k_enter});
+  pf->video().locate(5, 1);
+  EXPECT_EQ(pf->read_line("? "), "bc");
+  EXPECT_EQ(pf->video().char_at(5, 3), 'b');
+  EXPECT_EQ(pf->video().char_at(5, 4), 'c');
+  EXPECT_EQ(pf->video().cursor_row(), 6);
+  EXPECT_EQ(pf->read_line("Code: ", Echo::masked), "kz");
+  EXPECT_EQ(pf->video().char_at(6, 7), '*');
+  EXPECT_EQ(pf->video().char_at(6, 8), '*');
+}
+
+TEST(PlatformLineInput, KeepsAtMostTheMaximumLength) {
+  std::vector<ScriptItem> script;
+  for (int i = 0; i < 10; ++i) script.push_back(character_key('x'));
+  script.push_back(k_enter);
+  auto pf = make_platform(script);
+  EXPECT_EQ(pf->read_line("", Echo::plain, 4), "xxxx");
+}
+
+TEST(PlatformMachine, EquipmentByteAndBeeps) {
+  EXPECT_EQ(make_platform({})->equipment_byte() & 0x30, 0x20);
+  EXPECT_EQ(make_platform({}, true)->equipment_byte() & 0x30, 0x30);
+  auto pf = make_platform({});
+  pf->tone(600, 2);
+  pf->tone(600, 2);
+  EXPECT_EQ(pf->beeps(), 2);
+}
+
+}  // namespace
+}  // namespace platform
