@@ -54,6 +54,8 @@ void Platform::advance_script() {
     delay_until_ = (delay_until_ ? delay_until_ : steps_) + std::max<uint64_t>(delay->steps, 1);
     ++script_pos_;
   }
+  // A delay with no key after it delays nothing.
+  if (script_pos_ >= script_.size()) delay_until_ = 0;
 }
 
 void Platform::schedule_next_check() {

@@ -53,6 +53,12 @@ TEST(Scripting, EndsWithStatusZeroWhenTheScriptIsUsedUp) {
   EXPECT_EQ(last[4], "<q>");
 }
 
+TEST(Scripting, ADelayAtTheEndOfTheScriptDoesNotHang) {
+  auto run = run_probe("Enter x Delay:100");
+  EXPECT_EQ(run->result.status, 0);
+  EXPECT_EQ(snapshot_lines(run->snap("final"))[4], "<x>");
+}
+
 TEST(Scripting, KeyNamesAnyCaseAndQuotedEscapes) {
   auto run = run_probe("\"a\\\"b\\\\\" enter F1 ctrl-home ALT-D pgdn Esc");
   EXPECT_EQ(run->result.status, 3);
