@@ -1,0 +1,230 @@
+#include "viewer/view_loop.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/display/layout.h"
+#include "viewer/help_screens.h"
+#include "viewer/screens.h"
+
+namespace viewer {
+namespace {
+
+namespace layout = engine::layout;
+namespace scan = platform::scan;
+
+struct Note {
+  std::string_view text;
+  int width;
+  int two_colour_column;
+  int four_colour_column;
+};
+
+constexpr Note k_landscape_note{"- Creating Separate Landscape View -", 40, 20, 1};
+constexpr Note k_invert_note{"- Inverting -", 17, 33, 12};
+constexpr Note k_reflect_note{"- Reflecting -", 18, 33, 12};
+constexpr Note k_smooth_note{"- Smoothing -", 18, 33, 12};
+
+constexpr int k_note_text_row = 13;
+
+bool is_any_of(const KeyCode& key, std::string_view chars) {
+  for (char c : chars) {
+    if (key.is(static_cast<uint8_t>(c))) return true;
+  }
+  return false;
+}
+
+class ViewLoop {
+ public:
+  ViewLoop(const ViewContext& context, const ViewSettings& settings)
+      : context_(context), settings_(settings), video_(context.platform.video()) {}
+
+  ViewEnd run();
+
+ private:
+  bool& colour_flag() {
+    return orientation_ == 'P' ? four_colour_portrait_ : four_colour_landscape_;
+  }
+  bool colour_active() const {
+    return orientation_ == 'P' ? four_colour_portrait_ : four_colour_landscape_;
+  }
+
+  std::optional<KeyCode> wait();
+  std::optional<ViewEnd> dispatch(KeyCode& key);
+  std::optional<ViewEnd> pass_help(KeyCode& key);
+  void switch_orientation();
+  void restore_view_screen();
+  void show_note(const Note& note);
+  void send(const KeyCode& key);
+  void call_engine();
+
+  const ViewContext& context_;
+  const ViewSettings& settings_;
+  platform::Video& video_;
+
+  char orientation_ = 'P';
+  bool four_colour_portrait_ = false;
+  bool four_colour_landscape_ = false;
+  uint8_t screen_mode_value_ = layout::k_screen_two_colour;
+  bool landscape_note_shown_ = false;
+  uint8_t engine_status_ = layout::k_status_done;
+};
+
+ViewEnd ViewLoop::run() {
+  landscape_note_shown_ = false;
+  set_two_colour_screen(video_);
+  context_.keys.flush_keys();  // keys typed during loading are dropped
+  engine_status_ = layout::k_status_done;
+  four_colour_portrait_ = false;
+  four_colour_landscape_ = false;
+  orientation_ = 'P';
+  screen_mode_value_ = layout::k_screen_two_colour;
+  call_engine();  // the load command
+  while (true) {
+    KeyCode key;
+    if (engine_status_ == layout::k_status_not_a_command) {
+      context_.keys.beep();
+      key = KeyCode::character('D');
+    } else {
+      auto next = wait();
+      if (!next) return ViewEnd::stopped;
+      key = *next;
+    }
+    if (auto end = dispatch(key)) return *end;
+    send(key);
+    call_engine();
+  }
+}
+
+std::optional<KeyCode> ViewLoop::wait() {
+  while (true) {
+    if (settings_.stop_requested && settings_.stop_requested()) return std::nullopt;
+    if (KeyCode key = context_.keys.poll_key(); !key.empty()) return key;
+  }
+}
+
+// The keys that end the view, and the help, whose closing key is
+// dispatched anew. Returns the end of the view, if any.
+std::optional<ViewEnd> ViewLoop::pass_help(KeyCode& key) {
+  while (true) {
+    if (key.is(k_escape) || key.is(k_return)) return ViewEnd::leave;
+    if (key.is('R')) return ViewEnd::reload_requested;
+    if (!key.is_scan(scan::f1) && !key.is_scan(scan::f8)) return std::nullopt;
+    if (colour_active()) {
+      // The four-colour screen has only 40 columns: the help goes on the
+      // text screen, and the picture comes back with the next command.
+      set_text_screen(video_);
+      show_help(video_);
+      key = context_.keys.wait_key();
+      set_four_colour_screen(video_);
+    } else {
+      show_help(video_);
+      auto next = wait();
+      if (!next) return ViewEnd::stopped;
+      key = *next;
+    }
+  }
+}
+
+std::optional<ViewEnd> ViewLoop::dispatch(KeyCode& key) {
+  if (auto end = pass_help(key)) return end;
+  if (key.is_scan(scan::ins) || key.is_scan(scan::del)) {
+    show_boss_screen(context_.platform, context_.keys,
+                     key.is_scan(scan::ins) ? BossScreen::prompt : BossScreen::parity_error);
+    restore_view_screen();
+    key = KeyCode::character('D');
+  } else if (key.is_scan(scan::alt_d) && settings_.dump) {
+    settings_.dump();
+    restore_view_screen();
+    key = KeyCode::character('D');
+  }
+  if (key.is('I')) {
+    show_note(k_invert_note);
+  } else if (key.is('M')) {
+    show_note(k_reflect_note);
+  } else if (key.is('Z')) {
+    show_note(k_smooth_note);
+  } else if (key.is('P')) {
+    // A second P leaves the screen alone: the engine steps to the next
+    // colorization.
+    if (!colour_active()) {
+      set_four_colour_screen(video_);
+      colour_flag() = true;
+      screen_mode_value_ = layout::k_screen_four_colour;
+    }
+  } else if (is_any_of(key, "VHSTN")) {
+    if (colour_active()) {
+      set_two_colour_screen(video_);
+      colour_flag() = false;
+    }
+    screen_mode_value_ = layout::k_screen_two_colour;
+  } else if (key.is('L')) {
+    switch_orientation();
+  }
+  return std::nullopt;
+}
+
+// Each orientation keeps its own screen choice; the note is shown at the
+// first L after a load only, since only then is the landscape view built.
+void ViewLoop::switch_orientation() {
+  const bool was_colour = colour_active();
+  orientation_ = orientation_ == 'P' ? 'L' : 'P';
+  if (colour_active() != was_colour) {
+    if (colour_active()) {
+      set_four_colour_screen(video_);
+      screen_mode_value_ = layout::k_screen_four_colour;
+    } else {
+      set_two_colour_screen(video_);
+      screen_mode_value_ = layout::k_screen_two_colour;
+    }
+  }
+  if (!landscape_note_shown_) {
+    show_note(k_landscape_note);
+    landscape_note_shown_ = true;
+  }
+}
+
+void ViewLoop::restore_view_screen() {
+  video_.show_cursor(false);
+  if (colour_active()) {
+    set_four_colour_screen(video_);
+  } else {
+    set_two_colour_screen(video_);
+  }
+}
+
+void ViewLoop::show_note(const Note& note) {
+  const int column = video_.mode() == platform::ScreenMode::four_colour ? note.four_colour_column
+                                                                        : note.two_colour_column;
+  const std::string blank(static_cast<std::size_t>(note.width), ' ');
+  for (int row = k_note_text_row - 1; row <= k_note_text_row + 1; ++row) {
+    video_.locate(row, column);
+    video_.print(blank);
+  }
+  video_.locate(k_note_text_row, column + 2);
+  video_.print(note.text);
+}
+
+void ViewLoop::send(const KeyCode& key) {
+  engine::Buffer& control = context_.bitmap_buffer;
+  control[layout::k_request] = layout::k_request_command;
+  control[layout::k_key_kind] = key.kind();
+  control[layout::k_key_value] = key.value();
+  control[layout::k_screen_kind] = screen_mode_value_;
+}
+
+void ViewLoop::call_engine() {
+  engine::engine_call(context_.file_buffer, context_.bitmap_buffer, video_.memory());
+  video_.touch();
+  engine_status_ = context_.bitmap_buffer[layout::k_status];
+}
+
+}  // namespace
+
+ViewEnd view_picture(const ViewContext& context, const ViewSettings& settings) {
+  ViewLoop loop(context, settings);
+  return loop.run();
+}
+
+}  // namespace viewer
