@@ -80,7 +80,7 @@ void build_landscape(Context& context) {
   const ViewState portrait = read_view(bb, k_view);
   ViewState landscape = read_view(bb, k_landscape_view);
   landscape.rows = static_cast<uint16_t>(8 * portrait.row_bytes);
-  landscape.row_bytes = static_cast<uint16_t>((landscape.rows + 7) / 8);
+  landscape.row_bytes = static_cast<uint16_t>((portrait.rows + 7) / 8);
   landscape.window_bytes = std::min<uint16_t>(landscape.row_bytes, platform::k_line_bytes);
   write_view(bb, k_landscape_view, landscape);
 
