@@ -1,0 +1,35 @@
+#include "viewer/export.h"
+
+#include "engine/format/picture_export.h"
+#include "engine/platform/host_files.h"
+
+namespace viewer {
+
+namespace {
+
+int fail(const std::string& message) {
+  platform::host::print_error("luxo: " + message);
+  return 1;
+}
+
+}  // namespace
+
+int run_export(const std::string& out_path, const std::string& in_path, ExportOverwrite overwrite) {
+  namespace host = platform::host;
+  const std::optional<format::PictureFormat> picture_format = format::picture_format_for(out_path);
+  if (!picture_format) return fail(out_path + ": the export name must end in .pbm or .png");
+  if (overwrite == ExportOverwrite::refuse && host::exists(out_path))
+    return fail(out_path + ": file exists (use --force to replace it)");
+
+  const auto contents = host::read_file(in_path, format::k_picture_read_bytes);
+  if (!contents) return fail(contents.error());
+  const auto encoded = format::export_picture(contents->bytes, *picture_format);
+  if (!encoded) return fail(encoded.error());
+  const auto written = host::write_file(
+      out_path, *encoded,
+      overwrite == ExportOverwrite::allow ? host::Overwrite::allow : host::Overwrite::refuse);
+  if (!written) return fail(written.error());
+  return 0;
+}
+
+}  // namespace viewer
