@@ -1,12 +1,286 @@
-// Window backend: not built yet.
+// The window backend: shows the emulated screen in a window, takes the keys
+// typed into it and sounds the speaker. It only presents the emulated
+// state; every rule of the machine lives in the platform layer.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/platform/backend_factory.h"
+#include "engine/platform/sdl/frame.h"
+#include "engine/platform/sdl/keymap.h"
+#include "engine/platform/sdl/speaker.h"
+#include "engine/platform/sdl/typematic.h"
+#include "engine/platform/sdl/window.h"
 
 namespace platform::sdl {
+namespace {
 
-BackendResult make_backend(const Options&) {
-  return util::fail(std::string("the window display is not available in this build"));
+// The cursor is on for 8 frames and off for 8, as the adapter blinks it.
+constexpr uint64_t k_blink_phase_ms = 133;
+// Longest sleep on the event queue while the program waits for a key.
+constexpr uint64_t k_wait_ms = 5;
+
+// What the window shows now, to tell whether the screen has changed.
+class ShownScreen {
+ public:
+  // Anything but the blink phase: the frame must be built again.
+  bool content_differs(const Video& video) const {
+    return !valid_ || video.generation() != generation_ || video.mode() != mode_ ||
+           video.background() != background_ || video.palette() != palette_ ||
+           cursor_blinks(video) != cursor_shown_ ||
+           (cursor_shown_ &&
+            (video.cursor_row() != row_ || video.cursor_column() != column_ ||
+             video.cursor_first_line() != first_ || video.cursor_last_line() != last_)) ||
+           std::memcmp(video.memory().data(), memory_.data(), memory_.size()) != 0;
+  }
+  bool cursor_on() const { return cursor_on_; }
+
+  void remember(const Video& video, bool cursor_on) {
+    valid_ = true;
+    generation_ = video.generation();
+    mode_ = video.mode();
+    background_ = video.background();
+    palette_ = video.palette();
+    cursor_shown_ = cursor_blinks(video);
+    cursor_on_ = cursor_on;
+    row_ = video.cursor_row();
+    column_ = video.cursor_column();
+    first_ = video.cursor_first_line();
+    last_ = video.cursor_last_line();
+    std::memcpy(memory_.data(), video.memory().data(), memory_.size());
+  }
+  void forget() { valid_ = false; }
+
+ private:
+  bool valid_ = false;
+  uint64_t generation_ = 0;
+  ScreenMode mode_ = ScreenMode::text;
+  int background_ = 0, palette_ = 0;
+  bool cursor_shown_ = false, cursor_on_ = false;
+  int row_ = 0, column_ = 0, first_ = 0, last_ = 0;
+  std::array<uint8_t, k_video_bytes> memory_{};
+};
+
+class SdlBackend final : public Backend {
+ public:
+  explicit SdlBackend(std::unique_ptr<Window> window)
+      : window_(std::move(window)), speaker_(std::make_unique<Speaker>()) {
+    refresh_ms_ = window_->refresh_ms();
+  }
+  ~SdlBackend() override { shutdown(); }
+
+  bool pump(const Video& video, Keyboard& keyboard, bool waiting) override;
+  void tone(int freq_hz, int ticks) override {
+    if (speaker_) speaker_->tone(freq_hz, ticks);
+  }
+  void shutdown() override;
+
+ private:
+  void handle_event(const SDL_Event& event, Keyboard& keyboard);
+  void handle_key_down(const SDL_KeyboardEvent& event, Keyboard& keyboard);
+  void handle_text(const char* text, Keyboard& keyboard);
+  void drain_events(Keyboard& keyboard);
+  void present_if_due(const Video& video, uint64_t now);
+  uint32_t wait_ms(const Video& video, uint64_t now) const;
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Speaker> speaker_;
+  Typematic typematic_;
+  ShownScreen shown_;
+  Frame base_;  // the screen as shown, without the cursor
+  uint32_t refresh_ms_ = 16;
+  uint64_t last_present_ = 0;
+  bool presented_ = false;
+  bool dirty_ = true;     // the window needs drawing whatever the screen holds
+  bool pending_ = false;  // a change waits for the next refresh
+  bool closed_ = false;
+  bool text_allowed_ = false;  // the text of the last key press is wanted
+  int text_host_key_ = 0;      // the key that the next text comes from
+};
+
+bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
+  if (closed_ || !window_) return false;
+  drain_events(keyboard);
+  uint64_t now = SDL_GetTicks64();
+  if (auto repeat = typematic_.due(now, keyboard.empty())) keyboard.push(*repeat);
+  present_if_due(video, now);
+  if (waiting && !closed_ && keyboard.empty()) {
+    SDL_Event event;
+    const uint32_t timeout = wait_ms(video, now);
+    if (timeout > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) {
+      handle_event(event, keyboard);
+      drain_events(keyboard);
+    }
+    now = SDL_GetTicks64();
+    if (auto repeat = typematic_.due(now, keyboard.empty())) keyboard.push(*repeat);
+    present_if_due(video, now);
+  }
+  return !closed_;
 }
 
-bool display_present() { return false; }
+void SdlBackend::drain_events(Keyboard& keyboard) {
+  SDL_Event event;
+  while (!closed_ && SDL_PollEvent(&event)) handle_event(event, keyboard);
+}
+
+void SdlBackend::handle_event(const SDL_Event& event, Keyboard& keyboard) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          typematic_.release_all();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      shown_.forget();
+      break;
+    case SDL_KEYDOWN:
+      handle_key_down(event.key, keyboard);
+      break;
+    case SDL_KEYUP:
+      typematic_.release(event.key.keysym.scancode);
+      break;
+    case SDL_TEXTINPUT:
+      handle_text(event.text.text, keyboard);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::handle_key_down(const SDL_KeyboardEvent& event, Keyboard& keyboard) {
+  text_allowed_ = false;
+  // The host's own repeats, and their text, are ignored: the typematic
+  // repeats the held key.
+  if (event.repeat) return;
+  typematic_.release_all();
+  const SDL_Keycode sym = event.keysym.sym;
+  const Uint16 mod = event.keysym.mod;
+  if (is_fullscreen_toggle(sym, mod)) {
+    window_->toggle_fullscreen();
+    dirty_ = true;
+    return;
+  }
+  const KeyDown down = map_key_down(sym, mod);
+  text_allowed_ = down.takes_text;
+  text_host_key_ = event.keysym.scancode;
+  if (down.key) {
+    keyboard.push(*down.key);
+    typematic_.press(*down.key, event.keysym.scancode, SDL_GetTicks64());
+  }
+}
+
+void SdlBackend::handle_text(const char* text, Keyboard& keyboard) {
+  if (!text_allowed_) return;
+  text_allowed_ = false;
+  const std::vector<Key> keys = map_text(text);
+  for (const Key& key : keys) keyboard.push(key);
+  if (!keys.empty()) typematic_.press(keys.back(), text_host_key_, SDL_GetTicks64());
+}
+
+void SdlBackend::present_if_due(const Video& video, uint64_t now) {
+  const bool cursor_on = cursor_blinks(video) && (now / k_blink_phase_ms) % 2 == 0;
+  const bool content = shown_.content_differs(video);
+  const bool blink = cursor_on != shown_.cursor_on();
+  if (!dirty_ && !content && !blink) {
+    pending_ = false;
+    return;
+  }
+  // At most one present a display refresh: a program that draws for a long
+  // time shows its progress without spending its time presenting.
+  if (presented_ && now < last_present_ + refresh_ms_) {
+    pending_ = true;
+    return;
+  }
+  if (content) {
+    base_ = build_frame(video, false);
+    window_->upload(base_);
+  }
+  // A blink only redraws the cursor's cell.
+  if (cursor_blinks(video) && (content || blink))
+    window_->upload(cursor_patch(video, base_, cursor_on));
+  window_->show();
+  shown_.remember(video, cursor_on);
+  last_present_ = now;
+  presented_ = true;
+  dirty_ = false;
+  pending_ = false;
+}
+
+// How long to sleep on the event queue: a few milliseconds, less when a
+// present, a cursor blink or a key repeat falls due sooner.
+uint32_t SdlBackend::wait_ms(const Video& video, uint64_t now) const {
+  uint64_t until = now + k_wait_ms;
+  if (pending_) until = std::min(until, last_present_ + refresh_ms_);
+  if (cursor_blinks(video))
+    until = std::min(until, (now / k_blink_phase_ms + 1) * k_blink_phase_ms);
+  if (auto repeat = typematic_.next_due_ms()) until = std::min(until, *repeat);
+  return until > now ? static_cast<uint32_t>(until - now) : 0;
+}
+
+void SdlBackend::shutdown() {
+  if (!window_) return;
+  speaker_.reset();
+  window_.reset();
+  SDL_Quit();
+}
+
+std::string window_title() {
+#if defined(__GLIBC__)
+  if (program_invocation_short_name && *program_invocation_short_name)
+    return program_invocation_short_name;
+#endif
+  return "PC";
+}
+
+}  // namespace
+
+bool display_present() {
+#if defined(__unix__) && !defined(__APPLE__)
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) return false;
+#endif
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+BackendResult make_backend(const Options& options) {
+  SDL_SetMainReady();
+  // A program that waits at a menu should not keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return util::fail("no graphical display (" + std::string(SDL_GetError()) + ")");
+  auto window = Window::open(window_title(), options.scale);
+  if (!window) {
+    SDL_Quit();
+    return util::fail(window.error());
+  }
+  SDL_StartTextInput();
+  return BackendResult(std::unique_ptr<Backend>(new SdlBackend(std::move(window.value()))));
+}
 
 }  // namespace platform::sdl

@@ -1,0 +1,102 @@
+#include "engine/platform/sdl/window.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr int k_default_refresh_hz = 60;
+constexpr int k_min_width = 320;
+constexpr int k_min_height = 240;
+constexpr int k_decoration_allowance = 64;  // title bar and frame, outside the usable area
+
+int starting_scale(int requested) {
+  if (requested > 0) return requested;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return default_scale(usable.w, usable.h - k_decoration_allowance);
+}
+
+std::string sdl_error(const std::string& what) {
+  return what + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+util::Result<std::unique_ptr<Window>, std::string> Window::open(const std::string& title,
+                                                                int scale) {
+  std::unique_ptr<Window> w(new Window());
+  scale = starting_scale(scale);
+  // Nearest-neighbour sampling keeps every pixel of the screen sharp.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                k_base_width * scale, k_base_height * scale,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) return util::fail(sdl_error("cannot open a window"));
+  SDL_SetWindowMinimumSize(w->window_, k_min_width, k_min_height);
+  // No vertical sync: the backend limits presents to one a refresh itself,
+  // and a program must not stall in a present while it draws.
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) return util::fail(sdl_error("cannot draw in the window"));
+  return w;
+}
+
+Window::~Window() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool Window::ensure_texture(int width, int height) {
+  if (texture_ && texture_width_ == width && texture_height_ == height) return true;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               width, height);
+  if (!texture_) return false;
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  texture_width_ = width;
+  texture_height_ = height;
+  return true;
+}
+
+void Window::upload(const Frame& frame) {
+  if (frame.width <= 0 || !ensure_texture(frame.width, frame.height)) return;
+  SDL_UpdateTexture(texture_, nullptr, frame.argb.data(),
+                    frame.width * static_cast<int>(sizeof(uint32_t)));
+}
+
+void Window::upload(const CellPatch& patch) {
+  if (!texture_ || patch.x + 8 > texture_width_ || patch.y + 8 > texture_height_) return;
+  const SDL_Rect cell{patch.x, patch.y, 8, 8};
+  SDL_UpdateTexture(texture_, &cell, patch.argb.data(), 8 * static_cast<int>(sizeof(uint32_t)));
+}
+
+void Window::show() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const PictureRect rect = picture_rect(width, height);
+    const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void Window::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // The mouse pointer has nothing to do on the screen; hide it in full screen.
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+}
+
+uint32_t Window::refresh_ms() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  int hz = k_default_refresh_hz;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    hz = mode.refresh_rate;
+  return static_cast<uint32_t>(1000 / hz);
+}
+
+}  // namespace platform::sdl
