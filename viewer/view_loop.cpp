@@ -6,6 +6,7 @@
 
 #include "engine/display/layout.h"
 #include "viewer/help_screens.h"
+#include "viewer/notes.h"
 #include "viewer/screens.h"
 
 namespace viewer {
@@ -14,19 +15,6 @@ namespace {
 namespace layout = engine::layout;
 namespace scan = platform::scan;
 
-struct Note {
-  std::string_view text;
-  int width;
-  int two_colour_column;
-  int four_colour_column;
-};
-
-constexpr Note k_landscape_note{"- Creating Separate Landscape View -", 40, 20, 1};
-constexpr Note k_invert_note{"- Inverting -", 17, 33, 12};
-constexpr Note k_reflect_note{"- Reflecting -", 18, 33, 12};
-constexpr Note k_smooth_note{"- Smoothing -", 18, 33, 12};
-
-constexpr int k_note_text_row = 13;
 
 bool is_any_of(const KeyCode& key, std::string_view chars) {
   for (char c : chars) {
@@ -55,7 +43,6 @@ class ViewLoop {
   std::optional<ViewEnd> pass_help(KeyCode& key);
   void switch_orientation();
   void restore_view_screen();
-  void show_note(const Note& note);
   void send(const KeyCode& key);
   void call_engine();
 
@@ -140,11 +127,11 @@ std::optional<ViewEnd> ViewLoop::dispatch(KeyCode& key) {
     key = KeyCode::character('D');
   }
   if (key.is('I')) {
-    show_note(k_invert_note);
+    show_note(video_, k_invert_note);
   } else if (key.is('M')) {
-    show_note(k_reflect_note);
+    show_note(video_, k_reflect_note);
   } else if (key.is('Z')) {
-    show_note(k_smooth_note);
+    show_note(video_, k_smooth_note);
   } else if (key.is('P')) {
     // A second P leaves the screen alone: the engine steps to the next
     // colorization.
@@ -180,7 +167,7 @@ void ViewLoop::switch_orientation() {
     }
   }
   if (!landscape_note_shown_) {
-    show_note(k_landscape_note);
+    show_note(video_, k_landscape_note);
     landscape_note_shown_ = true;
   }
 }
@@ -192,18 +179,6 @@ void ViewLoop::restore_view_screen() {
   } else {
     set_two_colour_screen(video_);
   }
-}
-
-void ViewLoop::show_note(const Note& note) {
-  const int column = video_.mode() == platform::ScreenMode::four_colour ? note.four_colour_column
-                                                                        : note.two_colour_column;
-  const std::string blank(static_cast<std::size_t>(note.width), ' ');
-  for (int row = k_note_text_row - 1; row <= k_note_text_row + 1; ++row) {
-    video_.locate(row, column);
-    video_.print(blank);
-  }
-  video_.locate(k_note_text_row, column + 2);
-  video_.print(note.text);
 }
 
 void ViewLoop::send(const KeyCode& key) {
