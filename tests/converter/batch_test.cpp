@@ -1,0 +1,135 @@
+#include "converter/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace converter {
+namespace {
+
+using platform::ProgramOption;
+
+ProgramOption opt(const std::string& name, const std::string& value = "") {
+  return {name, value, !value.empty()};
+}
+
+TEST(ParseBatch, Options) {
+  struct Case {
+    const char* name;
+    std::vector<ProgramOption> options;
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+    std::string sizing = "N";
+    int contrast = 1;
+    bool force = false;
+  };
+  const ProgramOption convert = opt("convert");
+  const Case cases[] = {
+      {"defaults", {convert}, {"a.txt", "a.mac"}, ""},
+      {"squeezed", {convert, opt("sizing", "squeezed")}, {"a", "b"}, "", "S"},
+      {"normal", {convert, opt("sizing", "normal")}, {"a", "b"}, "", "N"},
+      {"contrast 0", {convert, opt("contrast", "0")}, {"a", "b"}, "", "N", 0},
+      {"contrast 4 and force",
+       {convert, opt("contrast", "4"), opt("force")},
+       {"a", "b"},
+       "",
+       "N",
+       4,
+       true},
+      {"the last value counts",
+       {convert, opt("contrast", "2"), opt("contrast", "3")},
+       {"a", "b"},
+       "",
+       "N",
+       3},
+      {"unknown sizing",
+       {convert, opt("sizing", "wide")},
+       {"a", "b"},
+       "unknown sizing 'wide' (use normal or squeezed)"},
+      {"contrast 5", {convert, opt("contrast", "5")}, {"a", "b"}, "bad --contrast=5 (use 0 to 4)"},
+      {"contrast -1",
+       {convert, opt("contrast", "-1")},
+       {"a", "b"},
+       "bad --contrast=-1 (use 0 to 4)"},
+      {"contrast 01",
+       {convert, opt("contrast", "01")},
+       {"a", "b"},
+       "bad --contrast=01 (use 0 to 4)"},
+      {"no files", {convert}, {}, "--convert needs IN OUT pairs or --out-dir=DIR and INs"},
+      {"IN without OUT", {convert}, {"a", "b", "c"}, "--convert needs IN OUT pairs: c has no OUT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = parse_batch(c.options, c.args);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(parsed.ok());
+      EXPECT_EQ(parsed.error(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed->sizing, c.sizing);
+    EXPECT_EQ(parsed->contrast, c.contrast);
+    EXPECT_EQ(parsed->force, c.force);
+  }
+}
+
+TEST(ParseBatch, JobsFromPairsAndFromAnOutputFolder) {
+  auto pairs = parse_batch({opt("convert")}, {"a.txt", "a.mac", "b.txt", "b.mac"});
+  ASSERT_TRUE(pairs.ok());
+  ASSERT_EQ(pairs->jobs.size(), 2u);
+  EXPECT_EQ(pairs->jobs[1].input, "b.txt");
+  EXPECT_EQ(pairs->jobs[1].output, "b.mac");
+
+  auto in_dir = parse_batch({opt("convert"), opt("out-dir", "pics")}, {"art/cat.txt", "dog"});
+  ASSERT_TRUE(in_dir.ok());
+  ASSERT_EQ(in_dir->jobs.size(), 2u);
+  EXPECT_EQ(in_dir->jobs[0].output, "pics/cat.MAC");
+  EXPECT_EQ(in_dir->jobs[1].output, "pics/dog.MAC");
+}
+
+TEST(ParseBatch, BatchOptionsNeedConvert) {
+  EXPECT_EQ(stray_batch_option({opt("sizing", "normal")}), "--sizing needs --convert");
+  EXPECT_EQ(stray_batch_option({opt("convert"), opt("force")}), std::nullopt);
+  EXPECT_EQ(stray_batch_option({}), std::nullopt);
+}
+
+TEST(BatchNames, HeaderName) {
+  const std::string base63(63, 'b');
+  struct Case {
+    std::string input;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"a.txt", "a.txt"},
+      {"art/cat.txt", "art/cat.txt"},
+      {std::string(63, 'x'), std::string(63, 'x')},
+      {std::string(60, 'd') + "/cat.txt", "cat.txt"},
+      {"dir/" + base63 + "cc", base63},
+      {std::string(70, 'n'), std::string(63, 'n')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(header_name(c.input), c.name);
+  }
+}
+
+TEST(BatchNames, OutputInDir) {
+  struct Case {
+    std::string dir;
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"out", "art/cat.txt", "out/cat.MAC"}, {"out/", "cat", "out/cat.MAC"},
+      {".", ".hidden", "./.hidden.MAC"},     {"o", "a.b.c", "o/a.b.MAC"},
+      {"o", "dir.d/file", "o/file.MAC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(output_in_dir(c.dir, c.input), c.output);
+  }
+}
+
+}  // namespace
+}  // namespace converter

@@ -1,0 +1,240 @@
+#include "converter/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "converter/picture_writer.h"
+#include "tests/converter/converter_rig.h"
+
+namespace converter {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string lines_of(int count, const std::string& line, const std::string& end = "\r\n") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line + end;
+  return text;
+}
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  void use_bytes(const std::string& text) {
+    st.input_bytes = std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
+    st.input_path = "ART.TXT";
+  }
+  // Measures and draws; returns the assembled picture in a conversion.
+  Bytes run(const std::string& text, int optn, const std::string& sizing = "N", int contrast = 1) {
+    use_bytes(text);
+    st.OPTN = optn;
+    st.sizing = sizing;
+    st.contrast = contrast;
+    EXPECT_EQ(*measure_picture(st), PassEnd::complete);
+    EXPECT_EQ(*draw_picture(st), PassEnd::complete);
+    return Bytes(picture_bytes(st).begin(), picture_bytes(st).end());
+  }
+  testing::Rig rig;
+  State& st = *rig.st;
+};
+
+TEST_F(ConversionTest, MeasuringCountsLinesAndTheLongestSegment) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int lines;
+    int columns;
+  };
+  const Case cases[] = {
+      {"empty", "", 0, 0},
+      {"overstruck pairs", "AB\rCD\r\n", 1, 2},
+      {"no carriage return at the end", "ABC\r\nDE", 2, 3},
+      {"tabs expanded", "abc\tx\r\n\t\r\n", 2, 9},
+      {"line-feed-only file", "one\ntwo\nthree\n", 3, 5},
+      {"only end-of-file marks", std::string(200, '\x1a'), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    use_bytes(c.text);
+    EXPECT_EQ(*measure_picture(st), PassEnd::complete);
+    EXPECT_EQ(st.picture_lines, c.lines);
+    EXPECT_EQ(st.picture_columns, c.columns);
+  }
+}
+
+TEST_F(ConversionTest, Placement) {
+  struct Case {
+    int optn;
+    const char* sizing;
+    int lines;
+    int columns;
+    int top;  // of the sizing
+    int left_normal;
+    int left_squeezed;
+  };
+  const Case cases[] = {
+      {k_optn_preview, "N", 57, 80, 13, 160, 199},    {k_optn_preview, "N", 66, 159, 0, 2, 81},
+      {k_optn_preview, "N", 200, 160, 0, 0, 79},      {k_optn_preview, "S", 50, 212, 49, 0, 1},
+      {k_optn_preview, "S", 99, 213, 0, 0, 0},        {k_optn_preview, "S", 0, 0, 99, 320, 319},
+      {k_optn_conversion, "N", 10, 80, 80, 160, 199}, {k_optn_conversion, "S", 300, 300, 80, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("optn " + std::to_string(c.optn) + " " + c.sizing + " " + std::to_string(c.lines) +
+                 " x " + std::to_string(c.columns));
+    st.OPTN = c.optn;
+    st.sizing = c.sizing;
+    st.picture_lines = c.lines;
+    st.picture_columns = c.columns;
+    place_picture(st);
+    EXPECT_EQ(st.squeezed() ? st.top_squeezed : st.top_normal, c.top);
+    EXPECT_EQ(st.left_margin_normal, c.left_normal);
+    EXPECT_EQ(st.left_margin_squeezed, c.left_squeezed);
+  }
+}
+
+TEST_F(ConversionTest, PreviewIsCentred) {
+  run(lines_of(57, std::string(80, '#')), k_optn_preview);
+  const auto black = rig.black_pixels();
+  ASSERT_FALSE(black.empty());
+  int top = 200, left = 640;
+  for (auto [x, y] : black) {
+    top = std::min(top, y);
+    left = std::min(left, x);
+  }
+  EXPECT_EQ(top, 13);
+  EXPECT_EQ(left, 160);
+  EXPECT_EQ(st.lines_done, 57);
+}
+
+TEST_F(ConversionTest, LineLimits) {
+  struct Case {
+    int optn;
+    const char* sizing;
+    int lines;
+    int lines_done;
+  };
+  const Case cases[] = {
+      {k_optn_preview, "N", 70, 67},      {k_optn_preview, "S", 120, 100},
+      {k_optn_conversion, "N", 200, 121}, {k_optn_conversion, "N", 120, 120},
+      {k_optn_conversion, "S", 200, 181},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("optn " + std::to_string(c.optn) + " " + c.sizing + " " + std::to_string(c.lines) +
+                 " lines");
+    run(lines_of(c.lines, "#"), c.optn, c.sizing);
+    EXPECT_EQ(st.lines_done, c.lines_done);
+  }
+}
+
+bool row_has_ink(const std::vector<uint8_t>& rows, int r) {
+  const auto begin = rows.begin() + r * 72;
+  return std::any_of(begin, begin + 72, [](uint8_t b) { return b != 0; });
+}
+
+// Lines of "." (ink in the block's third row only) and then one "#" (ink
+// everywhere) past the limit: the picture has exactly 720 rows, none of
+// them from the "#".
+TEST_F(ConversionTest, LinePastTheLimitIsDrawnButNotCaptured) {
+  struct Case {
+    const char* sizing;
+    int limit;
+    int inked_rows;
+  };
+  // Normal: the third of each line's 3 screen rows, stored twice. Squeezed:
+  // the third row is carried into the next line's strip and captured with
+  // it, so lines 1 to 179 show and line 180's is never captured.
+  for (const Case c : {Case{"N", 120, 240}, Case{"S", 180, 358}}) {
+    SCOPED_TRACE(c.sizing);
+    const Bytes file = run(lines_of(c.limit, ".") + "#\r\n", k_optn_conversion, c.sizing);
+    const auto rows = testing::decode_rows(file);
+    ASSERT_EQ(rows.size(), 720u * 72);
+    int inked = 0;
+    for (int r = 0; r < 720; ++r) inked += row_has_ink(rows, r);
+    EXPECT_EQ(inked, c.inked_rows);
+    EXPECT_EQ(st.lines_done, c.limit + 1);
+  }
+}
+
+TEST_F(ConversionTest, SqueezedBlockReachesIntoTheNextLine) {
+  // "." inks the third row of its block, which is the first row of the next
+  // (empty) line: screen rows 80 and 81 of line 1 are blank (picture rows 0
+  // to 3) and its row 82 comes as row 80 of line 2 (picture rows 4 and 5).
+  const Bytes file = run(".\r\n\r\n", k_optn_conversion, "S", 1);
+  const auto rows = testing::decode_rows(file);
+  ASSERT_EQ(rows.size(), 720u * 72);
+  std::vector<int> inked;
+  for (int r = 0; r < 720; ++r) {
+    if (row_has_ink(rows, r)) inked.push_back(r);
+  }
+  EXPECT_EQ(inked, (std::vector<int>{4, 5}));
+}
+
+TEST_F(ConversionTest, EmptyFileGivesABlankPicture) {
+  for (const char* sizing : {"N", "S"}) {
+    SCOPED_TRACE(sizing);
+    const Bytes file = run("", k_optn_conversion, sizing);
+    EXPECT_EQ(file.size(), 640u + 720 * 2);
+    EXPECT_EQ(file[1], 7);  // "ART.TXT"
+    const auto rows = testing::decode_rows(file);
+    EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](uint8_t b) { return b == 0; }));
+  }
+}
+
+TEST_F(ConversionTest, EveryCapturedRowIsStoredTwice) {
+  std::string art;
+  for (int i = 0; i < 40; ++i)
+    art += std::string(static_cast<std::size_t>(i), ' ') + "A#V/\\.,'|" + "\r\n";
+  const Bytes file = run(art, k_optn_conversion, "N", 4);
+  const auto rows = testing::decode_rows(file);
+  ASSERT_EQ(rows.size(), 720u * 72);
+  for (int r = 0; r < 720; r += 2) {
+    ASSERT_TRUE(
+        std::equal(rows.begin() + r * 72, rows.begin() + (r + 1) * 72, rows.begin() + (r + 1) * 72))
+        << "rows " << r << " and " << r + 1;
+  }
+}
+
+TEST_F(ConversionTest, StopRequestEndsThePasses) {
+  use_bytes(lines_of(50, std::string(100, '#')));
+  st.OPTN = k_optn_conversion;
+  st.stop_request = 1;
+  EXPECT_EQ(*measure_picture(st), PassEnd::stopped);
+  EXPECT_EQ(*draw_picture(st), PassEnd::stopped);
+  EXPECT_EQ(st.lines_done, 0);
+}
+
+TEST(ConversionTrap, F9DuringTheDrawingPassStopsIt) {
+  testing::Rig rig({platform::DelayItem{3000}, platform::extended_key(platform::scan::f9)});
+  State& st = *rig.st;
+  rig.pf->keyboard().arm_trap(platform::scan::f9, [&st] { st.stop_request = 1; });
+  const std::string text = lines_of(100, std::string(100, '#'));
+  st.input_bytes = std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
+  st.input_path = "ART.TXT";
+  st.OPTN = k_optn_conversion;
+  ASSERT_EQ(*measure_picture(st), PassEnd::complete);
+  EXPECT_EQ(*draw_picture(st), PassEnd::stopped);
+  EXPECT_GT(st.lines_done, 0);
+  EXPECT_LT(st.lines_done, 100);
+}
+
+TEST_F(ConversionTest, DosFileAndBytesInMemoryGiveTheSamePicture) {
+  std::string art;
+  for (int i = 0; i < 130; ++i)
+    art += std::string(static_cast<std::size_t>(i % 50), 'V') + "\tA\x1a" + "Y\r";
+  art += "\n\x8d\x8a" + std::string(3, '\x1a');
+  for (const char* sizing : {"N", "S"}) {
+    SCOPED_TRACE(sizing);
+    const Bytes from_memory = run(art, k_optn_conversion, sizing, 3);
+    rig.write_file("ART.TXT", art);
+    st.input_bytes.reset();
+    st.input_path = "ART.TXT";
+    ASSERT_TRUE(measure_picture(st).ok());
+    ASSERT_TRUE(draw_picture(st).ok());
+    EXPECT_EQ(Bytes(picture_bytes(st).begin(), picture_bytes(st).end()), from_memory);
+  }
+}
+
+}  // namespace
+}  // namespace converter

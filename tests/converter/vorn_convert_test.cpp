@@ -1,0 +1,167 @@
+// End-to-end runs of `vorn --convert` through the built program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "converter/batch.h"
+#include "converter/picture_writer.h"
+#include "tests/converter/converter_rig.h"
+
+namespace converter {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
+
+struct VornRun {
+  int status = -1;
+  std::vector<std::string> error_lines;
+};
+
+class VornConvertTest : public ::testing::Test {
+ protected:
+  // Runs vorn in the temporary folder with the given arguments.
+  VornRun vorn(const std::vector<std::string>& args) {
+    std::string command = "cd " + quoted(dir().string()) + " && " + quoted(VORN_BINARY);
+    for (const auto& a : args) command += " " + quoted(a);
+    const fs::path err = dir() / "stderr.txt";
+    command += " 2>" + quoted(err.string()) + " </dev/null >/dev/null";
+    VornRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(err);
+    for (std::string line; std::getline(in, line);) run.error_lines.push_back(line);
+    fs::remove(err);
+    return run;
+  }
+
+  // What the in-process conversion writes for the same input.
+  Bytes expected(const std::string& text, const std::string& name, const std::string& sizing = "N",
+                 int contrast = 1) {
+    rig.st->sizing = sizing;
+    rig.st->contrast = contrast;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
+    EXPECT_TRUE(convert_bytes(*rig.st, bytes, name).ok());
+    return Bytes(picture_bytes(*rig.st).begin(), picture_bytes(*rig.st).end());
+  }
+
+  Bytes read(const std::string& name) { return testing::read_host_file(dir() / name); }
+  void write(const std::string& name, const std::string& text) { rig.write_file(name, text); }
+  const fs::path& dir() const { return rig.dir.path(); }
+
+  testing::Rig rig;
+  const std::string art = "  /\\_/\\\r\n ( o.o )\r\n  > ^ <\r\n\tAVY\r\n";
+};
+
+TEST_F(VornConvertTest, WritesTheBytesOfTheInteractiveConversion) {
+  write("cat.txt", art);
+  const VornRun run = vorn({"--convert", "cat.txt", "cat.mac"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.error_lines.empty());  // no progress when stderr is no terminal
+  EXPECT_EQ(read("cat.mac"), expected(art, "cat.txt"));
+
+  const VornRun squeezed =
+      vorn({"--convert", "--sizing=squeezed", "--contrast=4", "cat.txt", "sq.mac"});
+  EXPECT_EQ(squeezed.status, 0);
+  EXPECT_EQ(read("sq.mac"), expected(art, "cat.txt", "S", 4));
+}
+
+TEST_F(VornConvertTest, SeveralPairsAndAnOutputFolder) {
+  write("a.txt", art);
+  write("b.txt", "#\n##\n###\n");
+  EXPECT_EQ(vorn({"--convert", "a.txt", "a.mac", "b.txt", "b.mac"}).status, 0);
+  EXPECT_EQ(read("a.mac"), expected(art, "a.txt"));
+  EXPECT_EQ(read("b.mac"), expected("#\n##\n###\n", "b.txt"));
+
+  fs::create_directory(dir() / "out");
+  EXPECT_EQ(vorn({"--convert", "--out-dir=out", "a.txt", "b.txt"}).status, 0);
+  EXPECT_EQ(read("out/a.MAC"), expected(art, "a.txt"));
+  EXPECT_EQ(read("out/b.MAC"), expected("#\n##\n###\n", "b.txt"));
+}
+
+TEST_F(VornConvertTest, HeaderNamesTheInputAsGivenOrByItsBaseName) {
+  const std::string deep = std::string(60, 'd');
+  fs::create_directory(dir() / deep);
+  write(deep + "/cat.txt", art);
+  ASSERT_EQ(vorn({"--convert", deep + "/cat.txt", "long.mac"}).status, 0);
+  const Bytes file = read("long.mac");
+  ASSERT_GT(file.size(), 10u);
+  EXPECT_EQ(file[1], 7);
+  EXPECT_EQ(std::string(file.begin() + 2, file.begin() + 9), "cat.txt");
+  EXPECT_EQ(file, expected(art, "cat.txt"));
+}
+
+TEST_F(VornConvertTest, RefusalsAreOneLineAndLeaveNoFile) {
+  write("cat.txt", art);
+  write("old.mac", "old");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* output;  // must not appear (or stay "old")
+    int status;
+  };
+  const Case cases[] = {
+      {"missing IN", {"--convert", "nosuch.txt", "n.mac"}, "n.mac", 1},
+      {"existing OUT", {"--convert", "cat.txt", "old.mac"}, "old.mac", 1},
+      {"bad contrast", {"--convert", "--contrast=7", "cat.txt", "c.mac"}, "c.mac", 2},
+      {"unknown sizing", {"--convert", "--sizing=tiny", "cat.txt", "s.mac"}, "s.mac", 2},
+      {"IN without OUT", {"--convert", "cat.txt"}, "cat.MAC", 2},
+      {"sizing without convert", {"--sizing=normal", "cat.txt", "x.mac"}, "x.mac", 2},
+      {"its own output", {"--convert", "--force", "cat.txt", "cat.txt"}, "", 1},
+      {"missing output folder", {"--convert", "cat.txt", "nodir/c.mac"}, "nodir/c.mac", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VornRun run = vorn(c.args);
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_EQ(run.error_lines.size(), 1u);
+    EXPECT_EQ(run.error_lines[0].rfind("vorn: ", 0), 0u) << run.error_lines[0];
+    const std::string out = c.output;
+    if (out == "old.mac") {
+      EXPECT_EQ(read("old.mac"), Bytes({'o', 'l', 'd'}));
+    } else if (!out.empty()) {
+      EXPECT_FALSE(fs::exists(dir() / out));
+    }
+  }
+  EXPECT_EQ(read("cat.txt"), Bytes(art.begin(), art.end()));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left.size(), 2u) << "stray files in the folder";
+}
+
+TEST_F(VornConvertTest, ForceReplacesAndOtherPairsGoOn) {
+  write("cat.txt", art);
+  write("old.mac", "old");
+  const VornRun run = vorn({"--convert", "nosuch.txt", "n.mac", "cat.txt", "c.mac"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.error_lines.size(), 1u);
+  EXPECT_EQ(read("c.mac"), expected(art, "cat.txt"));
+
+  EXPECT_EQ(vorn({"--convert", "--force", "cat.txt", "old.mac"}).status, 0);
+  EXPECT_EQ(read("old.mac"), expected(art, "cat.txt"));
+}
+
+TEST_F(VornConvertTest, TheSameOutputTwiceIsRefused) {
+  write("a.txt", art);
+  fs::create_directory(dir() / "x");
+  write("x/a.txt", "#\r\n");
+  fs::create_directory(dir() / "out");
+  const VornRun run = vorn({"--convert", "--force", "--out-dir=out", "a.txt", "x/a.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.error_lines.size(), 1u);
+  EXPECT_EQ(read("out/a.MAC"), expected(art, "a.txt"));
+}
+
+}  // namespace
+}  // namespace converter
