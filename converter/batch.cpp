@@ -126,19 +126,6 @@ std::string output_in_dir(const std::string& dir, const std::string& input) {
   return folder + name + ".MAC";
 }
 
-util::Result<void, InputError> convert_bytes(State& st,
-                                             std::shared_ptr<const std::vector<uint8_t>> bytes,
-                                             const std::string& name) {
-  st.input_bytes = std::move(bytes);
-  st.input_path = name;
-  st.OPTN = k_optn_conversion;
-  auto measured = measure_picture(st);
-  auto drawn = measured ? draw_picture(st) : util::Result<PassEnd, InputError>(measured);
-  st.input_bytes.reset();
-  if (!drawn) return util::fail(drawn.error());
-  return {};
-}
-
 int run_batch(State& st, const BatchRequest& request) {
   namespace host = platform::host;
   render::build_shape_table();

@@ -57,13 +57,6 @@ std::string header_name(const std::string& input);
 // replaced by ".MAC".
 std::string output_in_dir(const std::string& dir, const std::string& input);
 
-// Converts printer-art bytes with the state's sizing and contrast; the
-// picture is then in file_buffer (picture_bytes). `name` goes into the
-// header.
-util::Result<void, InputError> convert_bytes(State& st,
-                                             std::shared_ptr<const std::vector<uint8_t>> bytes,
-                                             const std::string& name);
-
 // Converts every job, reporting failures on stderr; the exit status: 0 when
 // all were written, 1 otherwise.
 int run_batch(State& st, const BatchRequest& request);

@@ -104,4 +104,17 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
   return finish_pass(st, st.stop_request > 0 ? PassEnd::stopped : PassEnd::complete);
 }
 
+util::Result<void, InputError> convert_bytes(State& st,
+                                             std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                             const std::string& name) {
+  st.input_bytes = std::move(bytes);
+  st.input_path = name;
+  st.OPTN = k_optn_conversion;
+  auto measured = measure_picture(st);
+  auto drawn = measured ? draw_picture(st) : util::Result<PassEnd, InputError>(measured);
+  st.input_bytes.reset();
+  if (!drawn) return util::fail(drawn.error());
+  return {};
+}
+
 }  // namespace converter

@@ -6,6 +6,10 @@
 // two the shell shows what was found and lets the options still change.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "converter/art_stream.h"
 #include "converter/state.h"
 #include "engine/util/result.h"
@@ -37,5 +41,12 @@ void place_picture(State& st);
 // picture of 720 rows in file_buffer. Returns stopped when stop_request was
 // set meanwhile (a stopped conversion is not to be saved).
 util::Result<PassEnd, InputError> draw_picture(State& st);
+
+// Converts printer-art bytes (a conversion, OPTN 3) with the state's sizing and contrast; the
+// picture is then in file_buffer (picture_bytes). `name` goes into the
+// header.
+util::Result<void, InputError> convert_bytes(State& st,
+                                             std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                             const std::string& name);
 
 }  // namespace converter

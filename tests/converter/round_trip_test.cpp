@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/batch.h"
+#include "converter/conversion.h"
 #include "converter/picture_writer.h"
 #include "engine/display/engine.h"
 #include "tests/converter/converter_rig.h"

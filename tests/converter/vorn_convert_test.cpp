@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "converter/batch.h"
+#include "converter/conversion.h"
 #include "converter/picture_writer.h"
 #include "tests/converter/converter_rig.h"
 

@@ -1,0 +1,63 @@
+// Converting a printer-art file of 120 lines of 132 columns in process:
+// reader, renderer and writer, in each sizing.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "converter/conversion.h"
+#include "converter/render/shape_table.h"
+#include "converter/state.h"
+#include "engine/platform/backend_factory.h"
+#include "engine/platform/platform.h"
+
+namespace {
+
+// A deterministic printer-art page: shaded bands of varied characters.
+std::shared_ptr<const std::vector<uint8_t>> printer_art(int lines, int columns) {
+  static const std::string shades = " .:-=+*#%@MWAVY/\\|()";
+  std::string text;
+  uint32_t seed = 12345;
+  for (int y = 0; y < lines; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const int band = (x + y) % static_cast<int>(shades.size());
+      text += shades[(band + (seed >> 28)) % shades.size()];
+    }
+    text += "\r\n";
+  }
+  return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
+}
+
+void convert_page(benchmark::State& state, const char* sizing) {
+  platform::Options options;
+  options.display = platform::DisplayKind::headless;
+  platform::Platform pf(options, platform::make_headless_backend(), {});
+  auto st = std::make_unique<converter::State>(pf);
+  converter::render::build_shape_table();
+  st->sizing = sizing;
+  st->contrast = 1;
+  const auto art = printer_art(120, 132);
+  for (auto _ : state) {
+    auto done = converter::convert_bytes(*st, art, "ART.TXT");
+    benchmark::DoNotOptimize(done.ok());
+    benchmark::DoNotOptimize(st->write_pos);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(art->size()));
+}
+
+void BM_ConvertNormal(benchmark::State& state) {
+  convert_page(state, "N");
+}
+void BM_ConvertSqueezed(benchmark::State& state) {
+  convert_page(state, "S");
+}
+
+BENCHMARK(BM_ConvertNormal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertSqueezed)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
