@@ -1,10 +1,208 @@
-// Terminal backend: not built yet.
+// The terminal display: the emulated screen drawn with curses in the
+// terminal the program runs in, keys read from it.
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
 #include "engine/platform/backend_factory.h"
+#include "engine/platform/terminal/curses_screen.h"
+#include "engine/platform/terminal/key_decoder.h"
+#include "engine/platform/terminal/screen_render.h"
+#include "engine/platform/terminal/terminal_restore.h"
 
 namespace platform::terminal {
+namespace {
+
+// How long an ESC waits for the rest of a key sequence, unless ESCDELAY
+// (milliseconds, as curses reads it) says otherwise.
+constexpr int k_escape_timeout_ms = 100;
+// How long one pump sleeps while the program waits for a key.
+constexpr int k_idle_wait_ms = 20;
+// While the program is busy, the screen is redrawn at most this often.
+constexpr int k_busy_redraw_ms = 40;
+// The longest a tone holds the program.
+constexpr int k_longest_tone_ms = 2000;
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int escape_timeout_ms() {
+  if (const char* value = std::getenv("ESCDELAY")) {
+    const int ms = std::atoi(value);
+    if (ms > 0) return std::min(ms, 1000);
+  }
+  return k_escape_timeout_ms;
+}
+
+// Wide characters need a UTF-8 locale; a terminal that has none set is
+// taken to speak UTF-8 all the same, as nearly all do.
+void choose_locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+std::string too_small_message(int columns, int rows) {
+  return "This terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
+         " characters; the screen needs at least " + std::to_string(k_min_columns) + " x " +
+         std::to_string(k_min_rows) + ". Please make the terminal larger.";
+}
+
+// What of the emulated state the terminal shows; a change means a redraw.
+struct ShownState {
+  uint64_t generation = ~uint64_t{0};
+  ScreenMode mode = ScreenMode::text;
+  int cursor_row = 0;
+  int cursor_column = 0;
+  bool cursor_visible = false;
+  bool cursor_block = false;
+  int background = 0;
+  int palette = 0;
+  bool operator==(const ShownState&) const = default;
+};
+
+ShownState state_of(const Video& video) {
+  return {video.generation(),    video.mode(),           video.cursor_row(),
+          video.cursor_column(), video.cursor_visible(), video.cursor_first_line() <= 2,
+          video.background(),    video.palette()};
+}
+
+class TerminalBackend;
+TerminalBackend* g_active = nullptr;
+
+class TerminalBackend final : public Backend {
+ public:
+  explicit TerminalBackend(std::unique_ptr<CursesScreen> screen)
+      : screen_(std::move(screen)), reader_(key_table(*screen_), escape_timeout_ms()) {
+    g_active = this;
+  }
+  ~TerminalBackend() override { shutdown(); }
+
+  bool pump(const Video& video, Keyboard& keyboard, bool waiting) override {
+    if (!screen_) return true;
+    if (take_resize()) {
+      screen_->update_size();
+      force_redraw_ = true;
+    }
+    const int64_t now = now_ms();
+    const ShownState state = state_of(video);
+    if (force_redraw_ ||
+        (state != shown_ && (waiting || now - last_redraw_ms_ >= k_busy_redraw_ms))) {
+      present(video);
+      shown_ = state;
+      last_redraw_ms_ = now;
+      force_redraw_ = false;
+    }
+    return read_keys(keyboard, waiting ? k_idle_wait_ms : 0);
+  }
+
+  void tone(int, int ticks) override {
+    if (!screen_) return;
+    screen_->bell();
+    const int ms = std::clamp(static_cast<int>(ticks * 1000 / 18.2), 0, k_longest_tone_ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+
+  void shutdown() override {
+    if (!screen_) return;
+    screen_->close();
+    screen_.reset();
+    disarm_restore();
+    if (g_active == this) g_active = nullptr;
+  }
+
+ private:
+  static std::vector<KeySequence> key_table(const CursesScreen& screen) {
+    std::vector<KeySequence> table = screen.described_keys();
+    for (KeySequence& sequence : standard_sequences()) table.push_back(std::move(sequence));
+    return table;
+  }
+
+  void present(const Video& video) {
+    const int columns = screen_->columns();
+    const int rows = screen_->rows();
+    if (!terminal_fits(columns, rows)) {
+      screen_->show_message(too_small_message(columns, rows));
+      screen_->set_cursor(CursorShape::hidden);
+    } else if (video.mode() == ScreenMode::text) {
+      const Placement at = text_placement(columns, rows);
+      screen_->draw(render_text_screen(video), at);
+      if (video.cursor_visible()) {
+        const CursorShape shape =
+            video.cursor_first_line() <= 2 ? CursorShape::block : CursorShape::underline;
+        screen_->set_cursor(shape, at.top + video.cursor_row() - 1,
+                            at.left + video.cursor_column() - 1);
+      } else {
+        screen_->set_cursor(CursorShape::hidden);
+      }
+    } else {
+      // The graphics screens have no hardware cursor.
+      const Placement at = graphics_placement(columns, rows);
+      screen_->draw(render_graphics_screen(video, at.columns, at.rows), at);
+      screen_->set_cursor(CursorShape::hidden);
+    }
+    screen_->present();
+  }
+
+  // Waits up to timeout_ms for typed bytes and hands the finished keys to
+  // the keyboard. False when the terminal has gone away.
+  bool read_keys(Keyboard& keyboard, int timeout_ms) {
+    if (auto deadline = reader_.deadline_ms())
+      timeout_ms = std::clamp(static_cast<int>(*deadline - now_ms()), 0, timeout_ms);
+    struct pollfd input {
+      STDIN_FILENO, POLLIN, 0
+    };
+    std::string bytes;
+    if (poll(&input, 1, timeout_ms) > 0) {
+      if (input.revents & POLLIN) {
+        char buffer[256];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        bytes.assign(buffer, static_cast<std::size_t>(got));
+      } else if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        return false;
+      }
+    }
+    for (const Key& key : reader_.feed(bytes, now_ms())) keyboard.push(key);
+    return true;
+  }
+
+  std::unique_ptr<CursesScreen> screen_;
+  KeyReader reader_;
+  ShownState shown_;
+  int64_t last_redraw_ms_ = 0;
+  bool force_redraw_ = true;
+};
+
+void restore_at_exit() {
+  if (g_active) g_active->shutdown();
+}
+
+}  // namespace
 
 BackendResult make_backend(const Options&) {
-  return util::fail(std::string("the terminal display is not available in this build"));
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return util::fail(
+        std::string("the terminal display needs a terminal as standard input and output"));
+  choose_locale();
+  save_tty_modes();
+  arm_restore();
+  auto screen = CursesScreen::open();
+  if (!screen) {
+    disarm_restore();
+    return util::fail(screen.error());
+  }
+  set_leave_sequence(screen.value()->leave_sequence());
+  static const bool exit_hook = std::atexit(restore_at_exit) == 0;
+  (void)exit_hook;
+  return std::unique_ptr<Backend>(std::make_unique<TerminalBackend>(std::move(screen.value())));
 }
 
 }  // namespace platform::terminal

@@ -1,0 +1,206 @@
+#include "engine/platform/terminal/curses_screen.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+// curses defines many short macros (erase, move, clear, ...): it comes last,
+// and this file calls the window forms of its functions.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace platform::terminal {
+namespace {
+
+struct DescribedKey {
+  const char* capability;
+  uint8_t scan;
+};
+
+constexpr DescribedKey k_described_keys[] = {
+    {"kf1", scan::f1},           {"kf2", scan::f2},          {"kf3", scan::f3},
+    {"kf4", scan::f4},           {"kf5", scan::f5},          {"kf6", scan::f6},
+    {"kf7", scan::f7},           {"kf8", scan::f8},          {"kf9", scan::f9},
+    {"kf10", scan::f10},         {"kcuu1", scan::up},        {"kcud1", scan::down},
+    {"kcub1", scan::left},       {"kcuf1", scan::right},     {"khome", scan::home},
+    {"kend", scan::end},         {"kich1", scan::ins},       {"kdch1", scan::del},
+    {"kpp", scan::page_up},      {"knp", scan::page_down},   {"kLFT5", scan::ctrl_left},
+    {"kRIT5", scan::ctrl_right}, {"kHOM5", scan::ctrl_home},
+};
+
+// A string capability of the current terminal, empty when it has none.
+std::string capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+std::vector<std::string> wrap_words(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+util::Result<std::unique_ptr<CursesScreen>, std::string> CursesScreen::open() {
+  SCREEN* handle = newterm(nullptr, stdout, stdin);
+  if (handle == nullptr) {
+    const char* term = std::getenv("TERM");
+    return util::fail("the terminal display does not know the terminal type \"" +
+                      std::string(term ? term : "") + "\"");
+  }
+  set_term(handle);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);  // the key strings of the terminal description apply
+  typeahead(-1);         // always finish an update, even with keys waiting
+  scrollok(stdscr, FALSE);
+  // Ctrl-S and Ctrl-Q arrive as keys instead of pausing the output.
+  struct termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
+  ColourDepth depth = ColourDepth::none;
+  if (has_colors() && start_color() == OK) depth = colour_depth(COLORS);
+  std::unique_ptr<CursesScreen> screen(new CursesScreen(handle, depth));
+  screen->set_cursor(CursorShape::hidden);
+  screen->update_size();
+  return screen;
+}
+
+CursesScreen::CursesScreen(struct screen* handle, ColourDepth depth)
+    : handle_(handle), depth_(depth), pairs_limit_(COLOR_PAIRS) {}
+
+CursesScreen::~CursesScreen() {
+  close();
+}
+
+void CursesScreen::close() {
+  if (handle_ == nullptr) return;
+  set_term(handle_);
+  endwin();
+  delscreen(handle_);
+  handle_ = nullptr;
+}
+
+std::string CursesScreen::leave_sequence() const {
+  return capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup");
+}
+
+std::vector<KeySequence> CursesScreen::described_keys() const {
+  std::vector<KeySequence> keys;
+  for (const DescribedKey& key : k_described_keys) {
+    const std::string bytes = capability(key.capability);
+    if (bytes.size() >= 2 && bytes[0] == '\x1b') keys.push_back({bytes, extended_key(key.scan)});
+  }
+  return keys;
+}
+
+void CursesScreen::update_size() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+      (size.ws_col != COLS || size.ws_row != LINES)) {
+    resize_term(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);
+    shown_valid_ = false;
+  }
+  columns_ = COLS;
+  rows_ = LINES;
+}
+
+int CursesScreen::pair_for(const TerminalStyle& style) {
+  if (depth_ == ColourDepth::none) return 0;
+  for (const auto& [known, pair] : pairs_) {
+    if (known.fg == style.fg && known.bg == style.bg) return pair;
+  }
+  const int pair = static_cast<int>(pairs_.size()) + 1;
+  if (pair >= pairs_limit_ || init_extended_pair(pair, style.fg, style.bg) != OK) return 0;
+  pairs_.push_back({style, pair});
+  return pair;
+}
+
+void CursesScreen::put_cell(int row, int column, const Cell& cell) {
+  if (row < 0 || column < 0 || row >= rows_ || column >= columns_) return;
+  const TerminalStyle style = terminal_style(cell.fg, cell.bg, depth_);
+  attr_t attributes = A_NORMAL;
+  if (style.bold) attributes |= A_BOLD;
+  if (style.reverse) attributes |= A_REVERSE;
+  int pair = pair_for(style);
+  // A character the locale cannot show as one cell becomes a question mark.
+  wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
+  if (wcwidth(text[0]) != 1) text[0] = L'?';
+  cchar_t out;
+  setcchar(&out, text, attributes, static_cast<short>(pair <= SHRT_MAX ? pair : 0), &pair);
+  mvwadd_wch(stdscr, row, column, &out);
+}
+
+void CursesScreen::draw(const Grid& grid, const Placement& placement) {
+  const bool same_place = shown_valid_ && placement == shown_at_ &&
+                          shown_.columns() == grid.columns() && shown_.rows() == grid.rows();
+  if (!same_place) werase(stdscr);
+  for (int row = 0; row < grid.rows(); ++row) {
+    for (int column = 0; column < grid.columns(); ++column) {
+      const Cell& cell = grid.at(row, column);
+      if (!same_place || shown_.at(row, column) != cell)
+        put_cell(placement.top + row, placement.left + column, cell);
+    }
+  }
+  shown_ = grid;
+  shown_at_ = placement;
+  shown_valid_ = true;
+}
+
+void CursesScreen::show_message(const std::string& message) {
+  werase(stdscr);
+  const int width = std::max(columns_ - 2, 10);
+  const std::vector<std::string> lines = wrap_words(message, width);
+  const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int left = std::max(0, (columns_ - static_cast<int>(lines[i].size())) / 2);
+    mvwaddnstr(stdscr, top + static_cast<int>(i), left, lines[i].c_str(), columns_);
+  }
+  shown_valid_ = false;
+}
+
+void CursesScreen::set_cursor(CursorShape shape, int row, int column) {
+  if (shape != cursor_) {
+    const int visibility = shape == CursorShape::hidden ? 0 : shape == CursorShape::block ? 2 : 1;
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    cursor_ = shape;
+  }
+  if (shape != CursorShape::hidden && row < rows_ && column < columns_) wmove(stdscr, row, column);
+}
+
+void CursesScreen::present() {
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void CursesScreen::bell() {
+  beep();
+}
+
+}  // namespace platform::terminal

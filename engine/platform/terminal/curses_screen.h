@@ -1,0 +1,72 @@
+// The terminal through the curses library: takes over the screen, draws
+// grids of cells (curses sends only what changed), places the cursor, rings
+// the bell and gives the screen back. The only file that sees curses.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/terminal/key_decoder.h"
+#include "engine/platform/terminal/screen_render.h"
+#include "engine/platform/terminal/terminal_colours.h"
+#include "engine/util/result.h"
+
+struct screen;  // the curses SCREEN
+
+namespace platform::terminal {
+
+enum class CursorShape { hidden, underline, block };
+
+class CursesScreen {
+ public:
+  // Starts curses on standard input and output for the terminal in $TERM.
+  static util::Result<std::unique_ptr<CursesScreen>, std::string> open();
+  ~CursesScreen();
+  CursesScreen(const CursesScreen&) = delete;
+  CursesScreen& operator=(const CursesScreen&) = delete;
+
+  // Gives the terminal back as it was; later calls do nothing.
+  void close();
+
+  // The control strings that leave the full-screen mode, for a signal
+  // handler that cannot call curses.
+  std::string leave_sequence() const;
+
+  // The sequences this terminal's description gives for the keys we use.
+  std::vector<KeySequence> described_keys() const;
+
+  // Asks the terminal for its size and adopts it when it changed.
+  void update_size();
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+
+  // Draws `grid` with its top-left cell at the placement, sending only the
+  // cells that differ from the last draw at the same place.
+  void draw(const Grid& grid, const Placement& placement);
+  // Blanks the terminal and shows a message in it, wrapped at word breaks.
+  void show_message(const std::string& message);
+  // Cursor at row, column (from 0) of the terminal, or hidden.
+  void set_cursor(CursorShape shape, int row = 0, int column = 0);
+  // Sends everything drawn since the last call.
+  void present();
+  void bell();
+
+ private:
+  CursesScreen(struct screen* handle, ColourDepth depth);
+  int pair_for(const TerminalStyle& style);
+  void put_cell(int row, int column, const Cell& cell);
+
+  struct screen* handle_ = nullptr;
+  ColourDepth depth_;
+  int columns_ = 0;
+  int rows_ = 0;
+  Grid shown_;
+  Placement shown_at_;
+  bool shown_valid_ = false;
+  CursorShape cursor_ = CursorShape::underline;
+  std::vector<std::pair<TerminalStyle, int>> pairs_;
+  int pairs_limit_ = 0;
+};
+
+}  // namespace platform::terminal

@@ -1,0 +1,75 @@
+// The emulated screen as a grid of terminal cells: the text screen cell for
+// cell, the graphics screens scaled into Braille dots (two-colour) or
+// quadrant blocks (four-colour) with their text cells kept as characters.
+// Pure: the terminal itself is driven elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/platform/video.h"
+
+namespace platform::terminal {
+
+// The smallest terminal that shows the whole 80 x 25 text screen.
+inline constexpr int k_min_columns = 80;
+inline constexpr int k_min_rows = 25;
+
+// One terminal cell: a Unicode character in CGA colours (0 to 15).
+struct Cell {
+  char32_t ch = U' ';
+  uint8_t fg = 7;
+  uint8_t bg = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+class Grid {
+ public:
+  Grid() = default;
+  Grid(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  // Row and column from 0.
+  Cell& at(int row, int column) { return cells_[row * columns_ + column]; }
+  const Cell& at(int row, int column) const { return cells_[row * columns_ + column]; }
+  bool operator==(const Grid&) const = default;
+
+ private:
+  int columns_ = 0;
+  int rows_ = 0;
+  std::vector<Cell> cells_;
+};
+
+// Where a grid goes in the terminal: top-left cell (from 0) and size.
+struct Placement {
+  int top = 0;
+  int left = 0;
+  int columns = 0;
+  int rows = 0;
+  bool operator==(const Placement&) const = default;
+};
+
+bool terminal_fits(int term_columns, int term_rows);
+
+// The text screen, 80 x 25, centred.
+Placement text_placement(int term_columns, int term_rows);
+
+// A graphics screen: as large as the terminal allows with the 4:3 shape of
+// a monitor (cells taken as twice as tall as wide), centred; never narrower
+// than 80 columns, so that a line of text drawn on it still fits in the
+// smallest terminals. Both graphics screens get the same place, so the
+// picture stays put when the program switches between them.
+Placement graphics_placement(int term_columns, int term_rows);
+
+// The text screen from video memory: code page 437 as Unicode, attributes as
+// foreground and background colours.
+Grid render_text_screen(const Video& video);
+
+// A graphics screen scaled to columns x rows cells.
+Grid render_graphics_screen(const Video& video, int columns, int rows);
+
+// The Unicode character shown for a code page 437 byte.
+char32_t cp437_code_point(uint8_t ch);
+
+}  // namespace platform::terminal

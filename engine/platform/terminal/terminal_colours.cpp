@@ -1,0 +1,77 @@
+#include "engine/platform/terminal/terminal_colours.h"
+
+#include <array>
+
+#include "engine/platform/cga_palette.h"
+
+namespace platform::terminal {
+namespace {
+
+// ANSI colour numbers (red 1, green 2, blue 4) of the CGA colours (blue 1,
+// green 2, red 4).
+constexpr std::array<int, 16> k_ansi = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// The fixed part of the 256-colour palette: a 6 x 6 x 6 cube from 16 and a
+// grey ramp from 232. Colours 0 to 15 follow the user's theme and are not
+// used here.
+Rgb xterm_rgb(int index) {
+  if (index >= 232) {
+    const auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
+    return {grey, grey, grey};
+  }
+  constexpr uint8_t k_levels[6] = {0, 95, 135, 175, 215, 255};
+  const int cube = index - 16;
+  return {k_levels[cube / 36], k_levels[cube / 6 % 6], k_levels[cube % 6]};
+}
+
+int distance(Rgb a, Rgb b) {
+  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+std::array<int, 16> make_xterm_table() {
+  std::array<int, 16> table{};
+  for (int colour = 0; colour < 16; ++colour) {
+    int best = 16;
+    for (int index = 17; index < 256; ++index) {
+      if (distance(xterm_rgb(index), cga_rgb(colour)) < distance(xterm_rgb(best), cga_rgb(colour)))
+        best = index;
+    }
+    table[colour] = best;
+  }
+  return table;
+}
+
+int luminance(int colour) {
+  const Rgb rgb = cga_rgb(colour);
+  return 299 * rgb.r + 587 * rgb.g + 114 * rgb.b;
+}
+
+}  // namespace
+
+ColourDepth colour_depth(int colours) {
+  if (colours >= 256) return ColourDepth::full;
+  if (colours >= 16) return ColourDepth::sixteen;
+  if (colours >= 8) return ColourDepth::eight;
+  return ColourDepth::none;
+}
+
+TerminalStyle terminal_style(int cga_fg, int cga_bg, ColourDepth depth) {
+  cga_fg &= 15;
+  cga_bg &= 15;
+  switch (depth) {
+    case ColourDepth::full: {
+      static const std::array<int, 16> xterm = make_xterm_table();
+      return {xterm[cga_fg], xterm[cga_bg], false, false};
+    }
+    case ColourDepth::sixteen:
+      return {k_ansi[cga_fg], k_ansi[cga_bg], false, false};
+    case ColourDepth::eight:
+      return {k_ansi[cga_fg & 7], k_ansi[cga_bg & 7], cga_fg >= 8, false};
+    case ColourDepth::none:
+      break;
+  }
+  return {-1, -1, false, luminance(cga_bg) > luminance(cga_fg)};
+}
+
+}  // namespace platform::terminal
