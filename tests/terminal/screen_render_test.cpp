@@ -1,0 +1,146 @@
+// The emulated screens as terminal cells: placement, the text screen, and
+// the graphics screens in Braille dots and quadrant blocks with their text.
+#include "engine/platform/terminal/screen_render.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+
+#include "engine/platform/font.h"
+
+namespace platform::terminal {
+namespace {
+
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xe0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
+  return out;
+}
+
+// Characters of grid row `row` from `column`, `count` of them, as UTF-8.
+std::string row_text(const Grid& grid, int row, int column, int count) {
+  std::string out;
+  for (int c = column; c < column + count; ++c) out += utf8(grid.at(row, c).ch);
+  return out;
+}
+
+void set_four_colour_pixel(Video& video, int x, int y, int value) {
+  uint8_t& byte = video.memory()[line_offset(y) + x / 4];
+  const int shift = 2 * (3 - x % 4);
+  byte = static_cast<uint8_t>((byte & ~(3 << shift)) | (value << shift));
+}
+
+TEST(Placement, GraphicsFillTheTerminalAt4To3AndTextIsCentred) {
+  const struct {
+    int columns, rows;
+    Placement graphics;
+  } cases[] = {
+      {80, 25, {0, 0, 80, 25}},     // the smallest terminal: widened to 80 for text
+      {100, 30, {0, 10, 80, 30}},   // still widened, centred
+      {200, 60, {0, 20, 160, 60}},  // as tall as the terminal
+      {300, 50, {0, 83, 133, 50}}, {120, 100, {27, 0, 120, 45}},  // as wide as the terminal
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    EXPECT_EQ(graphics_placement(c.columns, c.rows), c.graphics);
+  }
+  EXPECT_EQ(text_placement(80, 25), (Placement{0, 0, 80, 25}));
+  EXPECT_EQ(text_placement(101, 31), (Placement{3, 10, 80, 25}));
+  EXPECT_TRUE(terminal_fits(80, 25));
+  EXPECT_FALSE(terminal_fits(79, 40));
+  EXPECT_FALSE(terminal_fits(132, 24));
+}
+
+TEST(TextScreen, CellsShowCodePage437InTheirColours) {
+  Video video;
+  video.set_colours(14, 1);
+  video.locate(3, 5);
+  video.print("A\xC9\x01\xFF\xB0");
+  const Grid grid = render_text_screen(video);
+  ASSERT_EQ(grid.columns(), 80);
+  ASSERT_EQ(grid.rows(), 25);
+  EXPECT_EQ(grid.at(2, 4), (Cell{U'A', 14, 1}));
+  EXPECT_EQ(row_text(grid, 2, 4, 5), "A\u2554\u263A \u2591");
+  EXPECT_EQ(grid.at(0, 0), (Cell{U' ', 7, 0}));
+}
+
+TEST(TwoColourScreen, TextCellsStayCharactersAndAreasBecomeDots) {
+  Video video;
+  video.set_two_colour_mode();
+  video.locate(2, 3);
+  video.print("two");
+  video.fill_rectangle(0, 160, 639, 199, 1);
+  const Grid grid = render_graphics_screen(video, 80, 25);
+  EXPECT_EQ(row_text(grid, 1, 0, 6), "  two ");
+  EXPECT_EQ(grid.at(1, 2), (Cell{U't', 15, 0}));
+  EXPECT_EQ(grid.at(22, 10).ch, U'\u28FF');  // all eight dots
+  EXPECT_EQ(grid.at(10, 10).ch, U' ');
+}
+
+TEST(TwoColourScreen, WordsStayWholeWhenScaledUp) {
+  Video video;
+  video.set_two_colour_mode();
+  video.locate(2, 3);
+  video.print("two");
+  const Grid grid = render_graphics_screen(video, 160, 60);
+  // Character row 2 starts at grid row 2, column 3 at grid column 4; the
+  // word is written there in one piece and the rest of its area is blank.
+  EXPECT_EQ(row_text(grid, 2, 3, 8), " two    ");
+  EXPECT_EQ(row_text(grid, 3, 3, 8), "        ");
+  EXPECT_EQ(row_text(grid, 1, 3, 8), "        ");
+}
+
+TEST(TwoColourScreen, GreyLevelsBecomeProportionalDotDensity) {
+  Video video;
+  video.set_two_colour_mode();
+  // One pixel in eight lit, evenly: every fourth pixel of every second line.
+  for (int y = 0; y < 200; y += 2) {
+    for (int x = 0; x < 640; x += 4) video.set_pixel(x, y, 1);
+  }
+  const Grid grid = render_graphics_screen(video, 80, 25);
+  int lit = 0;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const char32_t ch = grid.at(row, column).ch;
+      if (ch != U' ') lit += std::popcount(static_cast<unsigned>(ch - 0x2800));
+    }
+  }
+  EXPECT_EQ(lit, 80 * 25 * 8 / 8);
+}
+
+TEST(FourColourScreen, QuadrantsInThePaletteColoursAndTextInWhite) {
+  Video video;
+  video.set_four_colour_mode();
+  video.set_background_and_palette(8, 1);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) set_four_colour_pixel(video, x, y, x < 160 ? 1 : 2);
+  }
+  for (int y = 0; y < 4; ++y) {  // the top half of the first character cell white
+    for (int x = 0; x < 8; ++x) set_four_colour_pixel(video, x, y, 3);
+  }
+  for (int y = 4; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) set_four_colour_pixel(video, x, y, 0);
+  }
+  video.locate(3, 2);
+  video.print("four");
+  const Grid grid = render_graphics_screen(video, 80, 25);
+  EXPECT_EQ(grid.at(0, 0), (Cell{U'\u2580', 15, 8}));  // upper half block
+  EXPECT_EQ(grid.at(0, 1), (Cell{U'\u2580', 15, 8}));
+  EXPECT_EQ(grid.at(10, 20), (Cell{U' ', 11, 11}));  // light cyan
+  EXPECT_EQ(grid.at(10, 60), (Cell{U' ', 13, 13}));  // light magenta
+  EXPECT_EQ(row_text(grid, 2, 2, 8), "four    ");
+  EXPECT_EQ(grid.at(2, 2), (Cell{U'f', 15, 8}));
+}
+
+}  // namespace
+}  // namespace platform::terminal
