@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "converter/batch.h"
+#include "converter/main_flow.h"
 #include "converter/state.h"
 #include "engine/platform/host_files.h"
 #include "engine/platform/platform.h"
@@ -29,6 +30,5 @@ int main(int argc, char** argv) {
     }
     pf->end_program(converter::run_batch(*st, *request));
   }
-  // The interactive converter (menu, function keys, viewer) starts here.
-  pf->end_program(0);
+  converter::run_converter(*st);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/display/engine.h"
 #include "engine/platform/platform.h"
+#include "viewer/key_code.h"
 
 namespace converter {
 
@@ -96,6 +97,62 @@ struct State {
   std::string name_prefix;  // byte 0, byte n, the n characters of the name
 
   bool squeezed() const { return sizing == "S"; }
+
+  // ---- The interactive converter: menu, file fields, options, help, view ----
+  std::string version = "1.00";
+  int options_only = 0;      // 1 while the key loop serves the information screen
+  int action_requested = 0;  // set by F2, F3, F4; cleared when their check fails
+  int refresh_needed = 0;    // a message was acknowledged: draw the menu again
+  int screen_intact = 1;     // 0 once a message or help used the message area
+  int bw_monitor = 0;        // 1 with /BWMON: no colour changes at all
+  std::string framing = "V";
+
+  // Colours of the menu screen, set by reset_names.
+  int menu_top = 1;
+  int menu_foreground = 0;
+  int menu_background = 3;
+  int field_colour_value = 9;
+  std::string blank67;
+
+  // The file fields and the names they were tested under.
+  std::string picture_name = "NONE";
+  std::string output_name = "NONE";
+  std::string retrieve_name = "NONE";
+  std::string view_path;
+  int output_status = 0;         // 3 accepted, 100 rejected
+  int retrieve_status = 0;       // 3 accepted, 100 rejected, 0 while tested
+  uint32_t retrieve_length = 0;  // length of the F4 file when it was tested
+
+  // The F1 field and the working directory; drives are letter codes.
+  std::string dir_spec;
+  std::string dir_entered;
+  std::string dir_part;
+  std::string file_pattern;
+  int current_drive = 'C';  // 100 after a drive that does not exist
+  std::string start_dir;
+  std::string help_dir;
+  std::string data_dir;
+  int help_drive = 'C';
+  int data_drive = 'C';
+  std::string previous_spec;
+  std::string previous_dir;
+  int previous_drive = 'C';
+
+  // Keys, the field editor and the message box.
+  viewer::KeyCode key_code;
+  viewer::KeyCode saved_key;
+  int function_number = 0;
+  int edit_row = 1;
+  int edit_col = 1;
+  int edit_max = 0;
+  std::string edit_buffer;
+  std::string message;
+  std::string help_path;
+  // A failure found while the menu was not on screen (a picture that could
+  // not be read or saved), shown once the menu has been drawn again.
+  std::string pending_message;
+
+  int view_count = 0;  // views since start-up; the first one builds the engine's tables
 };
 
 }  // namespace converter

@@ -1,0 +1,82 @@
+#include "converter/command_line.h"
+
+#include "converter/directory.h"
+#include "engine/display/engine.h"
+#include "viewer/key_input.h"
+
+namespace converter {
+
+namespace {
+
+// Six periods go in front of the line, so that an option is never found at
+// its very start.
+constexpr std::string_view k_line_lead = "......";
+
+struct DriveAndDir {
+  int drive;
+  std::string dir;
+};
+
+// A value with a drive letter selects that drive to test it; a drive that
+// does not exist leaves the start drive and path in force. The start drive
+// is selected again afterwards.
+DriveAndDir directory_option(State& st, const std::string& value, int start_drive,
+                             const std::string& start_path) {
+  if (value.size() < 2 || value[1] != ':') return {start_drive, value};
+  st.dir_spec = value;
+  parse_drive(st);
+  if (st.current_drive == k_no_drive) return {start_drive, start_path};
+  const DriveAndDir result{st.current_drive, st.dir_spec};
+  uint16_t cell = static_cast<uint16_t>(start_drive);
+  engine::select_drive(st.platform.dos(), cell);
+  return result;
+}
+
+}  // namespace
+
+std::optional<std::string> option_value(std::string_view line, std::string_view option) {
+  const std::size_t p = line.find(option);
+  if (p == std::string_view::npos || line.size() <= p + option.size()) return std::nullopt;
+  std::string_view rest = line.substr(p + option.size());
+  return std::string(rest.substr(0, rest.find(' ')));
+}
+
+void read_command_line(State& st) {
+  st.start_dir = read_current_dir(st);
+  const int start_drive = static_cast<uint8_t>(st.start_dir[0]);
+  std::string start_path = st.start_dir.substr(2);
+  if (start_path == "\\") start_path.clear();
+  st.help_dir = st.data_dir = st.previous_spec = st.previous_dir = start_path;
+  st.help_drive = st.data_drive = st.previous_drive = start_drive;
+  st.current_drive = start_drive;
+
+  std::string line = std::string(k_line_lead) + st.platform.command_line();
+  viewer::upper_case(line);
+  if (line != k_line_lead) {
+    if (line.find("/BWMON") != std::string::npos) st.bw_monitor = 1;
+    if (auto value = option_value(line, "/DDIR=")) {
+      const DriveAndDir help = directory_option(st, *value, start_drive, start_path);
+      st.help_drive = help.drive;
+      st.help_dir = help.dir;
+    }
+    if (auto value = option_value(line, "/IDIR=")) {
+      const DriveAndDir data = directory_option(st, *value, start_drive, start_path);
+      st.data_drive = data.drive;
+      st.data_dir = data.dir;
+    }
+  }
+
+  st.dir_spec = st.data_dir;
+  if (st.dir_spec.find('.') == std::string::npos) st.dir_spec += "\\*.*";
+  if (st.dir_spec.size() >= 2 && st.dir_spec[0] == '\\' && st.dir_spec[1] == '\\') {
+    st.dir_spec.erase(0, 1);
+  }
+  const SpecParts parts = split_spec(st.dir_spec);
+  st.dir_part = parts.dir_part;
+  st.file_pattern = parts.file_pattern;
+  uint16_t cell = static_cast<uint16_t>(st.data_drive);
+  engine::select_drive(st.platform.dos(), cell);
+  st.current_drive = cell & 0xFF;
+}
+
+}  // namespace converter

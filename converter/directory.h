@@ -1,0 +1,53 @@
+// The F1 field: the working drive, directory and file pattern, the list of
+// matching files in the message area, and the return to the last directory
+// known to be good after a bad entry.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/state.h"
+
+namespace converter {
+
+inline constexpr int k_no_drive = 100;  // current_drive after a drive that does not exist
+
+struct SpecParts {
+  std::string dir_part;  // before the last backslash; empty for the root
+  std::string file_pattern;
+};
+
+// Splits a directory and pattern: "*.*" is the pattern when the text ends in
+// a backslash or has no period at all. A text without any backslash is all
+// pattern, in the current directory.
+SpecParts split_spec(std::string_view spec);
+
+// The current drive and directory: "C:\" at the root, else "C:\PATH".
+std::string read_current_dir(State& st);
+
+// Takes the drive letter and colon off dir_spec and selects that drive;
+// current_drive is then the drive, or 100 when it does not exist (the
+// previous drive stays selected).
+void parse_drive(State& st);
+
+// The F1 handler.
+void on_f1(State& st);
+void show_dir_field(State& st);
+
+// Applies dir_spec: selects its drive, enters its directory and lists the
+// matching files; after a failure, the message and the previous directory.
+void apply_directory(State& st);
+void list_files(State& st);
+void no_such_directory(State& st);
+void restore_directory(State& st);
+
+// The listing as the message area shows it: the directory line, the 18
+// character cells three to a row, then the free-space line. When the cells
+// need more rows than the area has, the last rows that fit are followed by
+// a note. listing_rows are the rows of the listing as written on a full
+// 80-column screen.
+std::vector<std::string> fit_listing(const std::vector<std::string>& listing_rows,
+                                     const std::string& current_dir);
+
+}  // namespace converter

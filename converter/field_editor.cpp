@@ -1,0 +1,80 @@
+#include "converter/field_editor.h"
+
+#include <string>
+
+#include "converter/main_flow.h"
+#include "converter/menu_screen.h"
+#include "converter/shell_keys.h"
+
+namespace converter {
+
+namespace {
+
+constexpr int k_block_first_line = 0;
+constexpr int k_block_last_line = 7;
+
+void start_editing(State& st) {
+  platform::Video& video = st.platform.video();
+  video.locate(st.edit_row, st.edit_col);
+  video.print(std::string(static_cast<std::size_t>(st.edit_max), ' '));
+  video.locate(st.edit_row, st.edit_col);
+  video.set_cursor_shape(k_block_first_line, k_block_last_line);
+  video.show_cursor(true);
+  video.print(" ");
+  video.locate(st.edit_row, st.edit_col);
+}
+
+void erase_last(State& st) {
+  if (st.edit_buffer.empty()) return;
+  platform::Video& video = st.platform.video();
+  st.edit_buffer.pop_back();
+  const int column = st.platform.video().cursor_column() - 1;
+  video.locate(st.edit_row, column);
+  video.print(" ");
+  video.locate(st.edit_row, column);
+}
+
+}  // namespace
+
+void edit_field(State& st) {
+  platform::Video& video = st.platform.video();
+  flush_keys(st);
+  if (st.refresh_needed == 1) {
+    st.edit_buffer.clear();
+    video.show_cursor(false);
+    return;
+  }
+  field_colour(st);
+  if (st.edit_max > 0) start_editing(st);
+  st.edit_buffer.clear();
+  while (true) {
+    const viewer::KeyCode key = poll_key(st);
+    if (st.stop_request > 0) {
+      if (st.options_only == 1) break;
+      exit_program(st);
+    }
+    if (key.empty()) continue;
+    if (key.is_extended() || key.is(k_carriage_return)) break;
+    if (key.is(k_backspace)) {
+      erase_last(st);
+      continue;
+    }
+    // Other control bytes (ESC, TAB, ...) have no place in a name.
+    if (key.value() < ' ') continue;
+    if (static_cast<int>(st.edit_buffer.size()) < st.edit_max) {
+      st.edit_buffer += static_cast<char>(key.value());
+      video.put_char(key.value());
+    }
+  }
+  normal_colour(st);
+  video.show_cursor(false);
+}
+
+void edit_at(State& st, int row, int column, int max_length) {
+  st.edit_row = row;
+  st.edit_col = column;
+  st.edit_max = max_length;
+  edit_field(st);
+}
+
+}  // namespace converter

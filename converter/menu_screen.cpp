@@ -1,0 +1,218 @@
+#include "converter/menu_screen.h"
+
+#include "converter/directory.h"
+#include "converter/file_fields.h"
+#include "converter/main_flow.h"
+#include "converter/options_area.h"
+#include "converter/shell_keys.h"
+
+namespace converter {
+
+namespace {
+
+constexpr char k_dbl_horizontal = static_cast<char>(205);
+constexpr char k_dbl_vertical = static_cast<char>(186);
+constexpr char k_horizontal = static_cast<char>(196);
+constexpr char k_vertical = static_cast<char>(179);
+
+std::string run(char ch, int count) {
+  return std::string(static_cast<std::size_t>(count), ch);
+}
+
+std::string chr(int code) {
+  return std::string(1, static_cast<char>(code));
+}
+
+std::array<std::string, 7> make_top_rows() {
+  const std::string blank_row = chr(186) + run(' ', 38) + chr(179) + run(' ', 39) + chr(186);
+  return {
+      chr(201) + run(k_dbl_horizontal, 38) + chr(209) + run(k_dbl_horizontal, 39) + chr(187),
+      k_dbl_vertical + std::string("F1:  Current Directory:               ") + k_vertical +
+          "F2:  Current Picture:                  " + k_dbl_vertical,
+      blank_row,
+      chr(199) + run(k_horizontal, 38) + chr(197) + run(k_horizontal, 39) + chr(182),
+      k_dbl_vertical + std::string("F3:  Paintex File to Create:          ") + k_vertical +
+          "F4:  Retrieve Paintex Name:            " + k_dbl_vertical,
+      blank_row,
+      chr(200) + run(k_dbl_horizontal, 38) + chr(207) + run(k_dbl_horizontal, 27) + chr(203) +
+          run(k_dbl_horizontal, 11) + chr(185),
+  };
+}
+
+std::array<std::string, 17> make_right_rows() {
+  auto framed = [](std::string_view text) {
+    return k_dbl_vertical + std::string(text) + k_dbl_vertical;
+  };
+  const std::string divider = chr(199) + run(k_horizontal, 11) + chr(182);
+  const std::string value = framed("           ");
+  return {
+      framed("**  Framing"),
+      value,
+      value,
+      divider,  // rows 8 to 11
+      framed("F6: Sizing "),
+      value,
+      divider,  // rows 12 to 14
+      framed("F7:Contrast"),
+      value,
+      divider,  // rows 15 to 17
+      framed("F8:  Help  "),
+      divider,  // rows 18, 19
+      framed("F9/10 Quit;"),
+      framed("Also stops "),
+      framed("draw & re- "),
+      framed("turns here."),                 // rows 20 to 23
+      chr(200) + run(k_dbl_horizontal, 11),  // row 24 without its corner
+  };
+}
+
+void set_foreground(State& st, int colour) {
+  if (st.bw_monitor == 0) st.platform.video().set_foreground(colour);
+}
+
+// Blanks a row of the message area and leaves the cursor at its column 1.
+void blank_message_row(State& st, int row) {
+  platform::Video& video = st.platform.video();
+  video.locate(row, 1);
+  video.print(st.blank67);
+  video.locate(row, 1);
+}
+
+}  // namespace
+
+const std::array<std::string, 7>& menu_top_rows() {
+  static const auto rows = make_top_rows();
+  return rows;
+}
+
+const std::array<std::string, 17>& menu_right_rows() {
+  static const auto rows = make_right_rows();
+  return rows;
+}
+
+std::string status_line(const State& st) {
+  return "    V O R N  --  Convert Printer Art to Paintexs / Vers. " + st.version;
+}
+
+void redraw_menu(State& st) {
+  platform::Video& video = st.platform.video();
+  video.set_text_mode();
+  if (st.bw_monitor) {
+    video.set_colours(k_black, k_light_grey);
+    video.set_border(k_light_grey);
+  } else {
+    video.set_colours(st.menu_foreground, st.menu_background);
+    video.set_border(st.menu_background);
+  }
+  video.clear_screen();
+  video.show_cursor(false);
+  apply_directory(st);
+  draw_menu_areas(st);
+}
+
+void draw_menu_areas(State& st) {
+  draw_menu_box(st);
+  show_dir_field(st);
+  show_picture_field(st);
+  show_output_field(st);
+  show_retrieve_field(st);
+  show_framing(st);
+  show_sizing(st);
+  show_contrast(st);
+}
+
+void draw_menu_box(State& st) {
+  platform::Video& video = st.platform.video();
+  if (st.bw_monitor) {
+    video.set_colours(k_light_grey, k_black);
+  } else {
+    video.set_colours(k_cyan, k_black);
+  }
+  video.locate(k_status_row, 2);
+  video.print(status_line(st));
+
+  if (st.bw_monitor) {
+    video.set_colours(k_black, k_light_grey);
+    video.set_border(k_light_grey);
+  } else {
+    video.set_colours(st.menu_foreground, st.menu_background);
+    video.set_border(st.menu_background);
+  }
+  video.locate(st.menu_top, 1);
+  for (const std::string& row : menu_top_rows()) video.print(row);
+  int row = k_message_top;
+  for (const std::string& text : menu_right_rows()) {
+    video.locate(row++, k_right_box_column);
+    video.print(text);
+  }
+  // Printing the last cell would move the cursor past the bottom right and
+  // scroll the screen, so the corner goes straight into video memory.
+  auto memory = video.memory();
+  memory[k_corner_char_offset] = k_corner_char;
+  memory[k_corner_attr_offset] =
+      static_cast<uint8_t>(st.bw_monitor ? 16 * k_light_grey : 16 * st.menu_background);
+  video.touch();
+}
+
+void clear_message_area(State& st) {
+  platform::Video& video = st.platform.video();
+  for (int row = k_message_top; row <= k_message_bottom; ++row) {
+    video.locate(row, 1);
+    video.print(st.blank67);
+  }
+  video.locate(k_message_top, 1);
+}
+
+void show_message(State& st) {
+  platform::Video& video = st.platform.video();
+  video.set_foreground(k_black);
+  st.screen_intact = 0;
+  blank_message_row(st, k_message_top);
+  std::string text = st.message.substr(0, k_message_width);
+  text.resize(k_message_width, ' ');
+  video.print(text);
+  blank_message_row(st, k_message_top + 1);
+  video.print("Press RETURN to continue ...");
+  flush_keys(st);
+  while (!poll_key(st).is(k_carriage_return) && st.stop_request == 0) {
+  }
+  if (st.stop_request > 0) exit_program(st);
+  blank_message_row(st, k_message_top);
+  blank_message_row(st, k_message_top + 1);
+  video.locate(k_message_top, 1);
+  st.refresh_needed = 1;
+}
+
+void report(State& st, const std::string& text) {
+  beep(st);
+  st.message = text;
+  show_message(st);
+}
+
+void show_field(State& st, int row, int column, std::string_view text) {
+  platform::Video& video = st.platform.video();
+  std::string shown(text.substr(0, k_field_width));
+  shown.resize(k_field_width, ' ');
+  field_colour(st);
+  video.locate(row, column);
+  video.print(shown);
+  normal_colour(st);
+}
+
+void field_colour(State& st) {
+  set_foreground(st, st.field_colour_value);
+}
+
+void info_colour(State& st) {
+  set_foreground(st, k_info_colour);
+}
+
+void normal_colour(State& st) {
+  set_foreground(st, st.menu_foreground);
+}
+
+void option_colour(State& st, int colour) {
+  set_foreground(st, colour);
+}
+
+}  // namespace converter
