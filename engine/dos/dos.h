@@ -40,6 +40,11 @@ using Result = util::Result<T, Error>;
 
 using Handle = int;
 
+// Checks the --mount values before any drive is made: each letter A to Z
+// and mounted once, each folder existing. The error is one line naming the
+// bad option.
+util::Result<void, std::string> validate_mounts(const std::vector<platform::Mount>& mounts);
+
 class Dos {
  public:
   // Drives from the mounts; with none, C: is the host's current directory.

@@ -1,0 +1,74 @@
+// The host calls behind the DOS drives and the host-file service: folder
+// reading, file kinds, free space, and files written through a temporary
+// file that is put in place only when complete.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace dos::host_io {
+
+enum class Kind { missing, file, directory, other };
+
+// The kind of what a path names, following symbolic links as the host does.
+Kind kind_of(const std::string& path);
+
+// True when a directory entry of that name exists, even a dangling link.
+bool entry_exists(const std::string& path);
+
+struct HostEntry {
+  std::string name;
+  bool is_dir = false;
+};
+
+// The files and folders of a host folder, sorted by name. Hidden entries
+// (names beginning with ".") and entries that are neither files nor folders
+// (devices, sockets, dangling links) are left out. Empty when the folder
+// cannot be read.
+std::optional<std::vector<HostEntry>> read_dir(const std::string& path);
+
+// Bytes available to the program on the file system holding path (0 when
+// unknown).
+uint64_t free_bytes(const std::string& path);
+
+// An absolute form of path (links resolved when possible).
+std::string absolute(const std::string& path);
+
+// Text of the last host error, for messages ("no such file or directory").
+std::string last_error_text();
+
+// Plain file access by descriptor. Reads and writes at an explicit
+// position; the caller keeps the position.
+std::optional<int> open_for_reading(const std::string& path);
+std::optional<uint64_t> size_of(int fd);
+std::optional<std::size_t> read_at(int fd, uint64_t pos, std::span<uint8_t> out);
+bool write_at(int fd, uint64_t pos, std::span<const uint8_t> bytes);
+void close_fd(int fd);
+bool remove_file(const std::string& path);
+
+// A file being written under a hidden temporary name in its target folder.
+// Until it is published or discarded it is removed when the process exits.
+struct TempFile {
+  int fd = -1;
+  std::string path;
+};
+
+std::optional<TempFile> create_temp(const std::string& dir);
+
+enum class Publish { done, exists, failed };
+
+// Flushes and closes the file and gives it the name target only if no entry
+// of that name exists at that moment; never replaces anything. The
+// temporary file is gone afterwards whatever the outcome.
+Publish publish_new(TempFile& temp, const std::string& target);
+
+// Flushes and closes the file and renames it over target.
+bool publish_replacing(TempFile& temp, const std::string& target);
+
+// Closes and removes the temporary file.
+void discard(TempFile& temp);
+
+}  // namespace dos::host_io
