@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -173,10 +174,13 @@ void CursesScreen::draw(const Grid& grid, const Placement& placement) {
   shown_valid_ = true;
 }
 
-void CursesScreen::show_message(const std::string& message) {
+void CursesScreen::show_message(const std::vector<std::string>& paragraphs) {
   werase(stdscr);
   const int width = std::max(columns_ - 2, 10);
-  const std::vector<std::string> lines = wrap_words(message, width);
+  std::vector<std::string> lines;
+  for (const std::string& paragraph : paragraphs) {
+    for (std::string& line : wrap_words(paragraph, width)) lines.push_back(std::move(line));
+  }
   const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int left = std::max(0, (columns_ - static_cast<int>(lines[i].size())) / 2);

@@ -44,8 +44,9 @@ class CursesScreen {
   // Draws `grid` with its top-left cell at the placement, sending only the
   // cells that differ from the last draw at the same place.
   void draw(const Grid& grid, const Placement& placement);
-  // Blanks the terminal and shows a message in it, wrapped at word breaks.
-  void show_message(const std::string& message);
+  // Blanks the terminal and shows a message in it, centred, each paragraph
+  // wrapped at word breaks.
+  void show_message(const std::vector<std::string>& paragraphs);
   // Cursor at row, column (from 0) of the terminal, or hidden.
   void set_cursor(CursorShape shape, int row = 0, int column = 0);
   // Sends everything drawn since the last call.

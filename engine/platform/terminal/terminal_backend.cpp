@@ -4,11 +4,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/terminal/curses_screen.h"
@@ -49,10 +52,11 @@ void choose_locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-std::string too_small_message(int columns, int rows) {
-  return "This terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
-         " characters; the screen needs at least " + std::to_string(k_min_columns) + " x " +
-         std::to_string(k_min_rows) + ". Please make the terminal larger.";
+std::vector<std::string> too_small_message(int columns, int rows) {
+  return {"The terminal is too small: " + std::to_string(columns) + " x " + std::to_string(rows) +
+              " characters.",
+          "The screen needs at least " + std::to_string(k_min_columns) + " x " +
+              std::to_string(k_min_rows) + "; please make the terminal larger."};
 }
 
 // What of the emulated state the terminal shows; a change means a redraw.

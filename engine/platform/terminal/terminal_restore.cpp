@@ -60,8 +60,12 @@ void arm_restore() {
   action.sa_handler = on_ending_signal;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < k_ending_signals.size(); ++i)
-    sigaction(k_ending_signals[i], &action, &g_previous[i]);
+  // A signal the program was started to ignore (nohup, a background job)
+  // stays ignored.
+  for (std::size_t i = 0; i < k_ending_signals.size(); ++i) {
+    sigaction(k_ending_signals[i], nullptr, &g_previous[i]);
+    if (g_previous[i].sa_handler != SIG_IGN) sigaction(k_ending_signals[i], &action, nullptr);
+  }
   struct sigaction resize {};
   resize.sa_handler = on_resize;
   resize.sa_flags = SA_RESTART;

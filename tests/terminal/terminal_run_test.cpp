@@ -1,0 +1,242 @@
+// The built programs on the terminal display, run in tmux: what the screen
+// shows, keys typed through the terminal, and the terminal given back on
+// every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "support/process.h"
+#include "tmux_session.h"
+
+namespace terminal_test {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_text;
+using test_support::TempDir;
+
+bool contains_braille(const std::vector<std::string>& screen) {
+  // U+2800 to U+28FF are E2 A0 80 to E2 A3 BF in UTF-8.
+  for (const std::string& row : screen) {
+    for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+      const auto lead = static_cast<unsigned char>(row[i]);
+      const auto next = static_cast<unsigned char>(row[i + 1]);
+      if (lead == 0xe2 && (next & 0xfc) == 0xa0) return true;
+    }
+  }
+  return false;
+}
+
+bool wait_for_braille(TmuxSession& session) {
+  for (int tries = 0; tries < 200; ++tries) {
+    if (contains_braille(session.screen())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::string quoted(const std::string& s) {
+  return "'" + s + "'";
+}
+
+class TerminalRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+    auto tmux = find_tmux();
+    if (!tmux) GTEST_SKIP() << "tmux is not installed; the terminal display is not tried";
+    tmux_ = *tmux;
+  }
+
+  // Runs the program in a new tmux session inside a shell script that notes
+  // the tty modes before and after and the exit status.
+  std::unique_ptr<TmuxSession> start(const std::string& binary,
+                                     const std::vector<std::string>& args, int columns = 80,
+                                     int rows = 25) {
+    std::string command = "LC_ALL=C.UTF-8 " + quoted(binary) + " --display=terminal";
+    for (const std::string& arg : args) command += " " + quoted(arg);
+    const std::string dir = quoted(run_dir_.str());
+    // The script's shell outlives Ctrl-C (its trap), the program does not.
+    test_support::write_text(run_dir_.path() / "run.sh",
+                             "trap : INT\nstty -g > " + dir + "/stty.before\n" + command + "\n" +
+                                 "echo $? > " + dir + "/status\n" + "stty -g > " + dir +
+                                 "/stty.after\n" + "exec sleep 600\n");
+    return std::make_unique<TmuxSession>(tmux_, run_dir_.path(),
+                                         "sh " + quoted((run_dir_.path() / "run.sh").string()),
+                                         columns, rows);
+  }
+
+  // The exit status once the program has ended, or -1.
+  int exit_status() {
+    if (!wait_for_file(run_dir_.path() / "status") ||
+        !wait_for_file(run_dir_.path() / "stty.after"))
+      return -1;
+    return std::stoi(read_text(run_dir_.path() / "status"));
+  }
+
+  void expect_terminal_restored(TmuxSession& session) {
+    EXPECT_EQ(read_text(run_dir_.path() / "stty.after"),
+              read_text(run_dir_.path() / "stty.before"));
+    EXPECT_EQ(session.pane_format("#{alternate_on}"), "0");  // back on the normal screen
+    EXPECT_EQ(session.pane_format("#{cursor_flag}"), "1");   // cursor shown
+  }
+
+  // The program itself: the child of the script's shell.
+  int program_pid(TmuxSession& session) {
+    const int shell = std::stoi(session.pane_format("#{pane_pid}"));
+    for (int tries = 0; tries < 100; ++tries) {
+      if (const int pid = child_pid(shell)) return pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+  }
+
+  std::string tmux_;
+  TempDir run_dir_;
+};
+
+TEST_F(TerminalRun, ProbeReadsALineDecodesKeysAndLeavesCleanly) {
+  auto session = start(PROBE_BINARY, {});
+  ASSERT_TRUE(session->wait_for("Probe ready"));
+  session->type("bob");
+  session->keys({"Enter"});
+  ASSERT_TRUE(session->wait_for("Hello, bob"));
+  // At most 15 keys at a time: the BIOS buffer holds no more.
+  session->keys({"F1", "C-Home", "M-d", "NPage", "Home", "End", "IC", "DC"});
+  EXPECT_TRUE(session->wait_for("<F1><Ctrl-Home><Alt-D><PgDn><Home><End><Ins><Del>"));
+  session->keys({"PPage", "C-Left", "C-Right", "Up", "F10", "Tab", "z"});
+  EXPECT_TRUE(session->wait_for("<PgUp><Ctrl-Left><Ctrl-Right><Up><F10><Tab><z>"));
+  session->keys({"Escape"});  // a lone ESC ends the probe with status 3
+  EXPECT_EQ(exit_status(), 3);
+  expect_terminal_restored(*session);
+}
+
+TEST_F(TerminalRun, EveryWayOutRestoresTheTerminal) {
+  const struct {
+    const char* what;
+    const char* key;  // sent through the terminal, or
+    int signal;       // sent to the program
+    int status;       // as the shell reports it
+  } cases[] = {
+      {"Ctrl-C", "C-c", 0, 128 + SIGINT},
+      {"terminate signal", nullptr, SIGTERM, 128 + SIGTERM},
+      {"hang-up signal", nullptr, SIGHUP, 128 + SIGHUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto session = start(PROBE_BINARY, {});
+    ASSERT_TRUE(session->wait_for("Probe ready"));
+    if (c.key) {
+      session->keys({c.key});
+    } else {
+      const int pid = program_pid(*session);
+      ASSERT_GT(pid, 0);
+      kill(pid, c.signal);
+    }
+    EXPECT_EQ(exit_status(), c.status);
+    expect_terminal_restored(*session);
+    fs::remove(run_dir_.path() / "status");
+    fs::remove(run_dir_.path() / "stty.after");
+  }
+}
+
+TEST_F(TerminalRun, GraphicsScreensFitTheTerminalAndFollowItsSize) {
+  auto session = start(PROBE_BINARY, {});
+  ASSERT_TRUE(session->wait_for("Probe ready"));
+  session->keys({"Enter", "g"});
+  ASSERT_TRUE(session->wait_for("two"));
+  auto screen = session->screen();
+  ASSERT_EQ(screen.size(), 25u);
+  EXPECT_EQ(screen[1], "  two");  // character cell row 2, column 3
+  EXPECT_NE(screen[12], "");      // the line across the middle
+
+  session->resize(60, 20);
+  EXPECT_TRUE(session->wait_for("The terminal is too small: 60 x 20"));
+
+  // 100 x 30: the screen 80 cells wide and centred, 30 rows tall.
+  session->resize(100, 30);
+  ASSERT_TRUE(session->wait_for("two"));
+  screen = session->screen();
+  ASSERT_GE(screen.size(), 2u);
+  EXPECT_EQ(screen[1].find("two"), 12u);
+
+  session->keys({"f"});
+  EXPECT_TRUE(session->wait_for("four"));
+  session->keys({"t", "x"});
+  EXPECT_TRUE(session->wait_for("<x>"));
+  session->keys({"Escape"});
+  EXPECT_EQ(exit_status(), 3);
+}
+
+TEST_F(TerminalRun, AWaitingProgramSleeps) {
+  auto session = start(PROBE_BINARY, {});
+  ASSERT_TRUE(session->wait_for("Probe ready"));
+  const int pid = program_pid(*session);
+  ASSERT_GT(pid, 0);
+  const auto cpu_ticks = [pid] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15; ++i) {
+      rest >> field;
+      if (i == 14) utime = std::stol(field);
+      if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+  };
+  const long before = cpu_ticks();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const long used = cpu_ticks() - before;
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "ticks of CPU time in 2 s of waiting";
+  session->keys({"Enter", "Escape"});
+  EXPECT_EQ(exit_status(), 3);
+}
+
+TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
+  TempDir drive;
+  for (const char* name : {"RINGS.MAC", "WAVES.MAC"})
+    fs::copy_file(fs::path(SAMPLES_DIR) / name, drive.path() / name);
+  auto session = start(LUXO_BINARY, {"--mount=C:" + drive.str()});
+  ASSERT_TRUE(session->wait_for("Press any key to begin ..."));
+  session->keys({"Space"});
+  ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
+  auto screen = session->screen();
+  EXPECT_EQ(screen[0],
+            "RETURN exits; Drive &/or Directory &/or File Spec changes File Display, or");
+  EXPECT_EQ(screen[3], "C:\\");
+  EXPECT_EQ(screen[4], "RINGS   .MAC      WAVES   .MAC");
+  EXPECT_TRUE(session->wait_for("Bytes free"));
+
+  session->type("rings");
+  session->keys({"Enter"});
+  EXPECT_TRUE(wait_for_braille(*session));
+
+  // The help panel drawn on the picture is read back as text.
+  session->keys({"F1"});
+  EXPECT_TRUE(session->wait_for("F1/F8 Help Menu"));
+  EXPECT_TRUE(session->wait_for("L toggles between Landscape and Portrait views."));
+
+  session->keys({"IC"});
+  EXPECT_TRUE(session->wait_for("C:\\ >"));
+  session->keys({"C-Home"});  // the only way back from a BOSS screen
+  EXPECT_TRUE(wait_for_braille(*session));
+
+  session->keys({"Escape"});
+  ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
+  session->keys({"Enter"});
+  ASSERT_TRUE(session->wait_for("RETURN to Exit, any other to get back to prompt:"));
+  session->keys({"Enter"});
+  EXPECT_EQ(exit_status(), 0);
+  expect_terminal_restored(*session);
+}
+
+}  // namespace
+}  // namespace terminal_test
