@@ -61,6 +61,7 @@ util::Result<void, InputError> open_input(State& st) {
   if (!stream) return util::fail(stream.error());
   st.reader.stream = std::move(*stream);
   st.reader.blocks_read = 0;
+  st.line_end = k_no_line_end;
   return {};
 }
 

@@ -177,6 +177,17 @@ TEST_F(ArtReaderTest, DosFileReadsLikeTheSameBytesInMemory) {
   }
 }
 
+TEST_F(ArtReaderTest, FileCutShortWhileReadingEndsTheDataAsAFailure) {
+  const auto path = rig.write_file("ART.TXT", rep('#', 300) + "\r\n");
+  rig.st->input_path = "ART.TXT";
+  ASSERT_TRUE(open_input(*rig.st).ok());
+  std::filesystem::resize_file(path, 10);
+  read_segment(*rig.st);
+  EXPECT_EQ(rig.st->line_end, k_end_of_data);
+  EXPECT_TRUE(rig.st->reader.failed);
+  close_input(*rig.st);
+}
+
 TEST_F(ArtReaderTest, MissingDosFileCannotBeOpened) {
   rig.st->input_path = "C:\\NOSUCH.TXT";
   auto opened = open_input(*rig.st);
