@@ -4,6 +4,7 @@
 #include <span>
 
 #include "engine/display/layout.h"
+#include "viewer/dos_names.h"
 #include "viewer/picture_file.h"
 #include "viewer/screens.h"
 
@@ -74,6 +75,10 @@ void dump_image(platform::Platform& platform, KeyInput& keys, const engine::Buff
   video.new_line();
   std::string name = platform.read_line(k_name_prompt);
   upper_case(name);
+  if (!names_fit(name)) {
+    cancel(platform, keys, k_failed_message);
+    return;
+  }
   if (file_exists(platform.dos(), name)) {
     cancel(platform, keys, k_exists_message);
     return;

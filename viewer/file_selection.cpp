@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/display/engine.h"
+#include "viewer/dos_names.h"
 #include "viewer/picture_file.h"
 #include "viewer/screens.h"
 
@@ -68,7 +69,16 @@ void draw_file_screen(State& state) {
 void list_files(State& state) {
   platform::Video& video = state.platform.video();
   video.locate(k_list_row, 1);
-  if (!state.platform.dos().list(state.file_spec, video)) {
+  bool listed = false;
+  if (names_fit(state.file_spec)) {
+    listed = state.platform.dos().list(state.file_spec, video).ok();
+  } else {
+    // The directory line the listing would begin with.
+    const Location here = get_current_location(state.platform.dos());
+    video.print(std::string(1, here.drive) + ":" + here.path);
+    video.new_line();
+  }
+  if (!listed) {
     video.print("No files found: " + state.file_spec);
     video.new_line();
   }
@@ -101,7 +111,7 @@ void change_location(State& state, std::string line) {
   }
   LocationSplit split = split_location(std::move(line));
   state.dir_result = split.directory;
-  if (!dos.change_directory(state.dir_result)) {
+  if (!names_fit(state.dir_result) || !dos.change_directory(state.dir_result)) {
     write_message_row(video, k_message_row, "No such directory: " + state.dir_result);
     state.dir_result.clear();
     if (drive_changed) {

@@ -1,5 +1,6 @@
 #include "viewer/loading.h"
 
+#include "viewer/dos_names.h"
 #include "viewer/file_selection.h"
 #include "viewer/picture_file.h"
 #include "viewer/screens.h"
@@ -7,7 +8,8 @@
 namespace viewer {
 
 LoadResult check_and_load(State& state) {
-  if (!file_exists(state.platform.dos(), state.file_name) || !reload(state)) {
+  if (!names_fit(state.file_name) || !file_exists(state.platform.dos(), state.file_name) ||
+      !reload(state)) {
     report_not_found(state);
     return LoadResult::not_found;
   }

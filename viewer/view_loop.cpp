@@ -15,7 +15,6 @@ namespace {
 namespace layout = engine::layout;
 namespace scan = platform::scan;
 
-
 bool is_any_of(const KeyCode& key, std::string_view chars) {
   for (char c : chars) {
     if (key.is(static_cast<uint8_t>(c))) return true;

@@ -69,8 +69,13 @@ std::unique_ptr<LoadedBuffers> load_sample(const std::string& name) {
 }
 
 bool graphics_text_at(const platform::Video& video, int row, int column, std::string_view text) {
-  const bool four = video.mode() == platform::ScreenMode::four_colour;
-  const auto memory = video.memory();
+  return graphics_text_at(video.memory(), video.mode() == platform::ScreenMode::four_colour, row,
+                          column, text);
+}
+
+bool graphics_text_at(std::span<const uint8_t> memory, bool four, int row, int column,
+                      std::string_view text) {
+  if (memory.size() != platform::k_video_bytes) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto shape = platform::glyph(static_cast<uint8_t>(text[i]));
     for (int line = 0; line < 8; ++line) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/engine.h"
@@ -49,5 +51,7 @@ std::unique_ptr<LoadedBuffers> load_sample(const std::string& name);
 // True when the cells from (row, column) on the graphics screen show the
 // text in white on black.
 bool graphics_text_at(const platform::Video& video, int row, int column, std::string_view text);
+bool graphics_text_at(std::span<const uint8_t> memory, bool four_colour, int row, int column,
+                      std::string_view text);
 
 }  // namespace viewer::test

@@ -1,0 +1,536 @@
+// The built viewer end to end: each scenario mounts a fresh folder as C:,
+// types a key script on the headless display and reads the snapshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/display/layout.h"
+#include "engine/platform/video.h"
+#include "support/process.h"
+#include "view_rig.h"
+#include "viewer/banner.h"
+#include "viewer/help_screens.h"
+#include "viewer/picture_file.h"
+
+namespace viewer::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace layout = engine::layout;
+using test_support::read_bytes;
+using test_support::snapshot_lines;
+using Bytes = std::vector<unsigned char>;
+
+// The end of the banner and the file list, and the first sample loaded.
+const std::string k_go = "Space ";
+const std::string k_rings = k_go + "\"rings\" Enter ";
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+Bytes sample(const std::string& name) {
+  return read_bytes(fs::path(SAMPLES_DIR) / name);
+}
+
+// What the engine shows and holds for a picture after a load and some
+// commands, worked out in this process, to compare with the program's.
+struct EngineResult {
+  Bytes memory;
+  Bytes bitmap;
+};
+EngineResult run_engine(const Bytes& file, const std::vector<std::pair<KeyCode, uint8_t>>& keys) {
+  auto buffers = std::make_unique<LoadedBuffers>();
+  std::copy_n(file.begin(), std::min(file.size(), engine::k_buffer_bytes),
+              buffers->file_buffer.data());
+  prepare_load(buffers->bitmap_buffer,
+               static_cast<uint32_t>(std::min<std::size_t>(file.size(), k_max_picture_length)),
+               LoadRequest::first);
+  std::array<uint8_t, platform::k_video_bytes> memory{};
+  engine::engine_call(buffers->file_buffer, buffers->bitmap_buffer, memory);
+  for (const auto& [key, screen_kind] : keys) {
+    buffers->bitmap_buffer[layout::k_request] = layout::k_request_command;
+    buffers->bitmap_buffer[layout::k_key_kind] = key.kind();
+    buffers->bitmap_buffer[layout::k_key_value] = key.value();
+    buffers->bitmap_buffer[layout::k_screen_kind] = screen_kind;
+    if (screen_kind == layout::k_screen_four_colour) memory.fill(0);
+    engine::engine_call(buffers->file_buffer, buffers->bitmap_buffer, memory);
+  }
+  return {Bytes(memory.begin(), memory.end()),
+          Bytes(buffers->bitmap_buffer.bytes.begin(), buffers->bitmap_buffer.bytes.end())};
+}
+
+struct LuxoRun {
+  test_support::RunResult result;
+  test_support::TempDir drive;  // mounted as C:
+  test_support::TempDir snaps;
+  test_support::TempDir other;  // mounted as D: when a scenario asks
+
+  std::vector<std::string> lines(const std::string& snap) const {
+    return snapshot_lines(snaps.path() / (snap + ".txt"));
+  }
+  std::string header(const std::string& snap) const {
+    const auto all = lines(snap);
+    return all.empty() ? "(no snapshot " + snap + ")" : all[0];
+  }
+  // Text row r (from 1) of a text-screen snapshot.
+  std::string row(const std::string& snap, int r) const {
+    const auto all = lines(snap);
+    return r < static_cast<int>(all.size()) ? all[r] : "(no row)";
+  }
+  Bytes vram(const std::string& snap) const { return read_bytes(snaps.path() / (snap + ".vram")); }
+  // The header without the cursor: the screen mode and the beeps so far.
+  std::string screen(const std::string& snap) const {
+    const std::string all = header(snap);
+    const std::size_t mode_end = all.find(' ');
+    const std::size_t beeps = all.find(" beeps=");
+    if (mode_end == std::string::npos || beeps == std::string::npos) return all;
+    return all.substr(5, mode_end - 5) + all.substr(beeps);
+  }
+  bool has_text(const std::string& snap, const std::string& text) const {
+    for (const std::string& line : lines(snap)) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+struct Scenario {
+  const char* name;
+  std::string keys;
+  std::function<void(LuxoRun&)> setup;  // files on the drives
+  std::function<void(const LuxoRun&)> check;
+  std::vector<std::string> args = {};
+  std::vector<std::string> env = {};
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* os) {
+  *os << scenario.name;
+}
+
+void put(const LuxoRun& run, const std::string& name, const Bytes& bytes) {
+  const fs::path path = run.drive.path() / name;
+  fs::create_directories(path.parent_path());
+  test_support::write_bytes(path, bytes);
+}
+
+void samples(LuxoRun& run) {
+  put(run, "RINGS.MAC", sample("RINGS.MAC"));
+  put(run, "WAVES.MAC", sample("WAVES.MAC"));
+  put(run, "NOTE.TXT", {'h', 'i'});
+  fs::create_directory(run.drive.path() / "PICS");
+  put(run, "PICS/GREYS.MAC", sample("GREYS.MAC"));
+}
+
+// A typed line: the text in the script's quotes, then RETURN.
+std::string type(const std::string& text) {
+  std::string quoted = " \"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\" Enter ";
+}
+
+// The host file behind a DOS name, whatever case the drive gave it.
+fs::path host_file(const fs::path& dir, const std::string& name) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string host = entry.path().filename().string();
+    for (char& c : host) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (host == name) return entry.path();
+  }
+  return {};
+}
+
+std::size_t file_count(const fs::path& dir) {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+const KeyCode k_down = KeyCode::extended(platform::scan::down);
+const KeyCode k_page_down = KeyCode::extended(platform::scan::page_down);
+constexpr uint8_t k_two = layout::k_screen_two_colour;
+constexpr uint8_t k_four = layout::k_screen_four_colour;
+
+Bytes rings_vram(std::vector<std::pair<KeyCode, uint8_t>> keys = {}) {
+  return run_engine(sample("RINGS.MAC"), keys).memory;
+}
+
+// The dumped stretch of the bitmap buffer: blocks 1 to blocks.
+Bytes dump_of(const EngineResult& engine, std::size_t blocks) {
+  return Bytes(engine.bitmap.begin() + 1024,
+               engine.bitmap.begin() + static_cast<std::ptrdiff_t>(1024 * (blocks + 1)));
+}
+
+void expect_text_rows_from(const LuxoRun& run, const std::string& snap, int first_row,
+                           const std::vector<std::string>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(run.row(snap, first_row + static_cast<int>(i)), rows[i])
+        << snap << " row " << first_row + i;
+  }
+}
+
+const std::string k_instruction =
+    "RETURN exits; Drive &/or Directory &/or File Spec changes File Display, or";
+const std::string k_prompt = "Enter filename (.MAC used if no extension):";
+
+void expect_file_screen(const LuxoRun& run, const std::string& snap, const std::string& directory) {
+  EXPECT_EQ(run.row(snap, 1), k_instruction) << snap;
+  EXPECT_EQ(run.row(snap, 2).rfind(k_prompt, 0), 0u) << snap << ": " << run.row(snap, 2);
+  EXPECT_EQ(run.row(snap, 4), directory) << snap;
+}
+
+const Scenario k_scenarios[] = {
+    // Start-up: the banner, any key, the adapter test; the exit question.
+    {"BannerThenAnyKeyStarts", "Snap R Snap Enter Snap Enter", samples,
+     [](const LuxoRun& run) {
+       std::vector<std::string> banner;
+       for (const std::string& line : banner_lines()) banner.push_back(rtrim(line));
+       expect_text_rows_from(run, "0001", 1, banner);
+       expect_file_screen(run, "0002", "C:\\");
+       EXPECT_EQ(run.row("0003", 1), "RETURN to Exit, any other to get back to prompt:");
+       EXPECT_EQ(run.result.status, 0);
+       for (int r = 1; r <= 25; ++r) EXPECT_EQ(run.row("final", r), "") << r;
+     }},
+    {"MonochromeRefusedAfterTheBanner",
+     "Snap Space",
+     nullptr,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.row("0001", 20), "Press any key to begin ...");
+       EXPECT_EQ(run.row("final", 20), "Press any key to begin ...");
+       EXPECT_EQ(run.row("final", 21), "L.U.X.O. requires a Color Graphics Adaptor.  Sorry.");
+       EXPECT_EQ(run.result.status, 1);
+     },
+     {"--mono"}},
+    {"ExitQuestionAnyOtherKeyReturnsToTheList", k_go + "Enter R Snap Enter F1 Snap Enter Enter",
+     samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\");
+       expect_file_screen(run, "0002", "C:\\");
+       EXPECT_EQ(run.result.status, 0);
+     }},
+
+    // The file list and every way of changing it.
+    {"ListsTheMatchingFiles", k_go + "Snap", samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\");
+       EXPECT_TRUE(run.has_text("0001", "RINGS   .MAC"));
+       EXPECT_TRUE(run.has_text("0001", "WAVES   .MAC"));
+       EXPECT_FALSE(run.has_text("0001", "NOTE"));
+       EXPECT_FALSE(run.has_text("0001", "GREYS"));
+       EXPECT_TRUE(run.has_text("0001", "Bytes free"));
+       EXPECT_EQ(run.row("0001", 3), "");
+     }},
+    {"PatternChangesTheList", k_go + type("*.txt") + "Snap" + type("r?NGS.*") + "Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_TRUE(run.has_text("0001", "NOTE    .TXT"));
+       EXPECT_FALSE(run.has_text("0001", "RINGS"));
+       EXPECT_TRUE(run.has_text("0002", "RINGS   .MAC"));
+       EXPECT_FALSE(run.has_text("0002", "WAVES"));
+     }},
+    {"PatternWithoutMatch", k_go + type("*.xyz") + "Snap", samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\");
+       EXPECT_EQ(run.row("0001", 5), "No files found: *.XYZ");
+     }},
+    {"NoSuchDrive", k_go + type("q:") + "Snap" + type("q:\\pics") + "Snap", samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\");
+       EXPECT_EQ(run.row("0001", 3), "No such drive: Q:");
+       EXPECT_TRUE(run.has_text("0001", "RINGS"));
+       EXPECT_EQ(run.row("0002", 3), "No such drive: Q:");
+     }},
+    {"DriveChangeListsThatDrive", k_go + type("d:") + "Snap" + type("c:") + "Snap",
+     [](LuxoRun& run) {
+       samples(run);
+       test_support::write_bytes(run.other.path() / "GREYS.MAC", sample("GREYS.MAC"));
+     },
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "D:\\");
+       EXPECT_TRUE(run.has_text("0001", "GREYS   .MAC"));
+       EXPECT_EQ(run.row("0001", 3), "");
+       expect_file_screen(run, "0002", "C:\\");
+     }},
+    {"DirectoriesAbsoluteRelativeAndRoot",
+     k_go + type("\\pics") + "Snap" + type("\\") + "Snap" + type("pics\\") + "Snap" + type("c:") +
+         "Snap" + type("..\\") + "Snap",
+     samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\PICS");
+       EXPECT_TRUE(run.has_text("0001", "GREYS   .MAC"));
+       expect_file_screen(run, "0002", "C:\\");
+       expect_file_screen(run, "0003", "C:\\PICS");
+       expect_file_screen(run, "0004", "C:\\PICS");  // the drive's own directory
+       expect_file_screen(run, "0005", "C:\\");
+     }},
+    {"PathEndingInANameSetsThePattern", k_go + type("\\pics\\greys.mac") + "Snap", samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\PICS");
+       EXPECT_TRUE(run.has_text("0001", "GREYS   .MAC"));
+       EXPECT_EQ(run.row("final", 1), k_instruction);  // nothing was loaded
+     }},
+    // Kept on purpose: a ".." makes the line's last name a pattern.
+    {"DotsOfTheParentMakeTheNameAPattern", k_go + type("\\pics") + type("..\\rings") + "Snap",
+     samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\");
+       EXPECT_EQ(run.row("0001", 5), "No files found: RINGS");
+     }},
+    {"NoSuchDirectory", k_go + type("\\nope") + "Snap", samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\");
+       EXPECT_EQ(run.row("0001", 3), "No such directory: \\NOPE");
+       EXPECT_TRUE(run.has_text("0001", "RINGS"));
+     }},
+    {"NewDriveStaysWhenItsDirectoryIsMissing", k_go + type("d:\\nope") + "Snap",
+     [](LuxoRun& run) {
+       samples(run);
+       test_support::write_bytes(run.other.path() / "GREYS.MAC", sample("GREYS.MAC"));
+     },
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.row("0001", 3), "No such directory: \\NOPE");
+       EXPECT_EQ(run.row("0001", 4), "D:\\");
+       EXPECT_TRUE(run.has_text("0001", "GREYS   .MAC"));
+       EXPECT_FALSE(run.has_text("0001", "RINGS"));
+     }},
+    {"OverlongDirectoryIsRefusedWhole", k_go + type("\\" + std::string(100, 'a')) + "Snap", samples,
+     [](const LuxoRun& run) {
+       const std::string typed = "No such directory: \\" + std::string(100, 'A');
+       EXPECT_EQ(run.row("0001", 3), typed.substr(0, 80));
+       EXPECT_EQ(run.row("0001", 4).rfind(typed.substr(80), 0), 0u) << run.row("0001", 4);
+     }},
+    {"FileNotFound", k_go + type("nothere") + "Snap", samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\");
+       EXPECT_EQ(run.row("0001", 3), "File not found: NOTHERE.MAC");
+       EXPECT_TRUE(run.has_text("0001", "RINGS"));
+     }},
+    {"OverlongNameIsNotCutIntoAnother", k_go + type(std::string(120, 'b')) + "Snap",
+     [](LuxoRun& run) {
+       samples(run);
+       put(run, "BBBBBBBB.MAC", sample("RINGS.MAC"));
+     },
+     [](const LuxoRun& run) {
+       const std::string message = "File not found: " + std::string(120, 'B') + ".MAC";
+       EXPECT_EQ(run.row("0001", 3), message.substr(0, 80));
+       EXPECT_EQ(run.row("0001", 4).rfind(message.substr(80), 0), 0u) << run.row("0001", 4);
+     }},
+    {"OverlongPatternListsNothing", k_go + type("*.macro") + "Snap", samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\");
+       EXPECT_EQ(run.row("0001", 5), "No files found: *.MACRO");
+     }},
+    {"NameWithADotIsOnlyUpperCased", k_go + type("rings.") + "Snap", samples,
+     [](const LuxoRun& run) { EXPECT_EQ(run.row("0001", 3), "File not found: RINGS."); }},
+
+    // Loading and viewing.
+    {"LoadsAndShowsThePicture", k_rings + "Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.screen("0001"), "two-colour beeps=0");
+       EXPECT_EQ(run.vram("0001"), rings_vram());
+     }},
+    {"SecondPictureAndAPictureInADirectory",
+     k_rings + "Esc " + type("waves") + "Snap Enter " + type("pics\\") + type("greys") + "Snap",
+     samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.vram("0001"), run_engine(sample("WAVES.MAC"), {}).memory);
+       EXPECT_EQ(run.vram("0002"), run_engine(sample("GREYS.MAC"), {}).memory);
+     }},
+    {"CommandsReachTheEngine", k_rings + "Down Snap PgDn Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.vram("0001"), rings_vram({{k_down, k_two}}));
+       EXPECT_EQ(run.vram("0002"), rings_vram({{k_down, k_two}, {k_page_down, k_two}}));
+     }},
+    {"KeyThatIsNoCommandBeepsAndRedraws", k_rings + "x Snap F2 Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.screen("0001"), "two-colour beeps=1");
+       EXPECT_EQ(run.screen("0002"), "two-colour beeps=2");
+       EXPECT_EQ(run.vram("0002"), rings_vram());
+     }},
+    {"FourColourScreenPerViewWithL", k_rings + "p Snap l Snap l Snap p Snap s Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.screen("0001"), "four-colour beeps=0");
+       EXPECT_EQ(run.vram("0001"), rings_vram({{KeyCode::character('P'), k_four}}));
+       EXPECT_EQ(run.screen("0002"), "two-colour beeps=0");
+       EXPECT_EQ(run.screen("0003"), "four-colour beeps=0");
+       EXPECT_EQ(run.screen("0004"), "four-colour beeps=0");
+       EXPECT_EQ(run.screen("0005"), "two-colour beeps=0");
+     }},
+    {"EscapeAndReturnLeaveToTheList", k_rings + "Esc Snap " + type("rings") + "Enter Snap", samples,
+     [](const LuxoRun& run) {
+       expect_file_screen(run, "0001", "C:\\");
+       expect_file_screen(run, "0002", "C:\\");
+     }},
+    {"ReloadReadsTheFileAgain", k_rings + "z Snap r Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.vram("0001"), rings_vram({{KeyCode::character('Z'), k_two}}));
+       EXPECT_NE(run.vram("0001"), rings_vram());
+       EXPECT_EQ(run.screen("0002"), "two-colour beeps=0");
+       EXPECT_EQ(run.vram("0002"), rings_vram());
+     }},
+    {"AnyBytesArePictures",
+     k_go + type("empty") + "Snap Esc " + type("junk") + "Snap End PgDn l z i m p Snap",
+     [](LuxoRun& run) {
+       samples(run);
+       put(run, "EMPTY.MAC", {});
+       Bytes junk(100000);
+       uint32_t x = 12345;
+       for (auto& b : junk) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+       put(run, "JUNK.MAC", junk);
+     },
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.vram("0001"), Bytes(platform::k_video_bytes, 0));
+       Bytes junk = read_bytes(host_file(run.drive.path(), "JUNK.MAC"));
+       EXPECT_EQ(run.vram("0002"), run_engine(junk, {}).memory);
+       EXPECT_EQ(run.screen("0003"), "four-colour beeps=0");
+     }},
+
+    // Help and the decoy screens.
+    {"HelpOverTheTwoColourPicture", k_rings + "F1 Snap d Snap F8 Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.screen("0001"), "two-colour beeps=0");
+       const Bytes help = run.vram("0001");
+       for (std::size_t i = 0; i < help_lines().size(); ++i) {
+         EXPECT_TRUE(graphics_text_at(help, false, 3 + static_cast<int>(i), 17, help_lines()[i]))
+             << i;
+       }
+       EXPECT_EQ(run.vram("0002"), rings_vram());
+       EXPECT_EQ(run.vram("0003"), help);
+     }},
+    {"HelpOnTheTextScreenFromFourColour", k_rings + "p F1 Snap p Snap F8 Snap Esc Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.header("0001").rfind("mode=text", 0), 0u);
+       for (std::size_t i = 0; i < help_lines().size(); ++i) {
+         EXPECT_EQ(run.row("0001", 3 + static_cast<int>(i)),
+                   std::string(16, ' ') + rtrim(std::string(help_lines()[i])));
+       }
+       EXPECT_EQ(run.row("0001", 1), "");
+       // The closing key acted on the picture: the next colorization.
+       EXPECT_EQ(run.screen("0002"), "four-colour beeps=0");
+       EXPECT_EQ(run.vram("0002"), rings_vram({{KeyCode::character('P'), k_four},
+                                               {KeyCode::character('P'), k_four}}));
+       EXPECT_EQ(run.header("0003").rfind("mode=text", 0), 0u);
+       expect_file_screen(run, "0004", "C:\\");  // ESC closed the help and the view
+     }},
+    {"InsDecoyUntilCtrlHome", k_rings + "p Ins Snap Esc Enter F1 x Ins Snap Ctrl-Home Snap",
+     samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.header("0001"), "mode=text cursor=2,6 beeps=0");
+       EXPECT_EQ(run.row("0001", 2), "C:\\ >");
+       EXPECT_EQ(run.lines("0002"), run.lines("0001"));
+       EXPECT_EQ(run.screen("0003"), "four-colour beeps=0");
+       EXPECT_EQ(run.vram("0003"), rings_vram({{KeyCode::character('P'), k_four}}));
+     }},
+    {"InsDecoyShowsTheCurrentDrivesRoot", k_go + type("d:\\pics") + type("greys") + "Ins Snap",
+     [](LuxoRun& run) {
+       samples(run);
+       fs::create_directory(run.other.path() / "PICS");
+       test_support::write_bytes(run.other.path() / "PICS" / "GREYS.MAC", sample("GREYS.MAC"));
+     },
+     [](const LuxoRun& run) { EXPECT_EQ(run.row("0001", 2), "D:\\ >"); }},
+    {"DelDecoyUntilCtrlHome", k_rings + "Down Del Snap Esc Snap Ctrl-Home Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.header("0001"), "mode=text cursor=2,15 beeps=0");
+       EXPECT_EQ(run.row("0001", 2), "Parity Error 2");
+       EXPECT_EQ(run.lines("0002"), run.lines("0001"));
+       EXPECT_EQ(run.screen("0003"), "two-colour beeps=0");
+       EXPECT_EQ(run.vram("0003"), rings_vram({{k_down, k_two}}));
+     }},
+
+    // The dump.
+    {"DumpWrongCodeReturnsAtOnce", k_rings + "Alt-D \"abcd\" Snap Enter Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.row("0001", 1), "Enter authorization code for file dump: ****");
+       EXPECT_EQ(run.screen("0002"), "two-colour beeps=0");
+       EXPECT_EQ(run.vram("0002"), rings_vram());
+       EXPECT_EQ(file_count(run.drive.path()), 4u);
+     }},
+    {"DumpCodeWithSpacesIsRefused",
+     k_rings + "Alt-D " + type(" kzwd") + "Snap Alt-D " + type("kzwd ") + "Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.screen("0001"), "two-colour beeps=0");
+       EXPECT_EQ(run.screen("0002"), "two-colour beeps=0");
+       EXPECT_EQ(file_count(run.drive.path()), 4u);
+     }},
+    {"DumpLowerCaseCodeWritesFiftyOneBlocks",
+     k_rings + "Alt-D " + type("kzwd") + type("out.bin") + "Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.screen("0001"), "two-colour beeps=0");
+       const Bytes dump = read_bytes(host_file(run.drive.path(), "OUT.BIN"));
+       EXPECT_EQ(dump.size(), 52224u);
+       EXPECT_EQ(dump, dump_of(run_engine(sample("RINGS.MAC"), {}), 51));
+     }},
+    {"DumpInTheLandscapeViewWritesFortyOneBlocks",
+     k_rings + "l Alt-D " + type("KZWD") + type("land.bin") + "Snap", samples,
+     [](const LuxoRun& run) {
+       const Bytes dump = read_bytes(host_file(run.drive.path(), "LAND.BIN"));
+       EXPECT_EQ(dump.size(), 41984u);
+       EXPECT_EQ(dump,
+                 dump_of(run_engine(sample("RINGS.MAC"), {{KeyCode::character('L'), k_two}}), 41));
+     }},
+    {"DumpNeverOverwritesAFile",
+     k_rings + "Alt-D " + type("kzwd") + type("keep.bin") + "Snap x Snap",
+     [](LuxoRun& run) {
+       samples(run);
+       put(run, "KEEP.BIN", {'k', 'e', 'e', 'p'});
+     },
+     [](const LuxoRun& run) {
+       expect_text_rows_from(
+           run, "0001", 1,
+           {"Enter authorization code for file dump: ****", "",
+            "Enter file name for output file: keep.bin", "",
+            "File already exists.  Dump Cancelled.", "Press any key to continue ..."});
+       EXPECT_EQ(read_bytes(host_file(run.drive.path(), "KEEP.BIN")), Bytes({'k', 'e', 'e', 'p'}));
+       EXPECT_EQ(run.screen("0002"), "two-colour beeps=0");
+       EXPECT_EQ(run.vram("0002"), rings_vram());
+     }},
+    {"DumpThatCannotBeWrittenLeavesNothing",
+     k_rings + "Alt-D " + type("kzwd") + type("\\nodir\\out.bin") + "Snap x Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.row("0001", 5), "File cannot be written.  Dump Cancelled.");
+       EXPECT_EQ(run.row("0001", 6), "Press any key to continue ...");
+       EXPECT_EQ(run.screen("0002"), "two-colour beeps=0");
+       EXPECT_EQ(file_count(run.drive.path()), 4u);
+     }},
+    {"DumpNameTooLongForDosIsRefused",
+     k_rings + "Alt-D " + type("kzwd") + type("longname1.bin") + "Snap", samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.row("0001", 5), "File cannot be written.  Dump Cancelled.");
+       EXPECT_EQ(file_count(run.drive.path()), 4u);
+     }},
+    {"DumpCodeComesFromTheSetting",
+     k_rings + "Alt-D " + type("kzwd") + "Alt-D " + type("secret") + type("a.bin"),
+     samples,
+     [](const LuxoRun& run) {
+       EXPECT_EQ(read_bytes(host_file(run.drive.path(), "A.BIN")).size(), 52224u);
+       EXPECT_EQ(file_count(run.drive.path()), 5u);
+     },
+     {},
+     {"LUXO_DUMP_CODE=Secret"}},
+};
+
+class LuxoScenario : public testing::TestWithParam<Scenario> {};
+
+TEST_P(LuxoScenario, Runs) {
+  const Scenario& scenario = GetParam();
+  LuxoRun run;
+  if (scenario.setup) scenario.setup(run);
+  std::vector<std::string> args = {"--display=headless", "--keys=" + scenario.keys,
+                                   "--snap-dir=" + run.snaps.str(), "--mount=C:" + run.drive.str(),
+                                   "--mount=D:" + run.other.str()};
+  args.insert(args.end(), scenario.args.begin(), scenario.args.end());
+  run.result = test_support::run_program(LUXO_BINARY, args, scenario.env);
+  ASSERT_NE(run.result.status, -1) << "the viewer did not exit normally: " << run.result.err;
+  EXPECT_EQ(run.result.err, "");
+  scenario.check(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, LuxoScenario, testing::ValuesIn(k_scenarios),
+                         [](const testing::TestParamInfo<Scenario>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace viewer::test
