@@ -70,6 +70,13 @@ util::Result<std::unique_ptr<CursesScreen>, std::string> CursesScreen::open() {
                       std::string(term ? term : "") + "\"");
   }
   set_term(handle);
+  if (capability("cup").empty()) {
+    endwin();
+    delscreen(handle);
+    const char* term = std::getenv("TERM");
+    return util::fail("the terminal type \"" + std::string(term ? term : "") +
+                      "\" cannot place the cursor, which the terminal display needs");
+  }
   cbreak();
   noecho();
   nonl();

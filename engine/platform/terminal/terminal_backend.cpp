@@ -97,6 +97,10 @@ class TerminalBackend final : public Backend {
     }
     const int64_t now = now_ms();
     const ShownState state = state_of(video);
+    // A program that polls the keyboard between pieces of drawing is not
+    // idle: it sleeps only when the screen stood still since the last pump.
+    const bool idle = waiting && state == last_pumped_;
+    last_pumped_ = state;
     if (force_redraw_ ||
         (state != shown_ && (waiting || now - last_redraw_ms_ >= k_busy_redraw_ms))) {
       present(video);
@@ -104,7 +108,7 @@ class TerminalBackend final : public Backend {
       last_redraw_ms_ = now;
       force_redraw_ = false;
     }
-    return read_keys(keyboard, waiting ? k_idle_wait_ms : 0);
+    return read_keys(keyboard, idle ? k_idle_wait_ms : 0);
   }
 
   void tone(int, int ticks) override {
@@ -181,6 +185,7 @@ class TerminalBackend final : public Backend {
   std::unique_ptr<CursesScreen> screen_;
   KeyReader reader_;
   ShownState shown_;
+  ShownState last_pumped_;
   int64_t last_redraw_ms_ = 0;
   bool force_redraw_ = true;
 };
