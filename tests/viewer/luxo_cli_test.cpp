@@ -2,6 +2,7 @@
 // types a key script on the headless display and reads the snapshots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -222,6 +223,21 @@ const Scenario k_scenarios[] = {
        EXPECT_FALSE(run.has_text("0001", "GREYS"));
        EXPECT_TRUE(run.has_text("0001", "Bytes free"));
        EXPECT_EQ(run.row("0001", 3), "");
+     }},
+    {"LongListScrollsUnderThePrompt", k_go + "Snap",
+     [](LuxoRun& run) {
+       for (int i = 0; i < 100; ++i) {
+         char name[16];
+         std::snprintf(name, sizeof name, "F%03d.MAC", i);
+         put(run, name, {});
+       }
+     },
+     [](const LuxoRun& run) {
+       EXPECT_EQ(run.row("0001", 1), k_instruction);
+       EXPECT_EQ(run.row("0001", 2).rfind(k_prompt, 0), 0u);
+       EXPECT_FALSE(run.has_text("0001", "F000    .MAC"));  // scrolled off the top
+       EXPECT_TRUE(run.has_text("0001", "F099    .MAC"));
+       EXPECT_TRUE(run.has_text("0001", "Bytes free"));
      }},
     {"PatternChangesTheList", k_go + type("*.txt") + "Snap" + type("r?NGS.*") + "Snap", samples,
      [](const LuxoRun& run) {
@@ -510,6 +526,31 @@ const Scenario k_scenarios[] = {
      {},
      {"LUXO_DUMP_CODE=Secret"}},
 };
+
+// The batch run: no screen, a picture file in, an image file out.
+TEST(LuxoExport, WritesTheImageAndNeverReplacesOneUnasked) {
+  test_support::TempDir dir;
+  const std::string out = (dir.path() / "rings.pbm").string();
+  const std::string in = (fs::path(SAMPLES_DIR) / "RINGS.MAC").string();
+  auto run = test_support::run_program(LUXO_BINARY, {"--export=" + out, in});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes pbm = read_bytes(out);
+  const std::string header = "P4\n576 720\n";
+  ASSERT_EQ(pbm.size(), header.size() + 51840);
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), pbm.begin()));
+
+  test_support::write_bytes(out, {'x'});
+  run = test_support::run_program(LUXO_BINARY, {"--export=" + out, in});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(read_bytes(out), Bytes({'x'}));
+  run = test_support::run_program(LUXO_BINARY, {"--export=" + out, "--force", in});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_bytes(out), pbm);
+
+  run = test_support::run_program(LUXO_BINARY, {"--export=" + out});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--export"), std::string::npos) << run.err;
+}
 
 class LuxoScenario : public testing::TestWithParam<Scenario> {};
 
