@@ -1,0 +1,105 @@
+// The drive table: mounts, the current drive, a current directory per
+// drive, and the two drive services of the file-selection screens on it.
+#include <gtest/gtest.h>
+
+#include "dos_rig.h"
+#include "engine/display/engine.h"
+
+namespace dos::testing {
+namespace {
+
+constexpr int k_c = 2, k_d = 3, k_f = 5;
+
+TEST(Drives, WithoutMountsDriveCIsTheCurrentFolder) {
+  Dos dos({});
+  EXPECT_EQ(dos.current_drive(), k_c);
+  EXPECT_TRUE(dos.drive_exists(k_c));
+  EXPECT_FALSE(dos.drive_exists(k_d));
+  EXPECT_EQ(*dos.current_directory(k_c), "");
+  EXPECT_EQ(dos.current_directory(k_d).error(), Error::invalid_drive);
+}
+
+TEST(Drives, FirstMountedDriveIsCurrentWhenCIsNotMounted) {
+  test_support::TempDir d, f;
+  Dos dos({{'F', f.str()}, {'D', d.str()}});
+  EXPECT_EQ(dos.current_drive(), k_d);
+  EXPECT_FALSE(dos.drive_exists(k_c));
+  EXPECT_TRUE(dos.drive_exists(k_f));
+}
+
+TEST(Drives, EachDriveKeepsItsCurrentDirectory) {
+  test_support::TempDir c, d;
+  fs::create_directory(c.path() / "CSUB");
+  fs::create_directory(d.path() / "DSUB");
+  put_file(d.path() / "DSUB" / "IN.TXT", "in d");
+  Dos dos({{'C', c.str()}, {'D', d.str()}});
+  ASSERT_TRUE(dos.change_directory("CSUB"));
+  ASSERT_TRUE(dos.change_directory("D:\\DSUB"));
+  EXPECT_EQ(dos.current_drive(), k_c);  // naming a drive does not select it
+  EXPECT_EQ(*dos.current_directory(k_c), "CSUB");
+  EXPECT_EQ(*dos.current_directory(k_d), "DSUB");
+  EXPECT_EQ(*dos_text(dos, "D:IN.TXT"), "in d");
+  dos.select_drive(k_d);
+  EXPECT_EQ(*dos_text(dos, "IN.TXT"), "in d");
+  EXPECT_EQ(dos.open_read("C:IN.TXT").error(), Error::file_not_found);
+}
+
+TEST(Drives, SelectingAMissingDriveChangesNothing) {
+  DosRig rig;
+  for (int drive : {-1, 0, k_d, 25, 26, 255}) {
+    SCOPED_TRACE(drive);
+    rig.dos->select_drive(drive);
+    EXPECT_EQ(rig.dos->current_drive(), k_c);
+  }
+  // The file-selection screens' service hands back the drive then current.
+  for (uint16_t letter : {'D', 'Z', 'c', '@'}) {
+    SCOPED_TRACE(letter);
+    uint16_t cell = letter;
+    engine::select_drive(*rig.dos, cell);
+    EXPECT_EQ(cell, 'C');
+    EXPECT_EQ(rig.dos->current_drive(), k_c);
+  }
+}
+
+TEST(Drives, CurrentDirectoryServiceWritesDriveAndPath) {
+  DosRig rig;
+  fs::create_directories(rig.path("sub/inner"));
+  std::vector<uint8_t> buffer(128, ' ');
+  engine::get_current_directory(*rig.dos, buffer);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 4), std::string("C:\\\0", 4));
+  ASSERT_TRUE(rig.dos->change_directory("SUB\\INNER"));
+  engine::get_current_directory(*rig.dos, buffer);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 13), std::string("C:\\SUB\\INNER\0", 13));
+}
+
+TEST(Drives, MountsAreCheckedBeforeUse) {
+  test_support::TempDir dir;
+  put_file(dir.path() / "file", "");
+  const std::string folder = dir.str();
+  const struct {
+    std::vector<platform::Mount> mounts;
+    std::string message;  // "" when the mounts are good
+  } cases[] = {
+      {{}, ""},
+      {{{'C', folder}, {'D', folder}}, ""},
+      {{{'C', folder + "/missing"}}, "--mount=C:" + folder + "/missing: no such folder"},
+      {{{'C', folder + "/file"}}, "--mount=C:" + folder + "/file: not a folder"},
+      {{{'C', ""}}, "--mount=C:: no such folder"},
+      {{{'1', folder}}, "--mount=1:" + folder + ": the drive letter must be A to Z"},
+      {{{'c', folder}}, "--mount=c:" + folder + ": the drive letter must be A to Z"},
+      {{{'D', folder}, {'D', folder}}, "--mount=D:" + folder + ": drive D: is mounted twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto checked = validate_mounts(c.mounts);
+    if (c.message.empty()) {
+      EXPECT_TRUE(checked);
+    } else {
+      ASSERT_FALSE(checked);
+      EXPECT_EQ(checked.error(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dos::testing

@@ -1,0 +1,87 @@
+// The host-file service of the batch modes.
+#include "engine/platform/host_files.h"
+
+#include <gtest/gtest.h>
+
+#include "dos_rig.h"
+
+namespace dos::testing {
+namespace {
+
+namespace host = platform::host;
+
+std::vector<uint8_t> bytes_of(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+class HostFilesTest : public ::testing::Test {
+ protected:
+  std::string at(const char* name) const { return (dir.path() / name).string(); }
+  test_support::TempDir dir;
+};
+
+TEST_F(HostFilesTest, WritesANewFileWhole) {
+  ASSERT_TRUE(host::write_file(at("out.mac"), bytes_of("picture"), host::Overwrite::refuse));
+  EXPECT_EQ(host_text(at("out.mac")), "picture");
+  EXPECT_EQ(host_names(dir.path()), std::vector<std::string>{"out.mac"});
+}
+
+TEST_F(HostFilesTest, RefusingNeverReplacesAndLeavesNothing) {
+  put_file(at("out.mac"), "old");
+  fs::create_symlink("nowhere", at("dangle.mac"));
+  for (const char* name : {"out.mac", "dangle.mac"}) {
+    SCOPED_TRACE(name);
+    auto written = host::write_file(at(name), bytes_of("new"), host::Overwrite::refuse);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), at(name) + ": exists");
+  }
+  EXPECT_EQ(host_text(at("out.mac")), "old");
+  EXPECT_EQ(host_names(dir.path()), (std::vector<std::string>{"dangle.mac", "out.mac"}));
+}
+
+TEST_F(HostFilesTest, AllowingReplaces) {
+  put_file(at("out.mac"), "old");
+  ASSERT_TRUE(host::write_file(at("out.mac"), bytes_of("new"), host::Overwrite::allow));
+  EXPECT_EQ(host_text(at("out.mac")), "new");
+  EXPECT_EQ(host_names(dir.path()), std::vector<std::string>{"out.mac"});
+}
+
+TEST_F(HostFilesTest, FailuresNameThePathAndLeaveNothing) {
+  fs::create_directory(at("folder"));
+  for (const auto overwrite : {host::Overwrite::refuse, host::Overwrite::allow}) {
+    auto missing = host::write_file(at("nodir/out.mac"), bytes_of("x"), overwrite);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), at("nodir/out.mac") + ": no such file or directory");
+    auto folder = host::write_file(at("folder"), bytes_of("x"), host::Overwrite::allow);
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error(), at("folder") + ": is a folder");
+  }
+  EXPECT_EQ(host_names(dir.path()), std::vector<std::string>{"folder"});
+  EXPECT_TRUE(fs::is_empty(at("folder")));
+}
+
+TEST_F(HostFilesTest, ReadsUpToTheLimitAndTellsTheLength) {
+  put_file(at("in.txt"), "0123456789");
+  auto whole = host::read_file(at("in.txt"), 100);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->bytes, bytes_of("0123456789"));
+  EXPECT_EQ(whole->length, 10u);
+  auto part = host::read_file(at("in.txt"), 4);
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->bytes, bytes_of("0123"));
+  EXPECT_EQ(part->length, 10u);
+  EXPECT_EQ(host::read_file(at("none"), 4).error(), at("none") + ": no such file or directory");
+  fs::create_directory(at("sub"));
+  EXPECT_EQ(host::read_file(at("sub"), 4).error(), at("sub") + ": is a folder");
+}
+
+TEST_F(HostFilesTest, ExistsSeesAnyEntry) {
+  put_file(at("file"), "");
+  fs::create_symlink("nowhere", at("dangle"));
+  EXPECT_TRUE(host::exists(at("file")));
+  EXPECT_TRUE(host::exists(at("dangle")));
+  EXPECT_FALSE(host::exists(at("none")));
+}
+
+}  // namespace
+}  // namespace dos::testing
