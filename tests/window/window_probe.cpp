@@ -1,0 +1,126 @@
+// A small program of the window tests: draws test screens that use every
+// colour, fine pixel patterns and the cursor, and reports each key it gets
+// on its standard output as "key CH SCAN".
+#include <cstdio>
+
+#include "engine/platform/platform.h"
+
+namespace {
+
+using platform::Video;
+
+void put_cell(Video& video, int row, int column, uint8_t ch, uint8_t attribute) {
+  auto memory = video.memory();
+  const int offset = platform::text_cell_offset(row, column);
+  memory[offset] = ch;
+  memory[offset + 1] = attribute;
+}
+
+// Rows 1 to 16: every background under every foreground; below them the
+// whole character set.
+void draw_text_screen(Video& video) {
+  video.set_text_mode();
+  video.show_cursor(false);
+  for (int row = 1; row <= 16; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const int foreground = (column - 1) / 5;
+      const uint8_t ch = static_cast<uint8_t>(16 * (row - 1) + column - 1);
+      put_cell(video, row, column, ch, static_cast<uint8_t>(16 * (row - 1) + foreground));
+    }
+  }
+  for (int i = 0; i < 256; ++i) {
+    put_cell(video, 18 + i / 80, 1 + i % 80, static_cast<uint8_t>(i), 0x1E);
+  }
+  video.touch();
+  video.locate(23, 1);
+  video.set_colours(10, 0);
+  video.print("Text screen: 16 colours, 8 x 8 font");
+}
+
+// A text screen with the cursor shown at row 12, column 40, on a cell in
+// yellow on blue.
+void draw_cursor_screen(Video& video, int first_line, int last_line) {
+  video.set_text_mode();
+  video.set_colours(14, 1);
+  video.locate(12, 30);
+  video.print("Cursor: [ ] here");
+  video.locate(12, 39);
+  video.set_cursor_shape(first_line, last_line);
+  video.show_cursor(true);
+}
+
+// Single-pixel stripes across and down, a checkerboard and a word.
+void draw_two_colour_screen(Video& video) {
+  video.set_two_colour_mode();
+  for (int x = 0; x < 640; x += 2) video.fill_rectangle(x, 20, x, 59, 1);
+  for (int y = 60; y < 100; y += 2) video.horizontal_line(0, 639, y, 1);
+  for (int y = 100; y < 140; ++y) {
+    for (int x = 0; x < 640; ++x) video.set_pixel(x, y, (x + y) & 1);
+  }
+  video.fill_rectangle(100, 150, 539, 189, 1);
+  video.locate(2, 3);
+  video.print("Two-colour screen");
+}
+
+void set_four_colour_pixel(Video& video, int x, int y, int value) {
+  uint8_t& byte = video.memory()[platform::line_offset(y) + x / 4];
+  const int shift = 6 - 2 * (x % 4);
+  byte = static_cast<uint8_t>((byte & ~(3 << shift)) | (value << shift));
+}
+
+// Bands of the four pixel values, one-pixel stripes of all four, and text.
+void draw_four_colour_screen(Video& video) {
+  video.set_four_colour_mode();
+  video.set_background_and_palette(8, 1);
+  for (int y = 24; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int value = y < 100 ? x / 80 : y < 150 ? x % 4 : (x + y) % 4;
+      set_four_colour_pixel(video, x, y, value);
+    }
+  }
+  video.touch();
+  video.locate(2, 2);
+  video.print("Four-colour screen");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::ProgramInfo info{
+      "window_probe", "1.0", "draws test screens for the window", "", {}, {}};
+  auto pf = platform::launch(argc, argv, info);
+  Video& video = pf->video();
+  draw_text_screen(video);
+  while (true) {
+    const auto key = pf->poll_key();
+    if (!key) continue;
+    std::printf("key %u %u\n", key->ch, key->scan);
+    std::fflush(stdout);
+    switch (key->ch) {
+      case 't':
+        draw_text_screen(video);
+        break;
+      case 'c':
+        draw_cursor_screen(video, 0, 7);
+        break;
+      case 'u':
+        draw_cursor_screen(video, 6, 7);
+        break;
+      case 'g':
+        draw_two_colour_screen(video);
+        break;
+      case 'f':
+        draw_four_colour_screen(video);
+        break;
+      case 'b':
+        pf->tone(600, 2);
+        std::printf("beeped\n");
+        std::fflush(stdout);
+        break;
+      case 'q':
+        pf->end_program(0);
+      default:
+        break;
+    }
+  }
+}

@@ -1,0 +1,378 @@
+// The window backend under a private X server: the window shows what the
+// headless snapshot shows, keys typed into it arrive as BIOS keys, it idles
+// quietly, and closing it ends the program.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/format/png_writer.h"
+#include "x_harness.h"
+
+namespace window_test {
+namespace {
+
+using test_support::TempDir;
+
+constexpr int k_screen_width = 1280;  // the Xvfb screen
+constexpr int k_screen_height = 1024;
+
+struct Rect {
+  int x, y, width, height;
+};
+
+// Where the 4:3 picture should be in a window of this size: as large as
+// fits, centred.
+Rect expected_picture(int width, int height) {
+  Rect r{};
+  if (width * 3 > height * 4) {
+    r.height = height;
+    r.width = (height * 4 + 1) / 3;
+  } else {
+    r.width = width;
+    r.height = (width * 3 + 2) / 4;
+  }
+  r.x = (width - r.width) / 2;
+  r.y = (height - r.height) / 2;
+  return r;
+}
+
+// The screen behind a screenshot: each screen pixel read at the centre of
+// the block it was scaled to.
+Image unscale(const Image& shot, int width, int height) {
+  const Rect r = expected_picture(shot.width, shot.height);
+  Image out{width, height, std::vector<uint8_t>(3 * static_cast<std::size_t>(width) * height)};
+  for (int y = 0; y < height; ++y) {
+    const int sy = r.y + static_cast<int>((y + 0.5) * r.height / height);
+    for (int x = 0; x < width; ++x) {
+      const int sx = r.x + static_cast<int>((x + 0.5) * r.width / width);
+      const uint32_t c = shot.at(sx, sy);
+      uint8_t* p = &out.rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+      p[0] = static_cast<uint8_t>(c >> 16);
+      p[1] = static_cast<uint8_t>(c >> 8);
+      p[2] = static_cast<uint8_t>(c);
+    }
+  }
+  return out;
+}
+
+// Black outside the picture (one pixel of slack at its edges).
+std::string check_bars(const Image& shot) {
+  const Rect r = expected_picture(shot.width, shot.height);
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool outside = x < r.x - 1 || x > r.x + r.width || y < r.y - 1 || y > r.y + r.height;
+      if (outside && shot.at(x, y) != 0)
+        return "bar pixel " + std::to_string(x) + "," + std::to_string(y) + " is not black";
+    }
+  }
+  return {};
+}
+
+bool in_cell(int x, int y, int row, int column) {
+  return x / 8 == column - 1 && y / 8 == row - 1;
+}
+
+// Differences between the unscaled window and the snapshot, outside the
+// given text cell (row 0: none); empty when they agree.
+std::string compare(const Image& screen, const format::RgbImage& snap, int skip_row = 0,
+                    int skip_column = 0) {
+  if (screen.width != snap.width || screen.height != snap.height) return "sizes differ";
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < snap.height; ++y) {
+    for (int x = 0; x < snap.width; ++x) {
+      if (skip_row && in_cell(x, y, skip_row, skip_column)) continue;
+      const uint8_t* s = &snap.rgb[3 * (static_cast<std::size_t>(y) * snap.width + x)];
+      const uint32_t want = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+      if (screen.at(x, y) == want) continue;
+      if (differing++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "pixel %d,%d is %06X, the snapshot has %06X", x, y,
+                      screen.at(x, y), want);
+        first = text;
+      }
+    }
+  }
+  if (!differing) return {};
+  return std::to_string(differing) + " pixels differ; first: " + first;
+}
+
+std::optional<format::RgbImage> read_snapshot(const std::filesystem::path& png) {
+  // The program may still be writing it.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (wait_for_file(png)) {
+      const auto bytes = test_support::read_bytes(png);
+      if (auto image = format::decode_png_rgb(bytes)) return *image;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    x_ = std::make_unique<XServer>();
+    if (!x_->failure().empty())
+      GTEST_SKIP() << "window tests skipped: cannot start an X server (" << x_->failure() << ")";
+  }
+
+  // Starts a program in a window and waits for the window.
+  void start(const std::string& binary, std::vector<std::string> args) {
+    args.insert(args.begin(), "--display=window");
+    program_ = std::make_unique<Program>(binary, args, program_env(*x_));
+    ASSERT_TRUE(program_->started()) << binary;
+    window_ = x_->find_window(program_->pid());
+    ASSERT_NE(window_, 0u) << "no window appeared; program errors:\n" << program_->errors();
+  }
+
+  void start_probe(std::vector<std::string> args = {}) { start(WINDOW_PROBE_BINARY, args); }
+
+  // Types keys (xdotool names) into the window.
+  void type(const std::vector<std::string>& keys) {
+    x_->focus(window_);
+    std::vector<std::string> args = {"key", "--delay", "30"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    ASSERT_TRUE(xdotool(*x_, args)) << "xdotool failed (Debian package xdotool)";
+  }
+
+  // Waits until the window shows the snapshot (apart from one cell).
+  std::string wait_for_match(const format::RgbImage& snap, int skip_row = 0, int skip_column = 0) {
+    std::string last = "no screenshot";
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      if (auto shot = x_->capture(window_)) {
+        last = check_bars(*shot);
+        if (last.empty()) {
+          last = compare(unscale(*shot, snap.width, snap.height), snap, skip_row, skip_column);
+        }
+        if (last.empty()) return {};
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return last;
+  }
+
+  // Closes the window and expects the program to end by itself.
+  void close_and_expect_end() {
+    x_->close(window_);
+    const auto status = program_->wait(20s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end when its window closed";
+    EXPECT_EQ(*status, 0) << program_->errors();
+  }
+
+  TempDir snaps_;
+  std::unique_ptr<XServer> x_;
+  std::unique_ptr<Program> program_;
+  unsigned long window_ = 0;
+};
+
+// The scripted key draws the screen; Snap writes the headless snapshot; the
+// long Delay keeps the program waiting while the test looks at the window.
+std::string script(const std::string& keys) {
+  return "--keys=" + keys + " Snap Delay:100000000 q";
+}
+
+struct ScreenCase {
+  const char* name;
+  const char* key;
+  int scale;
+  int width, height;  // 0: the window as the program opened it
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WindowScreen : public WindowTest, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(WindowScreen, ShowsTheHeadlessSnapshotScaledTo43) {
+  const ScreenCase& c = GetParam();
+  start_probe({"--scale=" + std::to_string(c.scale), "--snap-dir=" + snaps_.str(), script(c.key)});
+  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  ASSERT_TRUE(snap.has_value());
+  if (c.width) x_->resize(window_, c.width, c.height);
+  const auto [width, height] = x_->window_size(window_);
+  if (c.width) {
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  } else {
+    EXPECT_EQ(width, 640 * c.scale);
+    EXPECT_EQ(height, 480 * c.scale);
+  }
+  EXPECT_EQ(wait_for_match(*snap), "");
+  close_and_expect_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowScreen,
+                         testing::Values(ScreenCase{"text", "t", 1, 0, 0},
+                                         ScreenCase{"two_colour", "g", 1, 0, 0},
+                                         ScreenCase{"four_colour", "f", 1, 0, 0},
+                                         ScreenCase{"four_colour_scale_2", "f", 2, 0, 0},
+                                         ScreenCase{"two_colour_wide_window", "g", 1, 1000, 480},
+                                         ScreenCase{"text_tall_window", "t", 1, 640, 800}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CursorCase {
+  const char* name;
+  const char* key;
+  int first_line, last_line;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WindowCursor : public WindowTest, public testing::WithParamInterface<CursorCase> {};
+
+// The probe puts the cursor at row 12, column 39, on yellow on blue.
+TEST_P(WindowCursor, BlinksInItsShape) {
+  const CursorCase& c = GetParam();
+  start_probe({"--scale=1", "--snap-dir=" + snaps_.str(), script(c.key)});
+  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  ASSERT_TRUE(snap.has_value());
+  ASSERT_EQ(wait_for_match(*snap, 12, 39), "");
+  constexpr uint32_t k_yellow = 0xFFFF55;
+  bool seen_on = false, seen_off = false;
+  for (int attempt = 0; attempt < 60 && !(seen_on && seen_off); ++attempt) {
+    const auto shot = x_->capture(window_);
+    ASSERT_TRUE(shot.has_value());
+    const Image screen = unscale(*shot, 640, 200);
+    bool on = true, off = true;
+    for (int line = 0; line < 8; ++line) {
+      for (int x = 8 * 38; x < 8 * 39; ++x) {
+        const int y = 8 * 11 + line;
+        const uint8_t* s = &snap->rgb[3 * (static_cast<std::size_t>(y) * 640 + x)];
+        const uint32_t plain = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+        const bool cursor_line = line >= c.first_line && line <= c.last_line;
+        on = on && screen.at(x, y) == (cursor_line ? k_yellow : plain);
+        off = off && screen.at(x, y) == plain;
+      }
+    }
+    ASSERT_TRUE(on || off) << "the cursor cell shows neither the cursor nor the character";
+    seen_on = seen_on || on;
+    seen_off = seen_off || off;
+    std::this_thread::sleep_for(25ms);
+  }
+  EXPECT_TRUE(seen_on) << "the cursor never showed";
+  EXPECT_TRUE(seen_off) << "the cursor did not blink";
+  close_and_expect_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowCursor,
+                         testing::Values(CursorCase{"full_block", "c", 0, 7},
+                                         CursorCase{"underline", "u", 6, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TypedKey {
+  const char* xdotool_name;
+  int ch, scan;
+};
+
+// Keys of the host keyboard (US layout on Xvfb) and what the program reads.
+constexpr TypedKey k_typed_keys[] = {
+    {"F1", 0, 59},       {"F10", 0, 68},        {"shift+F2", 0, 85},    {"Up", 0, 72},
+    {"Down", 0, 80},     {"Left", 0, 75},       {"Right", 0, 77},       {"Home", 0, 71},
+    {"End", 0, 79},      {"Prior", 0, 73},      {"Next", 0, 81},        {"Insert", 0, 82},
+    {"Delete", 0, 83},   {"ctrl+Left", 0, 115}, {"ctrl+Right", 0, 116}, {"ctrl+Home", 0, 119},
+    {"alt+d", 0, 32},    {"KP_Up", 0, 72},      {"KP_Home", 0, 71},     {"KP_Next", 0, 81},
+    {"Return", 13, 28},  {"KP_Enter", 13, 28},  {"Escape", 27, 1},      {"BackSpace", 8, 14},
+    {"Tab", 9, 15},      {"space", 32, 57},     {"a", 'a', 30},         {"shift+a", 'A', 30},
+    {"shift+1", '!', 0}, {"5", '5', 6},         {"ctrl+s", 19, 31},     {"slash", '/', 0},
+};
+
+TEST_F(WindowTest, HostKeysArriveAsBiosKeys) {
+  start_probe();
+  std::size_t index = 0;
+  for (const TypedKey& k : k_typed_keys) {
+    SCOPED_TRACE(k.xdotool_name);
+    type({k.xdotool_name});
+    const auto lines = program_->lines("key ", ++index, 10s);
+    ASSERT_EQ(lines.size(), index) << "the key did not arrive";
+    EXPECT_EQ(lines.back(), "key " + std::to_string(k.ch) + " " + std::to_string(k.scan));
+  }
+  close_and_expect_end();
+  EXPECT_EQ(program_->lines("key ", 0, 0ms).size(), std::size(k_typed_keys));
+}
+
+TEST_F(WindowTest, HeldKeyRepeatsAfterADelay) {
+  start_probe();
+  x_->focus(window_);
+  ASSERT_TRUE(xdotool(*x_, {"keydown", "Right", "sleep", "1.5", "keyup", "Right"}));
+  type({"x"});  // marks the end of the repeats
+  ASSERT_EQ(program_->lines("key 120", 1, 10s).size(), 1u);
+  const auto rights = program_->lines("key 0 77", 0, 0ms);
+  // One press, then 20 keys a second after half a second: about 21.
+  EXPECT_GE(rights.size(), 8u);
+  EXPECT_LE(rights.size(), 35u);
+  close_and_expect_end();
+}
+
+// Waits until the window has this size.
+std::pair<int, int> wait_for_size(XServer& x, unsigned long window, std::pair<int, int> size) {
+  std::pair<int, int> now;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    now = x.window_size(window);
+    if (now == size) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  return now;
+}
+
+TEST_F(WindowTest, AltEnterTogglesFullScreenAndIsNoKey) {
+  x_->serve_full_screen();
+  start_probe({"--scale=1", "--snap-dir=" + snaps_.str(), script("t")});
+  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  ASSERT_TRUE(snap.has_value());
+  type({"alt+Return"});
+  EXPECT_EQ(wait_for_size(*x_, window_, {k_screen_width, k_screen_height}),
+            std::pair(k_screen_width, k_screen_height))
+      << "no full screen";
+  EXPECT_EQ(wait_for_match(*snap), "") << "in full screen";
+  type({"alt+Return"});
+  EXPECT_EQ(wait_for_size(*x_, window_, {640, 480}), std::pair(640, 480))
+      << "full screen did not end";
+  EXPECT_EQ(wait_for_match(*snap), "") << "back in the window";
+  type({"x"});
+  ASSERT_EQ(program_->lines("key 120", 1, 10s).size(), 1u);
+  EXPECT_EQ(program_->lines("key ", 0, 0ms), (std::vector<std::string>{"key 116 20", "key 120 45"}))
+      << "Alt-Enter reached the program";
+  close_and_expect_end();
+}
+
+TEST_F(WindowTest, WaitingProgramUsesLittleProcessorTime) {
+  start_probe({"--scale=1"});
+  type({"u"});  // the cursor screen: the blinking cursor is redrawn while it waits
+  ASSERT_EQ(program_->lines("key 117", 1, 10s).size(), 1u);
+  std::this_thread::sleep_for(1s);
+  const double before = program_->cpu_seconds();
+  std::this_thread::sleep_for(2s);
+  const double used = program_->cpu_seconds() - before;
+  // A program that polls without sleeping uses the whole 2 s.
+  EXPECT_LT(used, 0.5) << "processor seconds in 2 s of waiting";
+  close_and_expect_end();
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgramThroughItsExit) {
+  start_probe({"--snap-dir=" + snaps_.str()});
+  close_and_expect_end();
+  // The program's own end wrote the final snapshot.
+  EXPECT_TRUE(std::filesystem::exists(snaps_.path() / "final.txt"));
+}
+
+TEST_F(WindowTest, BeepsWithoutAnAudioDevice) {
+  std::vector<std::string> env = program_env(*x_);
+  for (std::string& entry : env) {
+    if (entry.rfind("SDL_AUDIODRIVER=", 0) == 0) entry = "SDL_AUDIODRIVER=no-such-driver";
+  }
+  program_ = std::make_unique<Program>(WINDOW_PROBE_BINARY,
+                                       std::vector<std::string>{"--display=window"}, env);
+  window_ = x_->find_window(program_->pid());
+  ASSERT_NE(window_, 0u) << program_->errors();
+  type({"b", "b"});
+  EXPECT_EQ(program_->lines("beeped", 2, 10s).size(), 2u);
+  close_and_expect_end();
+  EXPECT_EQ(program_->errors(), "");
+}
+
+}  // namespace
+}  // namespace window_test

@@ -1,0 +1,379 @@
+#include "x_harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace window_test {
+namespace {
+
+Display* dpy(void* display) {
+  return static_cast<Display*>(display);
+}
+
+int ignore_x_errors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+std::string find_in_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+// The test's own environment with the given "NAME=value" entries put in
+// place of any entries of the same names.
+std::vector<std::string> merged_environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    bool replaced = false;
+    for (const std::string& x : extra) replaced = replaced || name_of(x) == name_of(entry);
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Starts binary with stdin from /dev/null and stdout, stderr to the files
+// given ("" for /dev/null); extra_fd, if not -1, becomes descriptor 3.
+pid_t spawn(const std::string& binary, std::vector<std::string> args,
+            const std::vector<std::string>& env, const std::string& out_path,
+            const std::string& err_path, int extra_fd = -1) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC;
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.empty() ? "/dev/null" : out_path.c_str(),
+                                   flags, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.empty() ? "/dev/null" : err_path.c_str(),
+                                   flags, 0644);
+  if (extra_fd >= 0) posix_spawn_file_actions_adddup2(&actions, extra_fd, 3);
+  args.insert(args.begin(), binary);
+  std::vector<char*> argv = pointers(args);
+  std::vector<std::string> env_strings = merged_environment(env);
+  std::vector<char*> envp = pointers(env_strings);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::optional<int> wait_pid(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0 || std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+void stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  if (!wait_pid(pid, 3s)) {
+    kill(pid, SIGKILL);
+    wait_pid(pid, 3s);
+  }
+}
+
+// Reads the display number that Xvfb writes when it is ready.
+int read_display_number(int fd, std::chrono::milliseconds timeout) {
+  std::string text;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (text.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return -1;
+    char buffer[32];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return -1;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return std::atoi(text.c_str());
+}
+
+int mask_shift(unsigned long mask) {
+  int shift = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+}  // namespace
+
+XServer::XServer() {
+  const std::string xvfb = find_in_path("Xvfb");
+  if (xvfb.empty()) {
+    failure_ = "Xvfb is not installed (Debian package xvfb)";
+    return;
+  }
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    failure_ = "no pipe for Xvfb";
+    return;
+  }
+  pid_ = spawn(xvfb,
+               {"-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+               {}, "", "", fds[1]);
+  ::close(fds[1]);
+  if (pid_ > 0) number_ = read_display_number(fds[0], 15s);
+  ::close(fds[0]);
+  if (number_ < 0) {
+    failure_ = "Xvfb did not start";
+    return;
+  }
+  XInitThreads();
+  XSetErrorHandler(ignore_x_errors);
+  display_ = XOpenDisplay(display_name().c_str());
+  if (!display_) failure_ = "cannot connect to Xvfb on " + display_name();
+}
+
+XServer::~XServer() {
+  stopping_ = true;
+  if (full_screen_thread_.joinable()) full_screen_thread_.join();
+  if (display_) XCloseDisplay(dpy(display_));
+  if (pid_ > 0) stop(pid_);
+}
+
+unsigned long XServer::find_window(pid_t pid, std::chrono::milliseconds timeout) {
+  if (!display_) return 0;
+  Display* d = dpy(display_);
+  const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    Window root_return, parent_return, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(d, DefaultRootWindow(d), &root_return, &parent_return, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+      Atom type;
+      int format;
+      unsigned long items, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                             &items, &after, &data) != Success ||
+          !data)
+        continue;
+      const unsigned long window_pid = items ? *reinterpret_cast<unsigned long*>(data) : 0;
+      XFree(data);
+      XWindowAttributes attributes;
+      if (window_pid == static_cast<unsigned long>(pid) &&
+          XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable) {
+        const Window found = children[i];
+        XFree(children);
+        return found;
+      }
+    }
+    if (children) XFree(children);
+    std::this_thread::sleep_for(50ms);
+  }
+  return 0;
+}
+
+std::pair<int, int> XServer::window_size(unsigned long window) {
+  XWindowAttributes attributes{};
+  if (!display_ || !XGetWindowAttributes(dpy(display_), window, &attributes)) return {0, 0};
+  return {attributes.width, attributes.height};
+}
+
+std::optional<Image> XServer::capture(unsigned long window) {
+  const auto [width, height] = window_size(window);
+  if (width <= 0 || height <= 0) return std::nullopt;
+  XImage* x_image = XGetImage(dpy(display_), window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!x_image) return std::nullopt;
+  Image image{width, height, std::vector<uint8_t>(3 * static_cast<std::size_t>(width) * height)};
+  const int shifts[3] = {mask_shift(x_image->red_mask), mask_shift(x_image->green_mask),
+                         mask_shift(x_image->blue_mask)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(x_image, x, y);
+      uint8_t* out = &image.rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+      out[0] = static_cast<uint8_t>((pixel & x_image->red_mask) >> shifts[0]);
+      out[1] = static_cast<uint8_t>((pixel & x_image->green_mask) >> shifts[1]);
+      out[2] = static_cast<uint8_t>((pixel & x_image->blue_mask) >> shifts[2]);
+    }
+  }
+  XDestroyImage(x_image);
+  return image;
+}
+
+void XServer::resize(unsigned long window, int width, int height) {
+  // At the top left, so that the whole window is on the screen, which a
+  // screenshot needs. A program that has just mapped its window may still
+  // move it into place: try again until it stays.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    XMoveResizeWindow(dpy(display_), window, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XSync(dpy(display_), False);
+    std::this_thread::sleep_for(100ms);
+    XWindowAttributes a{};
+    XGetWindowAttributes(dpy(display_), window, &a);
+    if (a.x == 0 && a.y == 0 && a.width == width && a.height == height) return;
+  }
+}
+
+void XServer::focus(unsigned long window) {
+  XRaiseWindow(dpy(display_), window);
+  XSetInputFocus(dpy(display_), window, RevertToPointerRoot, CurrentTime);
+  XSync(dpy(display_), False);
+}
+
+void XServer::close(unsigned long window) {
+  Display* d = dpy(display_);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &event);
+  XSync(d, False);
+}
+
+void XServer::serve_full_screen() {
+  if (!display_ || full_screen_thread_.joinable()) return;
+  full_screen_thread_ = std::thread([this] { full_screen_loop(); });
+}
+
+void XServer::full_screen_loop() {
+  Display* d = XOpenDisplay(display_name().c_str());
+  if (!d) return;
+  const Window root = DefaultRootWindow(d);
+  const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+  const Atom full = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+  XSelectInput(d, root, SubstructureNotifyMask);
+  XSync(d, False);
+  std::map<Window, XWindowAttributes> windowed;
+  while (!stopping_) {
+    while (XPending(d)) {
+      XEvent event;
+      XNextEvent(d, &event);
+      const XClientMessageEvent& m = event.xclient;
+      if (event.type != ClientMessage || m.message_type != state) continue;
+      if (static_cast<Atom>(m.data.l[1]) != full && static_cast<Atom>(m.data.l[2]) != full)
+        continue;
+      const bool on = m.data.l[0] == 1 || (m.data.l[0] == 2 && !windowed.count(m.window));
+      if (on && !windowed.count(m.window)) {
+        XGetWindowAttributes(d, m.window, &windowed[m.window]);
+        XChangeProperty(d, m.window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&full), 1);
+        XMoveResizeWindow(d, m.window, 0, 0, static_cast<unsigned>(DisplayWidth(d, 0)),
+                          static_cast<unsigned>(DisplayHeight(d, 0)));
+      } else if (!on && windowed.count(m.window)) {
+        const XWindowAttributes& old = windowed[m.window];
+        XDeleteProperty(d, m.window, state);
+        XMoveResizeWindow(d, m.window, old.x, old.y, static_cast<unsigned>(old.width),
+                          static_cast<unsigned>(old.height));
+        windowed.erase(m.window);
+      }
+      XFlush(d);
+    }
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, 20);
+  }
+  XCloseDisplay(d);
+}
+
+Program::Program(const std::string& binary, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env) {
+  pid_ = spawn(binary, args, env, (dir_.path() / "out").string(), (dir_.path() / "err").string());
+}
+
+Program::~Program() {
+  if (pid_ > 0 && !status_) stop(pid_);
+}
+
+std::optional<int> Program::wait(std::chrono::milliseconds timeout) {
+  if (!status_ && pid_ > 0) status_ = wait_pid(pid_, timeout);
+  return status_;
+}
+
+std::vector<std::string> Program::lines(const std::string& prefix, std::size_t count,
+                                        std::chrono::milliseconds timeout) const {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    std::vector<std::string> found;
+    std::istringstream text(output());
+    for (std::string line; std::getline(text, line);) {
+      if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    }
+    if (found.size() >= count || std::chrono::steady_clock::now() >= end) return found;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+double Program::cpu_seconds() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t paren = stat.rfind(')');
+  if (paren == std::string::npos) return 0.0;
+  std::istringstream fields(stat.substr(paren + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index == 14) utime = std::stoull(field);
+    if (index == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool xdotool(const XServer& server, const std::vector<std::string>& args) {
+  const std::string binary = find_in_path("xdotool");
+  if (binary.empty()) return false;
+  const pid_t pid = spawn(binary, args, {"DISPLAY=" + server.display_name()}, "", "");
+  if (pid <= 0) return false;
+  const auto status = wait_pid(pid, 30s);
+  if (!status) stop(pid);
+  return status == 0;
+}
+
+bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::vector<std::string> program_env(const XServer& server) {
+  return {"DISPLAY=" + server.display_name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",
+          "SDL_AUDIODRIVER=dummy",
+          "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0"};
+}
+
+}  // namespace window_test
