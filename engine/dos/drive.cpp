@@ -46,7 +46,11 @@ DriveTable::DriveTable(const std::vector<platform::Mount>& mounts) {
     if (mount.letter < 'A' || mount.letter > 'Z') continue;
     drives_[mount.letter - 'A'] = Drive{host_io::absolute(mount.host_path), {}};
   }
-  if (mounts.empty()) drives_[k_default_drive] = Drive{host_io::absolute("."), {}};
+  // Without a usable mount C: is the host's current folder, so that there
+  // is always a current drive.
+  bool any = false;
+  for (const auto& drive : drives_) any = any || drive.has_value();
+  if (!any) drives_[k_default_drive] = Drive{host_io::absolute("."), {}};
   current_ = k_default_drive;
   if (!exists(current_)) {
     for (int d = 0; d < k_drive_count; ++d) {

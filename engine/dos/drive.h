@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,7 +65,10 @@ class DriveTable {
   std::optional<DirEntry> find_entry(const std::string& host_dir, std::string_view dos_name) {
     return names_.find(host_dir, dos_name);
   }
-  std::string root(int drive) const { return drives_[drive]->root; }
+  std::string root(int drive) const {
+    assert(exists(drive));
+    return drives_[drive]->root;
+  }
 
  private:
   struct Drive {

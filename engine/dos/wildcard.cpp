@@ -3,6 +3,8 @@
 namespace dos {
 namespace {
 
+// Kept as DOS has it: whatever follows "*" in a part is ignored ("*A.MAC"
+// is "*.MAC").
 std::string expand_part(const std::string& part, std::size_t width) {
   std::string out;
   for (const char ch : part) {

@@ -11,12 +11,19 @@ namespace {
 constexpr int k_c = 2, k_d = 3, k_f = 5;
 
 TEST(Drives, WithoutMountsDriveCIsTheCurrentFolder) {
-  Dos dos({});
-  EXPECT_EQ(dos.current_drive(), k_c);
-  EXPECT_TRUE(dos.drive_exists(k_c));
-  EXPECT_FALSE(dos.drive_exists(k_d));
-  EXPECT_EQ(*dos.current_directory(k_c), "");
-  EXPECT_EQ(dos.current_directory(k_d).error(), Error::invalid_drive);
+  const fs::path probe = fs::current_path() / "DOSPROBE.TMP";
+  put_file(probe, "here");
+  // Mounts with no usable letter count as none.
+  for (const auto& mounts : {std::vector<platform::Mount>{}, {{'1', "/"}}}) {
+    Dos dos(mounts);
+    EXPECT_EQ(dos.current_drive(), k_c);
+    EXPECT_TRUE(dos.drive_exists(k_c));
+    EXPECT_FALSE(dos.drive_exists(k_d));
+    EXPECT_EQ(*dos.current_directory(k_c), "");
+    EXPECT_EQ(dos.current_directory(k_d).error(), Error::invalid_drive);
+    EXPECT_EQ(*dos_text(dos, "C:\\DOSPROBE.TMP"), "here");
+  }
+  fs::remove(probe);
 }
 
 TEST(Drives, FirstMountedDriveIsCurrentWhenCIsNotMounted) {
