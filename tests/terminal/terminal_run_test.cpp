@@ -40,6 +40,12 @@ bool wait_for_braille(TmuxSession& session) {
   return false;
 }
 
+std::string repeat(const std::string& s, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += s;
+  return out;
+}
+
 std::string quoted(const std::string& s) {
   return "'" + s + "'";
 }
@@ -57,8 +63,8 @@ class TerminalRun : public testing::Test {
   // the tty modes before and after and the exit status.
   std::unique_ptr<TmuxSession> start(const std::string& binary,
                                      const std::vector<std::string>& args, int columns = 80,
-                                     int rows = 25) {
-    std::string command = "LC_ALL=C.UTF-8 " + quoted(binary) + " --display=terminal";
+                                     int rows = 25, const std::string& env = "") {
+    std::string command = env + " LC_ALL=C.UTF-8 " + quoted(binary) + " --display=terminal";
     for (const std::string& arg : args) command += " " + quoted(arg);
     const std::string dir = quoted(run_dir_.str());
     // The script's shell outlives Ctrl-C (its trap), the program does not.
@@ -234,6 +240,46 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   session->keys({"Enter"});
   ASSERT_TRUE(session->wait_for("RETURN to Exit, any other to get back to prompt:"));
   session->keys({"Enter"});
+  EXPECT_EQ(exit_status(), 0);
+  expect_terminal_restored(*session);
+}
+
+TEST_F(TerminalRun, ConverterMenuInColoursAndItsFunctionKeys) {
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  test_support::write_text(drive.path() / "ART.TXT", "Hello world\r\n");
+  // A terminal description with 256 colours, so that the colours are known.
+  auto session = start(VORN_BINARY, {"--mount=C:" + drive.str()}, 80, 25, "TERM=xterm-256color");
+  ASSERT_TRUE(session->wait_for("V O R N  --  Convert Printer Art to Paintexs / Vers."));
+  ASSERT_TRUE(session->wait_for("Bytes free"));
+  auto screen = session->screen();
+  ASSERT_EQ(screen.size(), 25u);
+  EXPECT_EQ(screen[0],
+            "\u2554" + repeat("\u2550", 38) + "\u2564" + repeat("\u2550", 39) + "\u2557");
+  EXPECT_EQ(screen[1],
+            "\u2551F1:  Current Directory:               \u2502F2:  Current Picture:          "
+            "        \u2551");
+  EXPECT_EQ(screen[7].substr(0, 3), "C:\\");
+  EXPECT_EQ(screen[8].substr(0, 30), "ART     .TXT      RINGS   .MAC");
+  EXPECT_EQ(screen[19].substr(67), "\u2551F9/10 Quit;\u2551");
+  // Black on cyan for the menu, cyan on black for the status line: xterm
+  // colours 16 and 37.
+  const std::string colours = session->screen_with_colours();
+  EXPECT_NE(colours.find("48;5;37"), std::string::npos);
+  EXPECT_NE(colours.find("38;5;37"), std::string::npos);
+
+  session->keys({"F6"});
+  EXPECT_TRUE(session->wait_for("squeezed"));
+  session->keys({"F7"});
+  EXPECT_TRUE(session->wait_for("ENHANCED"));
+
+  session->keys({"F2"});
+  session->type("art.txt");
+  session->keys({"Enter"});
+  ASSERT_TRUE(session->wait_for("Picture has  1  lines and  11  columns."));
+  session->keys({"F9"});  // back to the menu from the information screen
+  ASSERT_TRUE(session->wait_for("ART     .TXT      RINGS   .MAC"));  // the list is back
+  session->keys({"F10"});                                            // on the menu: the end
   EXPECT_EQ(exit_status(), 0);
   expect_terminal_restored(*session);
 }

@@ -73,6 +73,10 @@ std::vector<std::string> TmuxSession::screen() {
   return rows;
 }
 
+std::string TmuxSession::screen_with_colours() {
+  return run({"capture-pane", "-p", "-e", "-t", "test"});
+}
+
 bool TmuxSession::wait_for(const std::string& text, int timeout_ms) {
   for (int waited = 0; waited <= timeout_ms; waited += 50) {
     std::string joined;

@@ -30,6 +30,9 @@ class TmuxSession {
 
   // The visible screen, one string per row, trailing blanks removed.
   std::vector<std::string> screen();
+  // The visible screen with the colours as escape sequences, as tmux
+  // writes them.
+  std::string screen_with_colours();
   // Waits until some row of the screen contains `text`, or the rows joined
   // (for text wrapped at the right edge); false on timeout.
   bool wait_for(const std::string& text, int timeout_ms = 10000);
