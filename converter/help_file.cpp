@@ -22,13 +22,14 @@ std::string cut(std::string line) {
 bool wait_for_page_key(State& st) {
   normal_colour(st);
   flush_keys(st);
-  while (poll_key(st).empty()) {
+  while (true) {
+    const bool pressed = !poll_key(st).empty();
     if (st.stop_request > 0) {
       st.stop_request = 0;
       return false;
     }
+    if (pressed) return true;
   }
-  return true;
 }
 
 void show_page(State& st, const HelpPage& page) {

@@ -82,6 +82,8 @@ void key_loop(State& st) {
     if (st.function_number > 10) continue;
     st.saved_key = st.key_code;
     run_function_key(st, st.function_number);
+    // An option key's wait ends on F9 and F10 on the information screen.
+    if (st.options_only == 1 && st.stop_request > 0) return;
     if (st.refresh_needed == 1) {
       on_f1(st);  // with refresh_needed set this only draws the menu again
       st.refresh_needed = 0;

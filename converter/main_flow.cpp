@@ -87,9 +87,9 @@ void view(State& st) {
   video.print("Press any key to continue.");
   normal_colour(st);
   flush_keys(st);
-  while (poll_key(st).empty()) {
-    if (st.stop_request > 0) return;
+  while (poll_key(st).empty() && st.stop_request == 0) {
   }
+  if (st.stop_request > 0) return;
   render::view_picture(st, st.file_buffer, st.bitmap_buffer);
   reset_options(st);
   if (st.stop_request > 0) exit_program(st);
