@@ -140,12 +140,13 @@ util::Result<void, dos::Error> save_picture(State& st) {
   dos::Dos& dos = st.platform.dos();
   auto handle = dos.create_new(st.output_path);
   if (!handle) return util::fail(handle.error());
+  // A new file takes its name only when it is closed complete; after a
+  // failed write or close nothing of ours stands under that name, so there
+  // is nothing to remove (a file of that name is somebody else's).
   auto written = dos.write(*handle, picture_bytes(st));
   auto closed = dos.close(*handle);
-  if (!written || !closed) {
-    dos.remove(st.output_path);
-    return util::fail(!written ? written.error() : closed.error());
-  }
+  if (!written) return util::fail(written.error());
+  if (!closed) return util::fail(closed.error());
   return {};
 }
 

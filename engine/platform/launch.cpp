@@ -3,10 +3,10 @@
 // input.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/dos/dos.h"
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/snapshot.h"
@@ -24,15 +24,6 @@ void print_help(const ProgramInfo& info) {
               info.summary.c_str(), info.name.c_str(), info.usage.empty() ? "" : " ...");
   if (!info.usage.empty()) std::printf("%s\n", info.usage.c_str());
   std::printf("%s", platform_options_help().c_str());
-}
-
-std::optional<std::string> check_mounts(const std::vector<Mount>& mounts) {
-  for (const Mount& mount : mounts) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(mount.host_path, ec))
-      return "--mount=" + std::string(1, mount.letter) + ":" + mount.host_path + ": no such folder";
-  }
-  return std::nullopt;
 }
 
 bool is_batch(const Options& options, const ProgramInfo& info) {
@@ -59,7 +50,7 @@ std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info)
     std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
     std::exit(0);
   }
-  if (auto bad = check_mounts(options.mounts)) fail_start(info, *bad);
+  if (auto mounts = dos::validate_mounts(options.mounts); !mounts) fail_start(info, mounts.error());
 
   std::string script_text;
   if (options.keys_file) {
