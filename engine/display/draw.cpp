@@ -1,8 +1,8 @@
 #include "engine/display/draw.h"
 
 #include <array>
-#include <cstring>
 
+#include "engine/display/kernels.h"
 #include "engine/display/smart.h"
 
 namespace engine {
@@ -11,27 +11,17 @@ namespace {
 
 using namespace layout;
 
-// A row byte's two screen bytes in a double-wide mode, made once per
-// drawing from the mode's 16-entry table: one lookup per half byte.
-using WideTable = std::array<std::array<uint8_t, 2>, 256>;
-
-WideTable make_wide_table(const Buffer& bitmap_buffer, std::size_t nibble_table) {
-  WideTable wide;
-  for (int b = 0; b < 256; ++b)
-    wide[b] = {bitmap_buffer[nibble_table + b / 16], bitmap_buffer[nibble_table + b % 16]};
-  return wide;
-}
-
 // Double-wide line rule: 40 row bytes from left_offset (wrapping), each
-// widened to two screen bytes, no margins.
-void draw_wide(const Frame& frame, const WideTable& wide) {
+// widened to two screen bytes through a 16-entry table, no margins.
+void draw_wide(const Frame& frame, const uint8_t* table) {
   const ViewState& v = frame.view;
+  std::array<kernels::LineJob, k_screen_lines> jobs;
+  int count = 0;
   draw_frame(frame, 1, [&](int, int k, uint8_t* line) {
-    std::array<uint8_t, k_wide_window_bytes> bytes;
-    copy_wrapped(frame.row(k), v.row_bytes, v.left_offset, k_wide_window_bytes, bytes.data());
-    for (int i = 0; i < k_wide_window_bytes; ++i)
-      std::memcpy(line + 2 * i, wide[bytes[i]].data(), 2);
+    jobs[count++] = {nullptr, frame.row(k), nullptr, line, 0};
   });
+  kernels::widen_lines(table, kernels::make_window(v.row_bytes, v.left_offset, k_wide_window_bytes),
+                       std::span<const kernels::LineJob>(jobs.data(), count));
 }
 
 // Normal and half-vertical line rule: margin, window, margin.
@@ -39,9 +29,8 @@ void draw_copy(const Frame& frame, int row_step) {
   const ViewState& v = frame.view;
   const int margin = margin_bytes(v);
   draw_frame(frame, row_step, [&](int, int k, uint8_t* line) {
-    std::memset(line, 0, margin);
+    clear_margins(line, margin);
     copy_wrapped(frame.row(k), v.row_bytes, v.left_offset, v.window_bytes, line + margin);
-    std::memset(line + margin + v.window_bytes, 0, margin);
   });
 }
 
@@ -67,12 +56,6 @@ int margin_bytes(const ViewState& view) {
              : 0;
 }
 
-void copy_wrapped(const uint8_t* row, int row_bytes, int from, int count, uint8_t* out) {
-  const int first = std::min(count, row_bytes - from);
-  std::memcpy(out, row + from, first);
-  std::memcpy(out + first, row, count - first);
-}
-
 void draw_normal(const Frame& frame) {
   draw_copy(frame, 1);
 }
@@ -82,11 +65,11 @@ void draw_half_vertical(const Frame& frame) {
 }
 
 void draw_original_wide(const Frame& frame, const Buffer& bitmap_buffer) {
-  draw_wide(frame, make_wide_table(bitmap_buffer, k_bit_double_table));
+  draw_wide(frame, bitmap_buffer.data() + k_bit_double_table);
 }
 
 void draw_enhanced_wide(const Frame& frame, const Buffer& bitmap_buffer) {
-  draw_wide(frame, make_wide_table(bitmap_buffer, k_pair_double_table));
+  draw_wide(frame, bitmap_buffer.data() + k_pair_double_table);
 }
 
 void draw_view(Context& context) {

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "engine/display/context.h"
+#include "engine/display/short_copy.h"
 #include "engine/display/view_state.h"
 
 namespace engine {
@@ -26,9 +29,27 @@ struct Frame {
 // landscape view.
 int margin_bytes(const ViewState& view);
 
-// Copies count bytes of a row from byte `from` on; when the row ends first
-// the rest comes from its beginning, as if the row were a cylinder.
-void copy_wrapped(const uint8_t* row, int row_bytes, int from, int count, uint8_t* out);
+// Clears the margins on both sides of a line's window (every line is the
+// margin, the window and the margin again: 80 bytes).
+inline void clear_margins(uint8_t* line, int margin) {
+  if (margin == 4) {  // the portrait's, as fixed-size stores
+    std::memset(line, 0, 4);
+    std::memset(line + platform::k_line_bytes - 4, 0, 4);
+  } else if (margin > 0) {
+    std::memset(line, 0, margin);
+    std::memset(line + platform::k_line_bytes - margin, 0, margin);
+  }
+}
+
+// Copies count (at most Max) bytes of a row from byte `from` on; when the
+// row ends first the rest comes from its beginning, as if the row were a
+// cylinder.
+template <std::size_t Max = platform::k_line_bytes>
+inline void copy_wrapped(const uint8_t* row, int row_bytes, int from, int count, uint8_t* out) {
+  const int first = std::min(count, row_bytes - from);
+  copy_short<Max>(out, row + from, first);
+  copy_short<Max>(out + first, row, count - first);
+}
 
 // Runs the frame with row step 1 or 2: line_rule(y, k, line) draws screen
 // line y from row k into the 80 bytes at line; lines past the last row are

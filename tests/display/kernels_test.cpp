@@ -1,0 +1,101 @@
+// The loops of the widening and colorization modes: every kind this
+// processor runs makes the same bytes as the portable one, for windows that
+// wrap and runs shorter than a block.
+#include "engine/display/kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/display/engine_rig.h"
+
+namespace engine::test {
+namespace {
+
+using kernels::Isa;
+
+std::vector<Isa> isas() {
+  std::vector<Isa> all{Isa::portable};
+  if (kernels::best_isa() == Isa::ssse3) all.push_back(Isa::ssse3);
+  return all;
+}
+
+struct WindowCase {
+  int row_bytes, left, count;
+};
+
+const WindowCase k_windows[] = {
+    {72, 0, 72}, {72, 10, 72}, {72, 70, 72}, {90, 0, 80},  {90, 84, 80}, {90, 10, 80},
+    {72, 0, 40}, {72, 34, 40}, {72, 62, 40}, {90, 88, 40}, {72, 40, 40}, {72, 8, 40},
+};
+
+// Rows of pseudo-random bytes with room to read past their ends.
+Bytes noise_rows() {
+  Bytes rows(4096);
+  uint32_t state = 12345;
+  for (uint8_t& b : rows) {
+    state = state * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(state >> 24);
+  }
+  return rows;
+}
+
+TEST(Kernels, EveryLoopWidensAlike) {
+  const Bytes rows = noise_rows();
+  EngineRig rig;
+  rig.load({});
+  for (std::size_t table : {layout::k_bit_double_table, layout::k_pair_double_table})
+    for (const WindowCase& w : k_windows) {
+      SCOPED_TRACE(std::to_string(table) + ": " + std::to_string(w.row_bytes) + "/" +
+                   std::to_string(w.left) + "/" + std::to_string(w.count));
+      const kernels::Window window = kernels::make_window(w.row_bytes, w.left, w.count);
+      std::vector<Bytes> outputs;
+      for (Isa isa : isas()) {
+        Bytes out(2 * w.count + 32, 0xEE);
+        const kernels::LineJob line{nullptr, rows.data() + 100, nullptr, out.data() + 16, 0};
+        kernels::widen_lines(rig.bitmap->data() + table, window, {&line, 1}, isa);
+        outputs.push_back(out);
+      }
+      // Byte by byte from the table, and nothing written around the line.
+      const Bytes& out = outputs[0];
+      for (int i = 0; i < w.count; ++i) {
+        const uint8_t b = rows[100 + (w.left + i) % w.row_bytes];
+        ASSERT_EQ(out[16 + 2 * i], (*rig.bitmap)[table + b / 16]);
+        ASSERT_EQ(out[17 + 2 * i], (*rig.bitmap)[table + b % 16]);
+      }
+      EXPECT_EQ(out[15], 0xEE);
+      EXPECT_EQ(out[16 + 2 * w.count], 0xEE);
+      for (const Bytes& other : outputs) EXPECT_EQ(other, out);
+    }
+}
+
+TEST(Kernels, EveryLoopColoursAlike) {
+  const Bytes rows = noise_rows();
+  EngineRig rig;
+  rig.load({});
+  const kernels::ColourTables tables = kernels::make_colour_tables(rig.bitmap->data());
+  for (int level = 0; level < 5; ++level)
+    for (const WindowCase& w : k_windows) {
+      SCOPED_TRACE(std::to_string(level) + ": " + std::to_string(w.row_bytes) + "/" +
+                   std::to_string(w.left) + "/" + std::to_string(w.count));
+      const uint8_t* mask_bytes = rig.bitmap->data() + layout::k_mask_table + 4 * level;
+      const kernels::MaskPair masks{kernels::make_mask_block(mask_bytes),
+                                    kernels::make_mask_block(mask_bytes + 2)};
+      const kernels::Window window = kernels::make_window(w.row_bytes, w.left, w.count);
+      std::vector<Bytes> outputs;
+      for (Isa isa : isas()) {
+        Bytes out(w.count + 32, 0xEE);
+        const kernels::LineJob lines[] = {
+            {rows.data() + 200, rows.data() + 300, rows.data() + 400, out.data() + 16, level % 2}};
+        kernels::colour_lines(tables, window, masks, lines, isa);
+        outputs.push_back(out);
+      }
+      EXPECT_EQ(outputs[0][15], 0xEE);
+      EXPECT_EQ(outputs[0][16 + w.count], 0xEE);
+      for (const Bytes& other : outputs) EXPECT_EQ(other, outputs[0]);
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
