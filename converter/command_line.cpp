@@ -1,7 +1,6 @@
 #include "converter/command_line.h"
 
 #include "converter/directory.h"
-#include "engine/display/engine.h"
 #include "viewer/key_input.h"
 
 namespace converter {
@@ -27,8 +26,7 @@ DriveAndDir directory_option(State& st, const std::string& value, int start_driv
   parse_drive(st);
   if (st.current_drive == k_no_drive) return {start_drive, start_path};
   const DriveAndDir result{st.current_drive, st.dir_spec};
-  uint16_t cell = static_cast<uint16_t>(start_drive);
-  engine::select_drive(st.platform.dos(), cell);
+  select_drive_letter(st, start_drive);
   return result;
 }
 
@@ -74,9 +72,7 @@ void read_command_line(State& st) {
   const SpecParts parts = split_spec(st.dir_spec);
   st.dir_part = parts.dir_part;
   st.file_pattern = parts.file_pattern;
-  uint16_t cell = static_cast<uint16_t>(st.data_drive);
-  engine::select_drive(st.platform.dos(), cell);
-  st.current_drive = cell & 0xFF;
+  st.current_drive = select_drive_letter(st, st.data_drive);
 }
 
 }  // namespace converter

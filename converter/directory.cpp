@@ -36,12 +36,6 @@ std::string drop_double_backslash(std::string s) {
   return s;
 }
 
-int select_letter(State& st, int letter) {
-  uint16_t cell = static_cast<uint16_t>(letter & 0xFF);
-  engine::select_drive(st.platform.dos(), cell);
-  return cell & 0xFF;
-}
-
 // The listing on a scratch screen that nobody sees, read back as rows.
 dos::Result<std::vector<std::string>> scratch_listing(State& st, std::string_view pattern) {
   platform::Video scratch;
@@ -141,6 +135,12 @@ SpecParts split_spec(std::string_view spec) {
   return {s.substr(0, last), s.substr(last + 1)};
 }
 
+int select_drive_letter(State& st, int letter) {
+  uint16_t cell = static_cast<uint16_t>(letter & 0xFF);
+  engine::select_drive(st.platform.dos(), cell);
+  return cell & 0xFF;
+}
+
 std::string read_current_dir(State& st) {
   std::vector<uint8_t> buffer(k_directory_buffer_bytes, ' ');
   engine::get_current_directory(st.platform.dos(), buffer);
@@ -156,7 +156,7 @@ void parse_drive(State& st) {
     st.current_drive = letter;
     return;
   }
-  const int now = select_letter(st, letter);
+  const int now = select_drive_letter(st, letter);
   st.current_drive = now == st.previous_drive ? k_no_drive : now;
 }
 
@@ -222,7 +222,7 @@ void restore_directory(State& st) {
   st.refresh_needed = 0;
   st.dir_spec = st.previous_spec;
   st.dir_part = st.previous_dir;
-  st.current_drive = select_letter(st, st.previous_drive);
+  st.current_drive = select_drive_letter(st, st.previous_drive);
   enter_and_list(st, true);
 }
 

@@ -26,6 +26,10 @@ SpecParts split_spec(std::string_view spec);
 // The current drive and directory: "C:\" at the root, else "C:\PATH".
 std::string read_current_dir(State& st);
 
+// Selects the drive of an upper-case letter; returns the letter of the
+// drive current afterwards (the previous one when the drive does not exist).
+int select_drive_letter(State& st, int letter);
+
 // Takes the drive letter and colon off dir_spec and selects that drive;
 // current_drive is then the drive, or 100 when it does not exist (the
 // previous drive stays selected).

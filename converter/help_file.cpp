@@ -1,9 +1,9 @@
 #include "converter/help_file.h"
 
+#include "converter/directory.h"
 #include "converter/field_editor.h"
 #include "converter/menu_screen.h"
 #include "converter/shell_keys.h"
-#include "engine/display/engine.h"
 
 namespace converter {
 
@@ -56,12 +56,6 @@ void show_help_pages(State& st, dos::Handle handle) {
   }
 }
 
-int select_letter(State& st, int letter) {
-  uint16_t cell = static_cast<uint16_t>(letter & 0xFF);
-  engine::select_drive(st.platform.dos(), cell);
-  return cell & 0xFF;
-}
-
 }  // namespace
 
 HelpPage HelpReader::next_page() {
@@ -90,9 +84,12 @@ void on_f8(State& st) {
   platform::Video& video = st.platform.video();
   dos::Dos& dos = st.platform.dos();
   st.screen_intact = 0;
-  st.help_path = st.help_dir + "\\" + std::string(k_help_file_name);
+  // A help directory that ends in a backslash (a root directory given as
+  // /DDIR=D:\ for example) gets no second one.
+  const bool ends_in_backslash = !st.help_dir.empty() && st.help_dir.back() == '\\';
+  st.help_path = st.help_dir + (ends_in_backslash ? "" : "\\") + std::string(k_help_file_name);
   const bool other_drive = st.help_drive != st.current_drive;
-  if (other_drive) select_letter(st, st.help_drive);
+  if (other_drive) select_drive_letter(st, st.help_drive);
   if (auto handle = dos.open_read(st.help_path)) {
     show_help_pages(st, *handle);
     dos.close(*handle);
@@ -105,7 +102,7 @@ void on_f8(State& st) {
   }
   normal_colour(st);
   edit_at(st, 1, 6, 0);
-  if (other_drive) select_letter(st, st.current_drive);
+  if (other_drive) select_drive_letter(st, st.current_drive);
 }
 
 }  // namespace converter

@@ -1,12 +1,12 @@
 // The converter's view of a picture file: which load request reaches the
 // engine, the count of views, R, and a file that has gone.
-#include "converter/main_flow.h"
 #include "converter/render/embedded_view.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "converter/main_flow.h"
 #include "engine/display/layout.h"
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/key_script.h"
