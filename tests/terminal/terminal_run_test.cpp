@@ -106,6 +106,13 @@ class TerminalRun : public testing::Test {
   TempDir run_dir_;
 };
 
+TEST(TerminalDisplay, WithoutATerminalItRefusesToStart) {
+  const auto result = test_support::run_program(PROBE_BINARY, {"--display=terminal"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("terminal"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "");
+}
+
 TEST_F(TerminalRun, ProbeReadsALineDecodesKeysAndLeavesCleanly) {
   auto session = start(PROBE_BINARY, {});
   ASSERT_TRUE(session->wait_for("Probe ready"));

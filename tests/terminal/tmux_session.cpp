@@ -32,7 +32,11 @@ std::optional<std::string> find_tmux() {
 
 TmuxSession::TmuxSession(std::string tmux, const std::filesystem::path& dir,
                          const std::string& command, int columns, int rows)
-    : tmux_(std::move(tmux)), socket_((dir / "tmux.sock").string()) {
+    : tmux_(std::move(tmux)) {
+  // A server of its own for each session: one that is still shutting down
+  // must not take the next session's commands.
+  static int sessions = 0;
+  socket_ = (dir / ("tmux-" + std::to_string(++sessions) + ".sock")).string();
   run({"-f", "/dev/null", "new-session", "-d", "-s", "test", "-x", std::to_string(columns), "-y",
        std::to_string(rows), command});
 }
