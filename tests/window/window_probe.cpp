@@ -1,6 +1,8 @@
 // A small program of the window tests: draws test screens that use every
 // colour, fine pixel patterns and the cursor, and reports each key it gets
-// on its standard output as "key CH SCAN".
+// on its standard output as "key CH SCAN"; one key keeps it busy for a while
+// with a trap on F9.
+#include <chrono>
 #include <cstdio>
 
 #include "engine/platform/platform.h"
@@ -83,6 +85,21 @@ void draw_four_colour_screen(Video& video) {
   video.print("Four-colour screen");
 }
 
+void say(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
+
+// Busy for two seconds without polling the keyboard, as a long drawing is,
+// with a trap on F9 meanwhile.
+void busy_with_f9_trapped(platform::Platform& pf) {
+  pf.keyboard().arm_trap(platform::scan::f9, [] { say("trap F9"); });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < end) pf.video().set_foreground(7);
+  pf.keyboard().disarm_trap(platform::scan::f9);
+  say("busy done");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +113,7 @@ int main(int argc, char** argv) {
     if (!key) continue;
     std::printf("key %u %u\n", key->ch, key->scan);
     std::fflush(stdout);
+    // t, c, u, g, f: the test screens; b: a beep; w: busy; q: the end.
     switch (key->ch) {
       case 't':
         draw_text_screen(video);
@@ -114,8 +132,10 @@ int main(int argc, char** argv) {
         break;
       case 'b':
         pf->tone(600, 2);
-        std::printf("beeped\n");
-        std::fflush(stdout);
+        say("beeped");
+        break;
+      case 'w':
+        busy_with_f9_trapped(*pf);
         break;
       case 'q':
         pf->end_program(0);

@@ -263,6 +263,56 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WindowCursor,
                                          CursorCase{"underline", "u", 6, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The text cell of the cursor in a snapshot of the text screen, as
+// (row, column); (0, 0) when the snapshot shows no cursor.
+std::pair<int, int> snapshot_cursor(const std::filesystem::path& txt) {
+  const auto lines = test_support::snapshot_lines(txt);
+  int row = 0, column = 0;
+  if (lines.empty() || lines[0].rfind("mode=text ", 0) != 0 ||
+      std::sscanf(lines[0].c_str(), "mode=text cursor=%d,%d", &row, &column) != 2)
+    return {0, 0};
+  return {row, column};
+}
+
+struct ProgramCase {
+  const char* name;
+  const char* binary;
+  const char* keys;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProgramWindow : public WindowTest, public testing::WithParamInterface<ProgramCase> {};
+
+// The viewer and the converter on the sample pictures: each screen in the
+// window is the headless snapshot of the same script.
+TEST_P(ProgramWindow, ShowsTheHeadlessSnapshot) {
+  const ProgramCase& c = GetParam();
+  TempDir drive;
+  for (const auto& entry : std::filesystem::directory_iterator(SAMPLES_DIR)) {
+    std::filesystem::copy_file(entry.path(), drive.path() / entry.path().filename());
+  }
+  start(c.binary,
+        {"--scale=1", "--mount=C:" + drive.str(), "--snap-dir=" + snaps_.str(), script(c.keys)});
+  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  ASSERT_TRUE(snap.has_value());
+  const auto [row, column] = snapshot_cursor(snaps_.path() / "0001.txt");
+  EXPECT_EQ(wait_for_match(*snap, row, column), "");
+  close_and_expect_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramWindow,
+    testing::Values(ProgramCase{"luxo_file_list", LUXO_BINARY, "Space"},
+                    ProgramCase{"luxo_picture", LUXO_BINARY, "Space \"rings\" Enter"},
+                    ProgramCase{"luxo_four_colour", LUXO_BINARY, "Space \"rings\" Enter p"},
+                    ProgramCase{"luxo_help", LUXO_BINARY, "Space \"rings\" Enter F1"},
+                    ProgramCase{"vorn_menu", VORN_BINARY, ""},
+                    ProgramCase{"vorn_view", VORN_BINARY, "F4 \"rings\" Enter"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct TypedKey {
   const char* xdotool_name;
   int ch, scan;
@@ -336,6 +386,20 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndIsNoKey) {
   ASSERT_EQ(program_->lines("key 120", 1, 10s).size(), 1u);
   EXPECT_EQ(program_->lines("key ", 0, 0ms), (std::vector<std::string>{"key 116 20", "key 120 45"}))
       << "Alt-Enter reached the program";
+  close_and_expect_end();
+}
+
+TEST_F(WindowTest, KeyTrapFiresWhileTheProgramIsBusy) {
+  start_probe();
+  type({"w"});  // two seconds of drawing-like work with F9 trapped
+  ASSERT_EQ(program_->lines("key 119", 1, 10s).size(), 1u);
+  type({"F9"});
+  ASSERT_EQ(program_->lines("busy done", 1, 20s).size(), 1u);
+  const std::string out = program_->output();
+  const auto trap = out.find("trap F9");
+  ASSERT_NE(trap, std::string::npos) << out;
+  EXPECT_LT(trap, out.find("busy done")) << "the trap ran only after the busy work";
+  EXPECT_EQ(out.find("key 0 67"), std::string::npos) << "the trapped key reached the buffer";
   close_and_expect_end();
 }
 

@@ -24,6 +24,9 @@ namespace {
 constexpr uint64_t k_blink_phase_ms = 133;
 // Longest sleep on the event queue while the program waits for a key.
 constexpr uint64_t k_wait_ms = 5;
+// While the program is busy, events are looked at no more often than this,
+// however fast it reaches its step boundaries.
+constexpr uint64_t k_busy_pump_ms = 2;
 
 // What the window shows now, to tell whether the screen has changed.
 class ShownScreen {
@@ -95,6 +98,7 @@ class SdlBackend final : public Backend {
   Frame base_;  // the screen as shown, without the cursor
   uint32_t refresh_ms_ = 16;
   uint64_t last_present_ = 0;
+  uint64_t last_busy_pump_ = 0;
   bool presented_ = false;
   bool dirty_ = true;     // the window needs drawing whatever the screen holds
   bool pending_ = false;  // a change waits for the next refresh
@@ -105,8 +109,10 @@ class SdlBackend final : public Backend {
 
 bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
   if (closed_ || !window_) return false;
-  drain_events(keyboard);
   uint64_t now = SDL_GetTicks64();
+  if (!waiting && now < last_busy_pump_ + k_busy_pump_ms) return true;
+  last_busy_pump_ = now;
+  drain_events(keyboard);
   if (auto repeat = typematic_.due(now, keyboard.empty())) keyboard.push(*repeat);
   present_if_due(video, now);
   if (waiting && !closed_ && keyboard.empty()) {
@@ -270,8 +276,10 @@ bool display_present() {
 
 BackendResult make_backend(const Options& options) {
   SDL_SetMainReady();
-  // A program that waits at a menu should not keep the screen saver away.
+  // A program that waits at a menu should not keep the screen saver away,
+  // nor turn off the desktop's compositor as a game would.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return util::fail("no graphical display (" + std::string(SDL_GetError()) + ")");
   auto window = Window::open(window_title(), options.scale);
