@@ -26,9 +26,9 @@ BackendResult make_backend(DisplayKind kind, const Options& options) {
   if (sdl::display_present()) {
     if (auto window = sdl::make_backend(options)) return window;
   }
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    if (auto terminal = terminal::make_backend(options)) return terminal;
-  }
+  // A person at a terminal that cannot show the screen is told why, rather
+  // than getting a program that ends at once with nothing shown.
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return terminal::make_backend(options);
   return make_headless_backend();
 }
 
