@@ -33,6 +33,9 @@ TEST_P(ShellScenario, Runs) {
   }
   run.run(scenario.keys, args, platform_args);
   ASSERT_NE(run.result.status, -1) << "vorn did not exit normally: " << run.result.err;
+  // In the sanitizer build a fault is a report on stderr.
+  EXPECT_EQ(run.result.err.find("Sanitizer"), std::string::npos) << run.result.err;
+  EXPECT_EQ(run.result.err.find("runtime error"), std::string::npos) << run.result.err;
   scenario.check(run);
 }
 
