@@ -4,6 +4,7 @@
 // its 51,840 unpacked bytes), building the landscape view and smoothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -21,10 +22,37 @@ namespace {
 using namespace engine::layout;
 using Bytes = std::vector<uint8_t>;
 
-// A typical picture in ink (1 = black): white paper with line art (circle
-// outlines), a band of ordered-dither grey ramp, and a block of text-like
-// speckle, packed row by row with literal runs and repeat runs of 3 or more.
+// A typical picture in ink (1 = black), as the converter makes them from
+// printer art: 120 text lines of 144 characters, each character 4 pixels
+// wide and 3 pixel rows high, each pixel row written twice. The art is a
+// shaded ball on blank paper with a caption of letter-like shapes.
 Bytes typical_ink() {
+  Bytes ink(k_bitmap_bytes, 0);
+  for (int line = 0; line < 120; ++line)
+    for (int column = 0; column < 144; ++column) {
+      const double dx = (column - 72) / 2.0, dy = line - 55.0;  // characters are tall
+      const double d = std::sqrt(dx * dx + dy * dy) / 45.0;
+      int darkness = d < 1 ? static_cast<int>(9 * (0.2 + 0.8 * (1 - d)) * ((dx + dy) / 90 + 1)) : 0;
+      if (line >= 106 && line < 112 && column >= 20 && column < 124 && (column * 7 + line) % 6)
+        darkness = 3 + (column * 5 + line * 3) % 7;  // the caption's letters
+      darkness = std::clamp(darkness, 0, 9);
+      for (int r = 0; r < 3; ++r) {
+        // A 4-pixel pattern with about darkness * 12 / 9 of the cell's 12 pixels set.
+        const int set = (darkness * 12 / 9 + r) / 3;
+        const uint8_t pattern = static_cast<uint8_t>((0xF0 >> set) & 0x0F) ^ (r == 1 ? 0x09 : 0);
+        const uint8_t nibble = darkness == 0 ? 0 : static_cast<uint8_t>(~pattern & 0x0F);
+        for (int twice = 0; twice < 2; ++twice) {
+          uint8_t& byte = ink[(line * 6 + r * 2 + twice) * 72 + column / 2];
+          byte |= column % 2 == 0 ? static_cast<uint8_t>(nibble << 4) : nibble;
+        }
+      }
+    }
+  return ink;
+}
+
+// Line art with many short runs: circle outlines, a dithered ramp and
+// speckle, for comparison.
+Bytes line_art_ink() {
   static const int k_bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   Bytes ink(k_bitmap_bytes, 0);
   auto set = [&](int x, int y) { ink[y * 72 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); };
@@ -69,8 +97,8 @@ Bytes pack_rows(const Bytes& ink) {
 }
 
 // A picture file with a MacBinary header, as the converter writes it.
-Bytes typical_file() {
-  const Bytes data = pack_rows(typical_ink());
+Bytes picture_file(const Bytes& ink) {
+  const Bytes data = pack_rows(ink);
   Bytes file(640, 0);
   file[1] = 8;
   const std::size_t fork = 512 + data.size();
@@ -87,8 +115,8 @@ struct Rig {
       std::make_unique<std::array<uint8_t, platform::k_video_bytes>>();
   uint16_t length = 0;
 
-  Rig() {
-    const Bytes bytes = typical_file();
+  explicit Rig(const Bytes& ink = typical_ink()) {
+    const Bytes bytes = picture_file(ink);
     std::memcpy(file->data(), bytes.data(), bytes.size());
     length = static_cast<uint16_t>(bytes.size());
     (*bitmap)[k_request] = k_request_first_load;
@@ -152,17 +180,32 @@ void BM_memcpy_unpacked_picture(benchmark::State& state) {
 }
 BENCHMARK(BM_memcpy_unpacked_picture);
 
-void BM_unpack_typical_picture(benchmark::State& state) {
-  Rig rig;
+void unpack(benchmark::State& state, const Bytes& ink) {
+  Rig rig(ink);
   const uint16_t data_end = engine::find_data_bounds(*rig.file, rig.length);
   for (auto _ : state) {
     engine::unpack_picture(*rig.file, data_end, *rig.bitmap);
     benchmark::ClobberMemory();
   }
+  int runs = 0;
+  for (std::size_t p = 640; p < rig.length; ++runs) {
+    const uint8_t header = (*rig.file)[p];
+    p += header <= 127 ? header + 2u : 2u;
+  }
   state.counters["packed_bytes"] = rig.length;
+  state.counters["runs"] = runs;
   state.SetBytesProcessed(state.iterations() * k_bitmap_bytes);
 }
+
+void BM_unpack_typical_picture(benchmark::State& state) {
+  unpack(state, typical_ink());
+}
 BENCHMARK(BM_unpack_typical_picture);
+
+void BM_unpack_line_art(benchmark::State& state) {
+  unpack(state, line_art_ink());
+}
+BENCHMARK(BM_unpack_line_art);
 
 void BM_build_landscape(benchmark::State& state) {
   Rig rig;

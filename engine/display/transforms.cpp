@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/display/turn.h"
 #include "engine/display/view_state.h"
 
 namespace engine {
@@ -10,19 +11,6 @@ namespace engine {
 namespace {
 
 using namespace layout;
-
-// The 8 x 8 pixel block held in x (first row in the most significant byte,
-// leftmost pixel in the most significant bit of its byte) turned over its
-// diagonal: byte j of the result, from the most significant, holds pixel
-// column j of the block, its first row in the most significant bit.
-uint64_t transpose_block(uint64_t x) {
-  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-  x = x ^ t ^ (t << 7);
-  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-  x = x ^ t ^ (t << 14);
-  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-  return x ^ t ^ (t << 28);
-}
 
 void smooth_rows(uint8_t* bitmap, int rows, int row_bytes, const Buffer& bb) {
   const uint8_t* left = bb.data() + k_smooth_left_table;
@@ -84,27 +72,9 @@ void build_landscape(Context& context) {
   landscape.window_bytes = std::min<uint16_t>(landscape.row_bytes, platform::k_line_bytes);
   write_view(bb, k_landscape_view, landscape);
 
-  // Landscape pixel (R, X) is portrait pixel (column 575 - R, row X), all
-  // from 0: portrait byte column 71 gives landscape rows 0 to 7, byte column
-  // 0 the last eight. Each 8 x 8 block is turned in a register.
-  const uint8_t* src = context.portrait_bitmap();
-  uint8_t* dst = context.landscape_bitmap();
-  const int src_stride = portrait.row_bytes;
-  const int dst_stride = landscape.row_bytes;
-  const int groups = std::min<int>(portrait.rows / 8, dst_stride);
-  for (int column = portrait.row_bytes - 1; column >= 0; --column) {
-    uint8_t* out_rows = dst + 8 * (portrait.row_bytes - 1 - column) * dst_stride;
-    for (int g = 0; g < groups; ++g) {
-      const uint8_t* in = src + 8 * g * src_stride + column;
-      uint64_t block = 0;
-      for (int i = 0; i < 8; ++i) block = block << 8 | in[i * src_stride];
-      block = transpose_block(block);
-      // Byte j from the most significant is portrait pixel column j of the
-      // block, which is landscape row 7 - j of the group.
-      for (int bit = 0; bit < 8; ++bit)
-        out_rows[bit * dst_stride + g] = static_cast<uint8_t>(block >> (8 * bit));
-    }
-  }
+  // Landscape pixel (R, X) is portrait pixel (column 575 - R, row X).
+  turn_counterclockwise(context.portrait_bitmap(), portrait.rows, portrait.row_bytes,
+                        context.landscape_bitmap());
 }
 
 void smooth_picture(Context& context) {

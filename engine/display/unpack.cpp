@@ -32,6 +32,42 @@ void store_literal(const Buffer& file_buffer, uint16_t p, uint8_t* out, std::siz
   for (std::size_t i = first; i < count; ++i) out[i] = static_cast<uint8_t>(~src[i - first]);
 }
 
+// Runs stored by whole blocks, while there is room in the bitmap and the
+// file buffer for the largest run (129 bytes) rounded up to a block.
+constexpr std::size_t k_block = 16;
+constexpr std::size_t k_block_room = 144;
+
+void store_literal_blocks(const uint8_t* src, uint8_t* out, std::size_t count) {
+  for (std::size_t i = 0; i < count; i += k_block)
+    for (std::size_t j = 0; j < k_block; ++j) out[i + j] = static_cast<uint8_t>(~src[i + j]);
+}
+
+void fill_blocks(uint8_t* out, uint8_t value, std::size_t count) {
+  for (std::size_t i = 0; i < count; i += k_block) std::memset(out + i, value, k_block);
+}
+
+// Stores the runs from p on in whole blocks for as long as that stays
+// inside both buffers (a block's bytes past its run are rewritten by the
+// runs after it); returns where the careful loop has to go on.
+void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_t& p,
+                           uint8_t* bitmap, std::size_t& stored) {
+  const uint8_t* file = file_buffer.data();
+  while (p < data_end && stored + k_block_room <= k_bitmap_bytes &&
+         p + 1 + k_block_room <= k_buffer_bytes) {
+    const uint8_t header = file[p++];
+    if (header <= 127) {
+      const std::size_t count = header + 1u;
+      store_literal_blocks(file + p, bitmap + stored, count);
+      p = static_cast<uint16_t>(p + count);
+      stored += count;
+    } else {
+      const std::size_t count = 257u - header;
+      fill_blocks(bitmap + stored, static_cast<uint8_t>(~file[p++]), count);
+      stored += count;
+    }
+  }
+}
+
 }  // namespace
 
 uint16_t find_data_bounds(const Buffer& file_buffer, uint16_t file_length) {
@@ -52,7 +88,9 @@ void unpack_picture(const Buffer& file_buffer, uint16_t data_end, Buffer& bitmap
   uint8_t state = k_unpack_header;
   // Rows follow each other in the bitmap, so a run that crosses the end of
   // a row simply goes on into the next one; only the end of the picture
-  // needs a test.
+  // needs a test. Most runs are stored by whole blocks; the runs near the
+  // end of the picture or of the file buffer go byte by byte.
+  unpack_runs_in_blocks(file_buffer, data_end, p, bitmap, stored);
   while (p < data_end) {
     const uint8_t header = file_buffer[p++];
     const std::size_t room = k_bitmap_bytes - stored;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/turn.h"
 #include "tests/display/engine_rig.h"
 
 namespace engine::test {
@@ -95,6 +96,17 @@ TEST(Kernels, EveryLoopColoursAlike) {
       EXPECT_EQ(outputs[0][16 + w.count], 0xEE);
       for (const Bytes& other : outputs) EXPECT_EQ(other, outputs[0]);
     }
+}
+
+TEST(Kernels, BothWaysOfTurningAgree) {
+  Bytes upright = sample_ink(31);
+  for (std::size_t i = 0; i < upright.size(); i += 7) upright[i] ^= static_cast<uint8_t>(i);
+  Bytes fast(layout::k_bitmap_bytes, 0), bytewise(layout::k_bitmap_bytes, 1);
+  turn_counterclockwise(upright.data(), 720, 72, fast.data());
+  turn_counterclockwise_bytewise(upright.data(), 720, 72, bytewise.data());
+  EXPECT_EQ(fast, bytewise);
+  // A corner: upright pixel (row 0, column 575) is turned pixel (0, 0).
+  EXPECT_EQ(fast[0] >> 7, upright[71] & 1);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// Turning a bitmap a quarter turn counterclockwise, 8 x 8 pixels at a time.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Writes into `turned` (rows of rows / 8 bytes) the bitmap `upright` (rows
+// of row_bytes bytes, rows a multiple of 8) turned a quarter turn
+// counterclockwise: turned pixel (R, X) is upright pixel (column
+// 8 x row_bytes - 1 - R, row X), all from 0. Upright byte column
+// row_bytes - 1 gives turned rows 0 to 7; within an 8 x 8 block the
+// block's first upright row goes into the most significant bit.
+void turn_counterclockwise(const uint8_t* upright, int rows, int row_bytes, uint8_t* turned);
+
+// The same one block at a time without vector instructions (what processors
+// without SSE2 run; the tests compare the two).
+void turn_counterclockwise_bytewise(const uint8_t* upright, int rows, int row_bytes,
+                                    uint8_t* turned);
+
+}  // namespace engine
