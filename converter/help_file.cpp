@@ -101,6 +101,8 @@ void on_f8(State& st) {
     video.print(" Help is not available.");
   }
   normal_colour(st);
+  // The help stays in the message area; screen_intact 0 makes the next F1,
+  // even with nothing typed, draw the menu and its list again.
   edit_at(st, 1, 6, 0);
   if (other_drive) select_drive_letter(st, st.current_drive);
 }

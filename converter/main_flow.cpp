@@ -78,6 +78,7 @@ void view(State& st) {
   info_colour(st);
   video.new_line();
   for (const char* line : {" The image file is a Paintex file.  It will be loaded by the",
+                           // The notice names the package the viewer came from.
                            " LUXO Paintex viewer incorporated into SOLV.  Once in the",
                            " viewer, the F1 key brings up a Help Screen.  After leaving",
                            " the viewer, the last display will be saved in the area"}) {
@@ -182,6 +183,8 @@ void reset_names(State& st) {
   st.platform.video().clear_screen();
 }
 
+// input_path is kept: a conversion asked for next still reads the picture
+// accepted in F2 before the view, although the field shows "NONE.PIC".
 void reset_options(State& st) {
   st.framing = "V";
   st.sizing = "N";

@@ -106,6 +106,8 @@ void redraw_menu(State& st) {
   }
   video.clear_screen();
   video.show_cursor(false);
+  // The directory is applied before the box is drawn: a message about it
+  // stands on the bare screen, and the box follows once it is answered.
   apply_directory(st);
   draw_menu_areas(st);
 }

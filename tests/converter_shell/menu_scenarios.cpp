@@ -199,6 +199,8 @@ std::vector<Scenario> menu_scenarios() {
          const Screen shown = run.snap("0001");
          EXPECT_EQ(area(shown, 8), "No such drive/directory: \\NOPE");
          EXPECT_EQ(shown.beeps(), 1);
+         // The directory is applied before the box is drawn.
+         EXPECT_EQ(shown.row(1), std::string(80, ' '));
          const Screen after = run.snap("0002");
          EXPECT_EQ(field(after, 3, 7), "\\*.*");
          EXPECT_EQ(area(after, 8), "C:\\");

@@ -151,7 +151,8 @@ std::vector<Scenario> run_scenarios() {
       // ---- The embedded view ----
       {"ViewOfTheConvertedPictureResetsTheOptions",
        one_picture,
-       R"(F6 F7 F2 "art" F3 "out" Enter Enter F4 "out" Enter Snap x Snap Esc Snap)",
+       R"(F6 F7 F2 "art" F3 "out" Enter Enter F4 "out" Enter Snap x Snap Esc Snap)"
+       R"( F3 "two" Enter Enter Snap)",
        {},
        [](ShellRun& run) {
          const Screen notice = run.snap("0001");
@@ -169,6 +170,9 @@ std::vector<Scenario> run_scenarios() {
          expect_fields(after, "NONE.PIC", "OUT.MAC", "OUT.MAC");
          EXPECT_EQ(option(after, 13), "   NORMAL  ");
          EXPECT_EQ(option(after, 16), "   Normal  ");
+         // The picture accepted before the view is still the one converted.
+         ASSERT_TRUE(run.exists("TWO.MAC"));
+         EXPECT_EQ(run.read("TWO.MAC"), batch_picture(run, "ART.PIC"));
        }},
       {"ViewSendsAltDToTheEngine",
        [](ShellRun& run) {
