@@ -1,0 +1,157 @@
+// Picture export: the formats, the bytes of both encodings against the
+// engine's bitmap, and the refusals of luxo --export.
+#include "viewer/export.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/format/picture_export.h"
+#include "engine/format/png_writer.h"
+#include "tests/display/engine_rig.h"
+#include "tests/display/temp_dir.h"
+
+namespace engine::test {
+namespace {
+
+using format::PictureFormat;
+
+TEST(PictureExport, FormatComesFromTheNamesEnd) {
+  const struct {
+    const char* name;
+    std::optional<PictureFormat> format;
+  } cases[] = {
+      {"out.pbm", PictureFormat::pbm}, {"OUT.PBM", PictureFormat::pbm},
+      {"a/b.Png", PictureFormat::png}, {".png", PictureFormat::png},
+      {"out.pbm.txt", std::nullopt},   {"out.gif", std::nullopt},
+      {"outpbm", std::nullopt},        {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(format::picture_format_for(c.name), c.format);
+  }
+}
+
+TEST(PictureExport, PbmHoldsThePictureInInk) {
+  const Bytes ink = sample_ink(41);
+  const auto pbm = format::export_picture(macbinary_file(pack_rows(ink)), PictureFormat::pbm);
+  ASSERT_TRUE(pbm);
+  const std::string header = "P4\n576 720\n";
+  ASSERT_EQ(pbm->size(), header.size() + ink.size());
+  EXPECT_EQ(std::string(pbm->begin(), pbm->begin() + header.size()), header);
+  EXPECT_TRUE(std::equal(ink.begin(), ink.end(), pbm->begin() + header.size()));
+}
+
+TEST(PictureExport, PngIsOneBitGreyWithLitPixelsWhite) {
+  const Bytes ink = sample_ink(42);
+  const auto png = format::export_picture(macbinary_file(pack_rows(ink)), PictureFormat::png);
+  ASSERT_TRUE(png);
+  ASSERT_GT(png->size(), 26u);
+  EXPECT_EQ((*png)[24], 1);  // bit depth
+  EXPECT_EQ((*png)[25], 0);  // colour type: grey
+  const auto image = format::decode_png_rgb(*png);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 576);
+  ASSERT_EQ(image->height, 720);
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 576; ++x) {
+      const bool black = (ink[y * 72 + x / 8] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(image->rgb[3 * (y * 576 + x)], black ? 0 : 255) << x << "," << y;
+    }
+}
+
+TEST(PictureExport, CountsAtMost65534BytesOfTheFile) {
+  // A file without header whose picture data is one long run of literal
+  // bytes of one: bytes 65,534 and 65,535 are read into the buffer but not
+  // counted, so the header byte at 65,534 is never reached.
+  Bytes file(70000, 0);
+  for (std::size_t p = 512; p + 1 < file.size(); p += 2) file[p + 1] = 0x0F;  // header 0, then 0x0F
+  file[65534] = 0x80;  // would be a run of 129 copies of file[65535]
+  file[65535] = 0xF0;
+  const Bytes bitmap = format::unpack_picture_file(file);
+  const std::size_t stored = (65534 - 512) / 2;
+  EXPECT_EQ(bitmap[stored - 1], 0xF0);  // ~0x0F
+  EXPECT_EQ(bitmap[stored], 0x00);      // dark: the data ended
+}
+
+class RunExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    input = dir.file("PICTURE.MAC");
+    write_bytes(input, macbinary_file(pack_rows(sample_ink(43))));
+  }
+  int run(const std::string& out, const std::string& in,
+          viewer::ExportOverwrite overwrite = viewer::ExportOverwrite::refuse) {
+    ::testing::internal::CaptureStderr();
+    const int status = viewer::run_export(out, in, overwrite);
+    message = ::testing::internal::GetCapturedStderr();
+    return status;
+  }
+  bool only_file_is(const std::string& name) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.path().filename() != "PICTURE.MAC") {
+        ++files;
+        if (entry.path().filename() != name) return false;
+      }
+    return files == (name.empty() ? 0 : 1);
+  }
+  TempDir dir;
+  std::string input;
+  std::string message;
+};
+
+TEST_F(RunExport, WritesBothFormats) {
+  for (const char* name : {"out.pbm", "out.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(run(dir.file(name), input), 0);
+    EXPECT_EQ(message, "");
+    const auto expected =
+        format::export_picture(read_bytes(input), *format::picture_format_for(name));
+    EXPECT_EQ(read_bytes(dir.file(name)), *expected);
+  }
+}
+
+TEST_F(RunExport, FailuresLeaveNoFileAndSayWhyOnOneLine) {
+  const struct {
+    const char* name;
+    std::string out, in;
+  } cases[] = {
+      {"missing picture", dir.file("out.pbm"), dir.file("NONE.MAC")},
+      {"picture is a folder", dir.file("out.pbm"), dir.path().string()},
+      {"unknown format", dir.file("out.gif"), input},
+      {"folder of the output missing", dir.file("no/out.png"), input},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run(c.out, c.in), 1);
+    EXPECT_EQ(message.rfind("luxo: ", 0), 0u) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_TRUE(only_file_is(""));
+  }
+}
+
+TEST_F(RunExport, ReplacesAnExistingFileOnlyWhenForced) {
+  const std::string out = dir.file("out.pbm");
+  write_bytes(out, {'o', 'l', 'd'});
+  EXPECT_EQ(run(out, input), 1);
+  EXPECT_NE(message.find("exists"), std::string::npos) << message;
+  EXPECT_EQ(read_bytes(out), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(run(out, input, viewer::ExportOverwrite::allow), 0);
+  EXPECT_EQ(read_bytes(out).size(), 11 + 51840u);
+  EXPECT_TRUE(only_file_is("out.pbm"));
+}
+
+TEST_F(RunExport, ThroughTheProgram) {
+  const std::string out = dir.file("out.png");
+  const std::string command = std::string(LUXO_BINARY) + " --export=" + out + " " + input;
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(read_bytes(out), *format::export_picture(read_bytes(input), PictureFormat::png));
+  const std::string again = command + " 2>/dev/null";
+  EXPECT_NE(std::system(again.c_str()), 0);  // refuses to overwrite
+}
+
+}  // namespace
+}  // namespace engine::test
