@@ -121,11 +121,18 @@ void Platform::on_wait() {
 std::optional<Key> Platform::poll_key() {
   step();
   if (auto key = keyboard_.pop()) {
-    last_poll_empty_ = false;
+    empty_polls_ = 0;
     return key;
   }
-  const bool waiting = last_poll_empty_;
-  last_poll_empty_ = true;
+  // The program waits for a key when it polls an empty keyboard again with
+  // nothing in between: a flush (polls until empty) followed by other work
+  // is not a wait, so a flush never throws a scripted key away. A program
+  // that keeps doing something between its polls is taken as waiting after
+  // a few of them.
+  const bool adjacent = empty_polls_ > 0 && steps_ == last_empty_poll_step_ + 1;
+  ++empty_polls_;
+  last_empty_poll_step_ = steps_;
+  const bool waiting = adjacent || empty_polls_ >= k_polls_taken_as_waiting;
   last_pump_ = steps_;
   if (!backend_->pump(video_, keyboard_, waiting)) end_program(0);
   if (waiting && (scripted_ || backend_->ends_when_idle())) on_wait();
@@ -135,7 +142,7 @@ std::optional<Key> Platform::poll_key() {
     in_step_ = false;
   }
   if (auto key = keyboard_.pop()) {
-    last_poll_empty_ = false;
+    empty_polls_ = 0;
     return key;
   }
   return std::nullopt;

@@ -101,7 +101,9 @@ class Platform final : public Stepper {
   uint64_t next_check_ = 0;
   uint64_t seen_trap_changes_ = 0;
   uint64_t last_pump_ = 0;
-  bool last_poll_empty_ = false;
+  static constexpr int k_polls_taken_as_waiting = 4;
+  int empty_polls_ = 0;  // empty polls since a key was read
+  uint64_t last_empty_poll_step_ = 0;
   bool in_step_ = false;
   bool ending_ = false;
   int beeps_ = 0;

@@ -25,6 +25,24 @@ TEST(PlatformKeys, ScriptedKeysArriveWhenTheProgramWaits) {
   EXPECT_EQ(pf->poll_key(), character_key('c'));
 }
 
+TEST(PlatformKeys, AFlushFollowedByOtherWorkIsNoWait) {
+  auto pf = make_platform({character_key('a')});
+  EXPECT_FALSE(pf->poll_key());  // start-up flush
+  pf->video().print("message");  // drawing between the polls
+  EXPECT_FALSE(pf->poll_key());  // the message's own flush: no key thrown away
+  EXPECT_EQ(pf->poll_key(), character_key('a'));  // its wait
+}
+
+TEST(PlatformKeys, AProgramBusyBetweenItsPollsStillGetsItsKeys) {
+  auto pf = make_platform({character_key('a')});
+  std::optional<Key> key;
+  for (int i = 0; i < 10 && !key; ++i) {
+    key = pf->poll_key();
+    pf->video().print(".");
+  }
+  EXPECT_EQ(key, character_key('a'));
+}
+
 TEST(PlatformKeys, TrappedKeyRunsAtTheNextStepBoundary) {
   auto pf = make_platform({extended_key(scan::f9), character_key('x')});
   int runs = 0;
