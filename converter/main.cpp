@@ -12,7 +12,13 @@ int main(int argc, char** argv) {
   info.name = "vorn";
   info.version = "1.00";
   info.summary = "converts printer art into picture files";
-  info.usage = converter::batch_usage();
+  info.usage =
+      "Interactive (a function-key menu):\n"
+      "  vorn [/BWMON] [/IDIR=[D:]DIR] [/DDIR=[D:]DIR]\n"
+      "  /BWMON  black and white, no colours\n"
+      "  /IDIR=  the directory whose files the menu lists at start\n"
+      "  /DDIR=  the directory of the help file VORNHELP.DAT\n\n" +
+      converter::batch_usage();
   info.options = converter::batch_option_specs();
   info.batch_options = {converter::k_convert_option};
   auto pf = platform::launch(argc, argv, info);
