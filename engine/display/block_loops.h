@@ -24,7 +24,7 @@ namespace engine::kernels {
 // processor, and in the kernels' own file once more with the SSSE3 target.
 // A loop inlines its blocks only when it has the target they were compiled
 // for, and must not have it when it runs on a processor without it.
-#define ENGINE_BLOCK_LOOPS(target)                                                           \
+#define ENGINE_DISPLAY_BLOCK_LOOPS(target)                                                   \
   template <int Scale, class Block>                                                          \
   target inline void for_blocks(int n, uint8_t* out, const Block& block) {                   \
     if (n >= k_block_bytes) {                                                                \
@@ -55,7 +55,7 @@ namespace engine::kernels {
   }
 
 namespace portable {
-ENGINE_BLOCK_LOOPS()
+ENGINE_DISPLAY_BLOCK_LOOPS()
 }  // namespace portable
 
 // One block of the Smart vote: (a AND c) OR (b AND mask AND (a OR c)).

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <span>
-#include <type_traits>
 
 #include "engine/display/context.h"
 #include "engine/display/short_copy.h"

@@ -39,7 +39,7 @@ void colour_bytewise(const ColourTables& t, const uint8_t* a, const uint8_t* b, 
 #ifdef ENGINE_X86
 
 namespace ssse3 {
-ENGINE_BLOCK_LOOPS(ENGINE_SSSE3)
+ENGINE_DISPLAY_BLOCK_LOOPS(ENGINE_SSSE3)
 }  // namespace ssse3
 
 bool has_ssse3() {
@@ -172,7 +172,5 @@ void colour_lines(const ColourTables& tables, const Window& window, const MaskPa
                     window.second);
   }
 }
-
-#undef ENGINE_BLOCK_LOOPS
 
 }  // namespace engine::kernels

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cassert>
-#include <cstring>
 
 #include "engine/display/block_loops.h"
 #include "engine/display/kernels.h"
@@ -20,9 +19,9 @@ void load_mask_pair(const ViewState& view, Buffer& bb) {
     bb[k_mask_pair + i] = bb[k_mask_table + k_mask_bytes * view.level + i];
 }
 
-// Walks the lines of a three-row drawing, clearing their margins, and
-// hands each line to on_line; then sets mask_pair and line_scratch (the
-// last line drawn). Returns the masks of even and odd lines.
+// Sets mask_pair, walks the lines of a three-row drawing, clearing their
+// margins, and hands each line to on_line with the window and the masks of
+// even and odd lines; then sets line_scratch to the last line drawn.
 template <class OnLine>
 void for_each_line(const Frame& frame, Buffer& bb, OnLine&& on_line) {
   const ViewState& v = frame.view;
