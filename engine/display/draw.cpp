@@ -17,8 +17,10 @@ void draw_wide(const Frame& frame, const uint8_t* table) {
   const ViewState& v = frame.view;
   std::array<kernels::LineJob, k_screen_lines> jobs;
   int count = 0;
+  const uint8_t* const bitmap = frame.bitmap;
+  const int row_bytes = v.row_bytes;
   draw_frame(frame, 1, [&](int, int k, uint8_t* line) {
-    jobs[count++] = {nullptr, frame.row(k), nullptr, line, 0};
+    jobs[count++] = {nullptr, bitmap + (k - 1) * row_bytes, nullptr, line, 0};
   });
   kernels::widen_lines(table, kernels::make_window(v.row_bytes, v.left_offset, k_wide_window_bytes),
                        std::span<const kernels::LineJob>(jobs.data(), count));
@@ -26,11 +28,16 @@ void draw_wide(const Frame& frame, const uint8_t* table) {
 
 // Normal and half-vertical line rule: margin, window, margin.
 void draw_copy(const Frame& frame, int row_step) {
-  const ViewState& v = frame.view;
-  const int margin = margin_bytes(v);
-  draw_frame(frame, row_step, [&](int, int k, uint8_t* line) {
+  const int margin = margin_bytes(frame.view);
+  const uint8_t* const bitmap = frame.bitmap;
+  const int row_bytes = frame.view.row_bytes;
+  const kernels::Window window =
+      kernels::make_window(row_bytes, frame.view.left_offset, frame.view.window_bytes);
+  draw_frame(frame, row_step, [=](int, int k, uint8_t* line) {
+    const uint8_t* row = bitmap + (k - 1) * row_bytes;
     clear_margins(line, margin);
-    copy_wrapped(frame.row(k), v.row_bytes, v.left_offset, v.window_bytes, line + margin);
+    copy_short<platform::k_line_bytes>(line + margin, row + window.left, window.first);
+    copy_short<platform::k_line_bytes>(line + margin + window.first, row, window.second);
   });
 }
 

@@ -54,16 +54,20 @@ inline void copy_wrapped(const uint8_t* row, int row_bytes, int from, int count,
 // dark. Line 0 is always drawn from top_row.
 template <class LineRule>
 void draw_frame(const Frame& frame, int row_step, LineRule&& line_rule) {
+  // Locals, since every byte written to video memory might otherwise be
+  // taken to change the frame.
+  const int top_row = frame.view.top_row;
+  const int rows = frame.view.rows;
+  uint8_t* const video = frame.video;
   for (int y = 0; y < layout::k_screen_lines; ++y) {
-    const int k = frame.view.top_row + row_step * y;
-    uint8_t* line = frame.video + platform::line_offset(y);
-    if (y > 0 && k > frame.view.rows) {
+    const int k = top_row + row_step * y;
+    if (y > 0 && k > rows) {
       // k only grows: every line from here on is blank.
       for (; y < layout::k_screen_lines; ++y)
-        std::fill_n(frame.video + platform::line_offset(y), platform::k_line_bytes, uint8_t{0});
+        std::fill_n(video + platform::line_offset(y), platform::k_line_bytes, uint8_t{0});
       return;
     }
-    line_rule(y, k, line);
+    line_rule(y, k, video + platform::line_offset(y));
   }
 }
 

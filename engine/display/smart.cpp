@@ -30,12 +30,16 @@ void for_each_line(const Frame& frame, Buffer& bb, OnLine&& on_line) {
                                 kernels::make_mask_block(bb.data() + k_mask_pair + 2)};
   const kernels::Window window = kernels::make_window(v.row_bytes, v.left_offset, v.window_bytes);
   const int margin = margin_bytes(v);
+  const uint8_t* const bitmap = frame.bitmap;
+  const int row_bytes = v.row_bytes;
+  const int rows = v.rows;
+  auto row = [=](int k) { return bitmap + (k - 1) * row_bytes; };
   int last_line = 0;
   draw_frame(frame, 2, [&](int y, int k, uint8_t* line) {
     clear_margins(line, margin);
     // Row 1 stands in for the row above it.
-    const kernels::LineJob job{frame.row(k > 1 ? k - 1 : 1), frame.row(k),
-                               frame.row(k < v.rows ? k + 1 : k), line + margin, y & 1};
+    const kernels::LineJob job{row(k > 1 ? k - 1 : 1), row(k), row(k < rows ? k + 1 : k),
+                               line + margin, y & 1};
     on_line(job, window, masks);
     last_line = y;
   });
