@@ -37,6 +37,9 @@ void go_up(ViewState& v, int rows) {
   v.top_row = static_cast<int16_t>(std::max(v.top_row - rows, 1));
 }
 
+// Quirk kept on purpose: Down and PgDn go on until top_row is rows - 1, so
+// that only the last rows are on screen above blank lines, while End (and a
+// step that would leave the picture) shows the last full screen.
 void go_down(ViewState& v, int rows) {
   if (v.top_row + rows <= v.rows)
     v.top_row = static_cast<int16_t>(v.top_row + rows);

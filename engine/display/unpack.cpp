@@ -48,7 +48,7 @@ void fill_blocks(uint8_t* out, uint8_t value, std::size_t count) {
 
 // Stores the runs from p on in whole blocks for as long as that stays
 // inside both buffers (a block's bytes past its run are rewritten by the
-// runs after it); returns where the careful loop has to go on.
+// runs after it); leaves p and stored where the byte-by-byte loop goes on.
 void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_t& p,
                            uint8_t* bitmap, std::size_t& stored) {
   const uint8_t* file = file_buffer.data();
@@ -75,6 +75,9 @@ uint16_t find_data_bounds(const Buffer& file_buffer, uint16_t file_length) {
   if (!has_macbinary_header(file_buffer)) return length;
   const uint16_t fork_end = static_cast<uint16_t>(
       (file_buffer[k_fork_length_high] << 8 | file_buffer[k_fork_length_low]) + k_data_fork_start);
+  // Quirk kept on purpose: the sums are 16-bit, so for a fork said to end
+  // at 65,280 or later fork_end + 256 wraps below the length, and the data
+  // is taken to run to the end of the file.
   if (static_cast<uint16_t>(fork_end + 256) <= length) return length;
   if (fork_end <= 1024) return length;
   if (fork_end <= length) return fork_end;
@@ -91,6 +94,10 @@ void unpack_picture(const Buffer& file_buffer, uint16_t data_end, Buffer& bitmap
   // needs a test. Most runs are stored by whole blocks; the runs near the
   // end of the picture or of the file buffer go byte by byte.
   unpack_runs_in_blocks(file_buffer, data_end, p, bitmap, stored);
+  // data_end is tested only where a header is read: a run that begins before
+  // it takes its bytes from the file buffer as it is, past data_end too.
+  // Quirk kept on purpose: the 16-bit read position wraps from 65,535 to 0
+  // and the unpacking goes on from there while it is below data_end.
   while (p < data_end) {
     const uint8_t header = file_buffer[p++];
     const std::size_t room = k_bitmap_bytes - stored;
@@ -104,7 +111,7 @@ void unpack_picture(const Buffer& file_buffer, uint16_t data_end, Buffer& bitmap
       stored += taken;
     } else {
       state = k_unpack_repeat;
-      count = 257u - header;
+      count = 257u - header;  // 2 to 129: a header of 128 is 129 copies, not a no-op
       const uint8_t value = static_cast<uint8_t>(~file_buffer[p++]);
       const std::size_t taken = std::min(count, room);
       std::memset(bitmap + stored, value, taken);
