@@ -371,9 +371,15 @@ bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds 
 }
 
 std::vector<std::string> program_env(const XServer& server) {
+  // The X and GL libraries that SDL loads leave a few hundred bytes behind
+  // when SDL unloads them at the end; the leak checker of the sanitizer
+  // build cannot name the unloaded code, so no suppression can match it.
+  // The programs' own leaks are checked by the headless tests.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asan_options =
+      std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
   return {"DISPLAY=" + server.display_name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",
-          "SDL_AUDIODRIVER=dummy",
-          "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0"};
+          "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + asan_options};
 }
 
 }  // namespace window_test

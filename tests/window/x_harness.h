@@ -103,8 +103,8 @@ bool xdotool(const XServer& server, const std::vector<std::string>& args);
 // Waits until path exists (a snapshot written by the program).
 bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds timeout = 20s);
 
-// The environment of a program under test: the display, and leak checking
-// that ignores what the X and GL libraries keep until exit.
+// The environment of a program under test: the private display, X11, no
+// sound device, and no leak checking at exit.
 std::vector<std::string> program_env(const XServer& server);
 
 }  // namespace window_test
