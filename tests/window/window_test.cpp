@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/format/png_writer.h"
+#include "engine/platform/backend_factory.h"
 #include "x_harness.h"
 
 namespace window_test {
@@ -414,6 +415,15 @@ TEST_F(WindowTest, WaitingProgramUsesLittleProcessorTime) {
   // A program that polls without sleeping uses the whole 2 s.
   EXPECT_LT(used, 0.5) << "processor seconds in 2 s of waiting";
   close_and_expect_end();
+}
+
+TEST_F(WindowTest, AutomaticDisplayIsTheWindowWhenAnXServerIsThere) {
+  setenv("DISPLAY", x_->display_name().c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_TRUE(platform::sdl::display_present());
+  EXPECT_EQ(platform::choose_display(platform::DisplayKind::automatic),
+            platform::DisplayKind::window);
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramThroughItsExit) {

@@ -378,8 +378,9 @@ std::vector<std::string> program_env(const XServer& server) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string asan_options =
       std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-  return {"DISPLAY=" + server.display_name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",
-          "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=" + asan_options};
+  return {"DISPLAY=" + server.display_name(),
+          "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy",
+          "ASAN_OPTIONS=" + asan_options};
 }
 
 }  // namespace window_test

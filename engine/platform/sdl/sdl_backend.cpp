@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/sdl/frame.h"
@@ -260,16 +262,39 @@ std::string window_title() {
   return "PC";
 }
 
+// Starts SDL's video on a window system a person looks at. SDL would fall
+// back to an invisible off-screen display; that is no display here. On X11
+// and Wayland a display is there only when its variable names one.
+std::string start_video() {
+  // A driver the user chose through SDL's own variable is taken as it is.
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) {
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? std::string() : SDL_GetError();
+  }
+#if defined(__unix__) && !defined(__APPLE__)
+  std::string failure = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  for (const auto& [driver, variable] :
+       {std::pair("x11", "DISPLAY"), std::pair("wayland", "WAYLAND_DISPLAY")}) {
+    const char* name = std::getenv(variable);
+    if (!name || !*name) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
+    failure = std::string("cannot reach ") + variable + "=" + name;
+  }
+  return failure;
+#else
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") return {};
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return "only an off-screen display";
+#endif
+}
+
 }  // namespace
 
 bool display_present() {
-#if defined(__unix__) && !defined(__APPLE__)
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!(x11 && *x11) && !(wayland && *wayland)) return false;
-#endif
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!start_video().empty()) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return true;
 }
@@ -280,8 +305,8 @@ BackendResult make_backend(const Options& options) {
   // nor turn off the desktop's compositor as a game would.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    return util::fail("no graphical display (" + std::string(SDL_GetError()) + ")");
+  if (const std::string failure = start_video(); !failure.empty())
+    return util::fail("no graphical display (" + failure + ")");
   auto window = Window::open(window_title(), options.scale);
   if (!window) {
     SDL_Quit();
