@@ -117,7 +117,8 @@ bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
   drain_events(keyboard);
   if (auto repeat = typematic_.due(now, keyboard.empty())) keyboard.push(*repeat);
   present_if_due(video, now);
-  if (waiting && !closed_ && keyboard.empty()) {
+  // Sleep only while the program has nothing to act on.
+  if (waiting && !closed_ && keyboard.empty() && !keyboard.trap_due()) {
     SDL_Event event;
     const uint32_t timeout = wait_ms(video, now);
     if (timeout > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) {
