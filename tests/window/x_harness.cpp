@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,28 +62,40 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
+// Puts `path` (or /dev/null) on descriptor fd, in a child before exec.
+bool redirect(int fd, const char* path, int flags) {
+  const int opened = open(path, flags, 0644);
+  if (opened < 0) return false;
+  const bool ok = opened == fd || dup2(opened, fd) == fd;
+  if (opened != fd) ::close(opened);
+  return ok;
+}
+
 // Starts binary with stdin from /dev/null and stdout, stderr to the files
-// given ("" for /dev/null); extra_fd, if not -1, becomes descriptor 3.
+// given ("" for /dev/null); extra_fd, if not -1, becomes descriptor 3. The
+// child gets SIGTERM when the test dies, so that nothing outlives a test.
 pid_t spawn(const std::string& binary, std::vector<std::string> args,
             const std::vector<std::string>& env, const std::string& out_path,
             const std::string& err_path, int extra_fd = -1) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC;
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.empty() ? "/dev/null" : out_path.c_str(),
-                                   flags, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.empty() ? "/dev/null" : err_path.c_str(),
-                                   flags, 0644);
-  if (extra_fd >= 0) posix_spawn_file_actions_adddup2(&actions, extra_fd, 3);
   args.insert(args.begin(), binary);
   std::vector<char*> argv = pointers(args);
   std::vector<std::string> env_strings = merged_environment(env);
   std::vector<char*> envp = pointers(env_strings);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  const char* out = out_path.empty() ? "/dev/null" : out_path.c_str();
+  const char* err = err_path.empty() ? "/dev/null" : err_path.c_str();
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // In the child: only calls that are safe between fork and exec.
+  const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent ||
+      !redirect(0, "/dev/null", O_RDONLY) || !redirect(1, out, write_flags) ||
+      !redirect(2, err, write_flags) ||
+      (extra_fd >= 0 && extra_fd != 3 && dup2(extra_fd, 3) != 3) ||
+      (extra_fd == 3 && fcntl(3, F_SETFD, 0) != 0))
+    _exit(127);
+  execve(binary.c_str(), argv.data(), envp.data());
+  _exit(127);
 }
 
 std::optional<int> wait_pid(pid_t pid, std::chrono::milliseconds timeout) {
@@ -131,6 +143,42 @@ int mask_shift(unsigned long mask) {
   return shift;
 }
 
+bool is_viewable(Display* d, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+unsigned long window_pid(Display* d, Window window) {
+  Atom type;
+  int format;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+  if (XGetWindowProperty(d, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                         &after, &data) != Success ||
+      !data)
+    return 0;
+  const unsigned long pid = items ? *reinterpret_cast<unsigned long*>(data) : 0;
+  XFree(data);
+  return pid;
+}
+
+// A shown top-level window of the process (there is no window manager, so
+// top-level windows are the root's children); 0 when there is none.
+Window viewable_window_of(Display* d, pid_t pid) {
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    if (window_pid(d, children[i]) == static_cast<unsigned long>(pid) &&
+        is_viewable(d, children[i]))
+      found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 }  // namespace
 
 XServer::XServer() {
@@ -144,9 +192,11 @@ XServer::XServer() {
     failure_ = "no pipe for Xvfb";
     return;
   }
-  pid_ = spawn(xvfb,
-               {"-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-               {}, "", "", fds[1]);
+  // -terminate: the server ends when its last client goes, so that a test
+  // that dies leaves no server behind; the test's own connection lasts.
+  pid_ = spawn(
+      xvfb, {"-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-terminate"},
+      {}, "", "", fds[1]);
   ::close(fds[1]);
   if (pid_ > 0) number_ = read_display_number(fds[0], 15s);
   ::close(fds[0]);
@@ -169,33 +219,13 @@ XServer::~XServer() {
 
 unsigned long XServer::find_window(pid_t pid, std::chrono::milliseconds timeout) {
   if (!display_) return 0;
-  Display* d = dpy(display_);
-  const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
-    Window root_return, parent_return, *children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(d, DefaultRootWindow(d), &root_return, &parent_return, &children, &count);
-    for (unsigned int i = 0; i < count; ++i) {
-      Atom type;
-      int format;
-      unsigned long items, after;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                             &items, &after, &data) != Success ||
-          !data)
-        continue;
-      const unsigned long window_pid = items ? *reinterpret_cast<unsigned long*>(data) : 0;
-      XFree(data);
-      XWindowAttributes attributes;
-      if (window_pid == static_cast<unsigned long>(pid) &&
-          XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable) {
-        const Window found = children[i];
-        XFree(children);
-        return found;
-      }
+    // The one that stays: a program may replace its first window.
+    if (const Window found = viewable_window_of(dpy(display_), pid)) {
+      std::this_thread::sleep_for(200ms);
+      if (is_viewable(dpy(display_), found)) return found;
     }
-    if (children) XFree(children);
     std::this_thread::sleep_for(50ms);
   }
   return 0;

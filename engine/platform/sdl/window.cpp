@@ -27,9 +27,12 @@ util::Result<std::unique_ptr<Window>, std::string> Window::open(const std::strin
   scale = starting_scale(scale);
   // Nearest-neighbour sampling keeps every pixel of the screen sharp.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                k_base_width * scale, k_base_height * scale,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Hidden until the renderer is there: making the renderer may replace
+  // the window with one that suits it, and a window that flashes up and
+  // goes again is no way to start.
+  w->window_ = SDL_CreateWindow(
+      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k_base_width * scale,
+      k_base_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!w->window_) return util::fail(sdl_error("cannot open a window"));
   SDL_SetWindowMinimumSize(w->window_, k_min_width, k_min_height);
   // No vertical sync: the backend limits presents to one a refresh itself,
@@ -37,6 +40,7 @@ util::Result<std::unique_ptr<Window>, std::string> Window::open(const std::strin
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) return util::fail(sdl_error("cannot draw in the window"));
+  SDL_ShowWindow(w->window_);
   return w;
 }
 
