@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev
-  libsdl2-dev libncurses-dev
+  libsdl2-dev libx11-dev libncurses-dev
   console-data
   netpbm imagemagick ansilove
   xvfb xdotool x11-utils tmux
