@@ -94,9 +94,9 @@ std::string status_line(const State& st) {
   return "    V O R N  --  Convert Printer Art to Paintexs / Vers. " + st.version;
 }
 
-void redraw_menu(State& st) {
+// The colours of the whole screen, its boxes and labels.
+static void set_screen_colours(State& st) {
   platform::Video& video = st.platform.video();
-  video.set_text_mode();
   if (st.bw_monitor) {
     video.set_colours(k_black, k_light_grey);
     video.set_border(k_light_grey);
@@ -104,6 +104,12 @@ void redraw_menu(State& st) {
     video.set_colours(st.menu_foreground, st.menu_background);
     video.set_border(st.menu_background);
   }
+}
+
+void redraw_menu(State& st) {
+  platform::Video& video = st.platform.video();
+  video.set_text_mode();
+  set_screen_colours(st);
   video.clear_screen();
   video.show_cursor(false);
   // The directory is applied before the box is drawn: a message about it
@@ -133,13 +139,7 @@ void draw_menu_box(State& st) {
   video.locate(k_status_row, 2);
   video.print(status_line(st));
 
-  if (st.bw_monitor) {
-    video.set_colours(k_black, k_light_grey);
-    video.set_border(k_light_grey);
-  } else {
-    video.set_colours(st.menu_foreground, st.menu_background);
-    video.set_border(st.menu_background);
-  }
+  set_screen_colours(st);
   video.locate(st.menu_top, 1);
   for (const std::string& row : menu_top_rows()) video.print(row);
   int row = k_message_top;

@@ -11,17 +11,6 @@
 
 namespace converter::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "convcore-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 Rig::Rig(std::vector<platform::ScriptItem> script) {
   platform::Options options;
   options.display = platform::DisplayKind::headless;

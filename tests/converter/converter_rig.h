@@ -13,23 +13,14 @@
 
 #include "converter/state.h"
 #include "engine/platform/platform.h"
+#include "support/process.h"
 
 namespace converter::testing {
 
 using Pixel = std::pair<int, int>;  // x, y
 using PixelSet = std::set<Pixel>;
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 struct Rig {
   // script: keys for the platform (for example a delayed F9).
