@@ -1,6 +1,7 @@
 // The window backend: shows the emulated screen in a window, takes the keys
 // typed into it and sounds the speaker. It only presents the emulated
-// state; every rule of the machine lives in the platform layer.
+// state; every rule of the machine lives in the platform layer. Built into
+// the window module, which the engine opens only when a window is wanted.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -18,6 +19,7 @@
 #include "engine/platform/sdl/speaker.h"
 #include "engine/platform/sdl/typematic.h"
 #include "engine/platform/sdl/window.h"
+#include "engine/platform/sdl/window_module.h"
 
 namespace platform::sdl {
 namespace {
@@ -291,16 +293,14 @@ std::string start_video() {
 #endif
 }
 
-}  // namespace
-
-bool display_present() {
+bool window_display_present() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (!start_video().empty()) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return true;
 }
 
-BackendResult make_backend(const Options& options) {
+BackendResult start_window_backend(const Options& options) {
   SDL_SetMainReady();
   // A program that waits at a menu should not keep the screen saver away,
   // nor turn off the desktop's compositor as a game would.
@@ -317,4 +317,30 @@ BackendResult make_backend(const Options& options) {
   return BackendResult(std::unique_ptr<Backend>(new SdlBackend(std::move(window.value()))));
 }
 
+}  // namespace
 }  // namespace platform::sdl
+
+// The module's entry points, the only symbols it exports.
+extern "C" {
+
+__attribute__((visibility("default"))) bool luxo_window_make_backend_v1(
+    std::uint64_t layout, const platform::Options* options,
+    std::unique_ptr<platform::Backend>* backend, std::string* failure) {
+  if (layout != platform::sdl::k_module_layout) {
+    *failure = "the window display cannot start (its module belongs to another build)";
+    return false;
+  }
+  platform::BackendResult started = platform::sdl::start_window_backend(*options);
+  if (!started) {
+    *failure = started.error();
+    return false;
+  }
+  *backend = std::move(started.value());
+  return true;
+}
+
+__attribute__((visibility("default"))) bool luxo_window_display_present_v1() {
+  return platform::sdl::window_display_present();
+}
+
+}  // extern "C"

@@ -1,0 +1,43 @@
+// The window backend is a loadable module of its own, the only part of the
+// programs that links SDL. The engine opens it when a window is wanted and
+// reaches it through the two C entry points declared here; this header sees
+// no SDL, so the engine never does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/platform/backend.h"
+#include "engine/platform/keyboard.h"
+#include "engine/platform/options.h"
+#include "engine/platform/video.h"
+
+namespace platform::sdl {
+
+// The module carries its own copy of the engine code it uses, and program
+// and module hand each other Options, Video and Keyboard objects, so both
+// must come from the same build. A module whose classes have other sizes
+// (left over from another build) is refused instead of misread.
+inline constexpr std::uint64_t k_module_layout =
+    (std::uint64_t{sizeof(Options)} << 48) ^ (std::uint64_t{sizeof(Video)} << 24) ^
+    (std::uint64_t{sizeof(Keyboard)} << 8) ^ std::uint64_t{sizeof(std::string)};
+
+// The names under which the loader looks the entry points up. The number
+// changes whenever their meaning does.
+inline constexpr char k_make_backend_entry[] = "luxo_window_make_backend_v1";
+inline constexpr char k_display_present_entry[] = "luxo_window_display_present_v1";
+
+}  // namespace platform::sdl
+
+extern "C" {
+
+// Starts the window: true with *backend set, else false with a one-line
+// reason in *failure. `layout` is the caller's k_module_layout.
+bool luxo_window_make_backend_v1(std::uint64_t layout, const platform::Options* options,
+                                 std::unique_ptr<platform::Backend>* backend, std::string* failure);
+
+// Whether a graphical display a person looks at is there.
+bool luxo_window_display_present_v1();
+
+}  // extern "C"

@@ -1,0 +1,140 @@
+// The window backend lives in a module that the programs open only for a
+// window: runs without one load no SDL at all, and a program whose module
+// is missing or broken says so and still runs everywhere else.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::run_program;
+using test_support::RunResult;
+using test_support::TempDir;
+
+// A run under the dynamic loader's report of every library it loads, the
+// ones opened later by the program included.
+RunResult run_reporting_libraries(const std::string& binary, const std::vector<std::string>& args) {
+  return run_program(binary, args, {"LD_DEBUG=libs"});
+}
+
+bool loaded_window_libraries(const RunResult& run) {
+  return run.err.find("libSDL2") != std::string::npos ||
+         run.err.find("luxo_window.so") != std::string::npos;
+}
+
+// No display named: the automatic choice must not even look for a window.
+void forget_displays() {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+struct NoWindowCase {
+  const char* name;
+  const char* binary;
+  std::vector<std::string> args;  // "{dir}" stands for the test's folder
+};
+
+std::string with_dir(std::string arg, const std::string& dir) {
+  if (const auto at = arg.find("{dir}"); at != std::string::npos) arg.replace(at, 5, dir);
+  return arg;
+}
+
+TEST(WindowModule, RunsWithoutAWindowLoadNoSdl) {
+  forget_displays();
+  const NoWindowCase cases[] = {
+      {"batch conversion", VORN_BINARY, {"--convert", "{dir}/art.txt", "{dir}/ART.MAC"}},
+      {"batch export", LUXO_BINARY, {"--export={dir}/rings.png", SAMPLES_DIR "/RINGS.MAC"}},
+      {"headless converter", VORN_BINARY, {"--display=headless", "--mount=C:{dir}"}},
+      {"headless viewer", LUXO_BINARY, {"--display=headless", "--mount=C:" SAMPLES_DIR}},
+      {"automatic choice, no display", VORN_BINARY, {"--mount=C:{dir}"}},
+  };
+  for (const NoWindowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test_support::write_text(dir.path() / "art.txt", "  /\\_/\\\r\n ( o.o )\r\n  > ^ <\r\n");
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(with_dir(arg, dir.str()));
+    const RunResult run = run_reporting_libraries(c.binary, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The report is there at all: the C library is in it.
+    EXPECT_NE(run.err.find("libc.so"), std::string::npos) << "no library report";
+    EXPECT_FALSE(loaded_window_libraries(run)) << run.err;
+  }
+}
+
+// The same report shows SDL as soon as a window is asked for, so the check
+// above would see it.
+TEST(WindowModule, AskingForAWindowLoadsTheModuleAndSdl) {
+  forget_displays();
+  const RunResult run = run_reporting_libraries(VORN_BINARY, {"--display=window"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("luxo_window.so"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("libSDL2"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("vorn: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)"),
+            std::string::npos)
+      << run.err;
+}
+
+// A copy of the converter three folders deep in a fresh folder, so that
+// every place it looks for its module is inside that folder.
+struct LoneProgram {
+  TempDir root;
+  fs::path binary = root.path() / "a" / "b" / "bin" / "vorn";
+  LoneProgram() {
+    fs::create_directories(binary.parent_path());
+    fs::copy_file(VORN_BINARY, binary);
+    fs::permissions(binary, fs::perms::owner_all);
+  }
+};
+
+struct BrokenModuleCase {
+  const char* name;
+  const char* module;  // where a file that is no library lies; null: nowhere
+};
+
+TEST(WindowModule, WithoutAWorkingModuleAWindowFailsAndTheRestRuns) {
+  const BrokenModuleCase cases[] = {
+      {"no module", nullptr},
+      {"no library, installed layout", "a/b/lib/luxo/luxo_window.so"},
+      {"no library, build tree", "a/lib/luxo_window.so"},
+  };
+  for (const BrokenModuleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoneProgram program;
+    // The program finds its folder through the kernel, links resolved.
+    const std::string root = fs::canonical(program.root.path()).string();
+    std::string reason;
+    if (c.module) {
+      fs::create_directories((program.root.path() / c.module).parent_path());
+      test_support::write_text(program.root.path() / c.module, "not a shared library\n");
+      reason = root + "/" + c.module + ": ";  // then the loader's words
+    } else {
+      reason = "no luxo_window.so in " + root + "/a/b/lib/luxo, " + root + "/a/b/lib, " + root +
+               "/a/lib)\n";
+    }
+    forget_displays();
+    const RunResult window = run_program(program.binary.string(), {"--display=window"});
+    EXPECT_EQ(window.status, 2);
+    EXPECT_EQ(window.err.rfind("vorn: the window display cannot start (" + reason, 0), 0u)
+        << window.err;
+    EXPECT_EQ(window.err.find('\n'), window.err.size() - 1) << "not one line: " << window.err;
+
+    // With a display named, the automatic choice passes over the window
+    // that cannot start and runs headless (no terminal here).
+    setenv("DISPLAY", ":4095", 1);
+    TempDir snaps;
+    const RunResult automatic = run_program(program.binary.string(), {"--snap-dir=" + snaps.str()});
+    forget_displays();
+    EXPECT_EQ(automatic.status, 0) << automatic.err;
+    EXPECT_TRUE(fs::exists(snaps.path() / "final.txt"));
+  }
+}
+
+}  // namespace
