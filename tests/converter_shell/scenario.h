@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,6 @@ struct Scenario {
   std::vector<std::string> args;  // "--..." go to the platform, the rest to vorn
   std::function<void(ShellRun&)> check;
 };
-
-// Scenarios show up in test output by name.
-inline void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
 
 // The menu screen, its fields, F1, the options and the help.
 std::vector<Scenario> menu_scenarios();
