@@ -33,18 +33,9 @@ std::string encode_utf8(char32_t c) {
   return out;
 }
 
-char32_t decode_utf8(const std::string& s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  if (s.empty()) return 0;
-  if (b(0) < 0x80) return b(0);
-  if ((b(0) & 0xE0) == 0xC0 && s.size() >= 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  if ((b(0) & 0xF0) == 0xE0 && s.size() >= 3)
-    return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-  return 0;
-}
-
 struct Tables {
   std::array<std::string, 256> utf8;
+  std::array<char32_t, 256> code_points{};
   std::map<char32_t, uint8_t> reverse;
 
   Tables() {
@@ -71,7 +62,10 @@ struct Tables {
       }
     }
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    for (int ch = 255; ch >= 1; --ch) reverse[decode_utf8(utf8[ch])] = static_cast<uint8_t>(ch);
+    for (int ch = 0; ch < 256; ++ch) {
+      if (decode_utf8(utf8[ch], code_points[ch]) == 0) code_points[ch] = U'?';
+    }
+    for (int ch = 255; ch >= 1; --ch) reverse[code_points[ch]] = static_cast<uint8_t>(ch);
     reverse[U' '] = ' ';
   }
 };
@@ -91,6 +85,31 @@ std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   for (char c : text) out += cp437_to_utf8(static_cast<uint8_t>(c));
   return out;
+}
+
+char32_t cp437_to_unicode(uint8_t ch) {
+  return tables().code_points[ch];
+}
+
+std::size_t decode_utf8(std::string_view text, char32_t& out) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (text.empty()) return 0;
+  if (b(0) < 0x80) {
+    out = b(0);
+    return 1;
+  }
+  const std::size_t n = (b(0) & 0xE0) == 0xC0   ? 2
+                        : (b(0) & 0xF0) == 0xE0 ? 3
+                        : (b(0) & 0xF8) == 0xF0 ? 4
+                                                : 0;
+  if (n == 0 || text.size() < n) return 0;
+  char32_t c = b(0) & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((b(i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b(i) & 0x3F);
+  }
+  out = c;
+  return n;
 }
 
 bool unicode_to_cp437(char32_t code_point, uint8_t& out) {

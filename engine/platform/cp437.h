@@ -1,6 +1,7 @@
 // Code page 437 to Unicode, through iconv, for snapshots and terminals.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@ namespace platform {
 const std::string& cp437_to_utf8(uint8_t ch);
 
 std::string cp437_to_utf8(std::string_view text);
+
+// The Unicode code point of one code page 437 character, as above.
+char32_t cp437_to_unicode(uint8_t ch);
+
+// Decodes the UTF-8 character at the start of text into out; returns its
+// length in bytes, 0 when the bytes are not a whole valid character.
+std::size_t decode_utf8(std::string_view text, char32_t& out);
 
 // A Unicode code point back to code page 437, when it has one.
 bool unicode_to_cp437(char32_t code_point, uint8_t& out);

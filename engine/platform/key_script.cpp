@@ -20,28 +20,6 @@ bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
   return true;
 }
 
-// Decodes one UTF-8 character; returns its length, 0 when invalid.
-std::size_t decode_utf8(std::string_view s, char32_t& out) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  if (s.empty()) return 0;
-  if (b(0) < 0x80) {
-    out = b(0);
-    return 1;
-  }
-  std::size_t n = (b(0) & 0xE0) == 0xC0   ? 2
-                  : (b(0) & 0xF0) == 0xE0 ? 3
-                  : (b(0) & 0xF8) == 0xF0 ? 4
-                                          : 0;
-  if (n == 0 || s.size() < n) return 0;
-  char32_t c = b(0) & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b(i) & 0x3F);
-  }
-  out = c;
-  return n;
-}
-
 // Appends the keys for the characters of text; false when one of them has no
 // code page 437 form.
 bool append_text(std::string_view text, std::vector<ScriptItem>& items) {

@@ -9,19 +9,9 @@
 namespace platform::terminal {
 namespace {
 
-char32_t decode_utf8(const std::string& s) {
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(s[i])); };
-  if (s.empty()) return U' ';
-  if (b(0) < 0x80) return b(0);
-  if ((b(0) & 0xe0) == 0xc0 && s.size() >= 2) return ((b(0) & 0x1f) << 6) | (b(1) & 0x3f);
-  if ((b(0) & 0xf0) == 0xe0 && s.size() >= 3)
-    return ((b(0) & 0x0f) << 12) | ((b(1) & 0x3f) << 6) | (b(2) & 0x3f);
-  return U'?';
-}
-
 std::array<char32_t, 256> make_code_points() {
   std::array<char32_t, 256> table{};
-  for (int ch = 0; ch < 256; ++ch) table[ch] = decode_utf8(cp437_to_utf8(static_cast<uint8_t>(ch)));
+  for (int ch = 0; ch < 256; ++ch) table[ch] = cp437_to_unicode(static_cast<uint8_t>(ch));
   // The PC's blank at 255 is a no-break space; a plain blank shows the same
   // and copies better.
   table[255] = U' ';
