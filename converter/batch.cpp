@@ -6,7 +6,7 @@
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
 #include "converter/render/shape_table.h"
-#include "engine/platform/host_files.h"
+#include "engine/host/host_files.h"
 
 namespace converter {
 
@@ -32,7 +32,6 @@ std::string base_name(const std::string& path) {
 }
 
 util::Result<void, std::string> convert_job(State& st, const BatchJob& job, bool force) {
-  namespace host = platform::host;
   if (!host::exists(job.input)) return util::fail(job.input + ": no such file");
   if (!force && host::exists(job.output))
     return util::fail(job.output + ": exists (use --force to replace it)");
@@ -127,7 +126,6 @@ std::string output_in_dir(const std::string& dir, const std::string& input) {
 }
 
 int run_batch(State& st, const BatchRequest& request) {
-  namespace host = platform::host;
   render::build_shape_table();
   st.sizing = request.sizing;
   st.contrast = request.contrast;

@@ -5,6 +5,7 @@
 #include "converter/field_editor.h"
 #include "converter/menu_screen.h"
 #include "engine/display/engine.h"
+#include "engine/platform/video_listing.h"
 
 namespace converter {
 
@@ -39,7 +40,7 @@ std::string drop_double_backslash(std::string s) {
 // The listing on a scratch screen that nobody sees, read back as rows.
 dos::Result<std::vector<std::string>> scratch_listing(State& st, std::string_view pattern) {
   platform::Video scratch;
-  auto listed = st.platform.dos().list(pattern, scratch);
+  auto listed = platform::list_directory(st.platform.dos(), pattern, scratch);
   if (!listed) return util::fail(listed.error());
   std::vector<std::string> rows;
   for (int row = 1; row <= platform::k_text_rows; ++row) {

@@ -4,7 +4,7 @@
 #include "converter/batch.h"
 #include "converter/main_flow.h"
 #include "converter/state.h"
-#include "engine/platform/host_files.h"
+#include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -24,14 +24,14 @@ int main(int argc, char** argv) {
   auto pf = platform::launch(argc, argv, info);
 
   if (auto stray = converter::stray_batch_option(pf->program_options())) {
-    platform::host::print_error("vorn: " + *stray);
+    host::print_error("vorn: " + *stray);
     pf->end_program(2);
   }
   auto st = std::make_unique<converter::State>(*pf);
   if (converter::batch_requested(pf->program_options())) {
     auto request = converter::parse_batch(pf->program_options(), pf->program_args());
     if (!request) {
-      platform::host::print_error("vorn: " + request.error());
+      host::print_error("vorn: " + request.error());
       pf->end_program(2);
     }
     pf->end_program(converter::run_batch(*st, *request));

@@ -1,29 +1,29 @@
 #include "viewer/export.h"
 
-#include "engine/format/picture_export.h"
-#include "engine/platform/host_files.h"
+#include "engine/export/picture_export.h"
+#include "engine/host/host_files.h"
 
 namespace viewer {
 
 namespace {
 
 int fail(const std::string& message) {
-  platform::host::print_error("luxo: " + message);
+  host::print_error("luxo: " + message);
   return 1;
 }
 
 }  // namespace
 
 int run_export(const std::string& out_path, const std::string& in_path, ExportOverwrite overwrite) {
-  namespace host = platform::host;
-  const std::optional<format::PictureFormat> picture_format = format::picture_format_for(out_path);
+  const std::optional<picture_export::PictureFormat> picture_format =
+      picture_export::picture_format_for(out_path);
   if (!picture_format) return fail(out_path + ": the export name must end in .pbm or .png");
   if (overwrite == ExportOverwrite::refuse && host::exists(out_path))
     return fail(out_path + ": file exists (use --force to replace it)");
 
-  const auto contents = host::read_file(in_path, format::k_picture_read_bytes);
+  const auto contents = host::read_file(in_path, picture_export::k_picture_read_bytes);
   if (!contents) return fail(contents.error());
-  const auto encoded = format::export_picture(contents->bytes, *picture_format);
+  const auto encoded = picture_export::export_picture(contents->bytes, *picture_format);
   if (!encoded) return fail(encoded.error());
   const auto written = host::write_file(
       out_path, *encoded,

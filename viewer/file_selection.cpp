@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/display/engine.h"
+#include "engine/platform/video_listing.h"
 #include "viewer/dos_names.h"
 #include "viewer/picture_file.h"
 #include "viewer/screens.h"
@@ -71,7 +72,7 @@ void list_files(State& state) {
   video.locate(k_list_row, 1);
   bool listed = false;
   if (names_fit(state.file_spec)) {
-    listed = state.platform.dos().list(state.file_spec, video).ok();
+    listed = platform::list_directory(state.platform.dos(), state.file_spec, video).ok();
   } else {
     // The directory line the listing would begin with.
     const Location here = get_current_location(state.platform.dos());

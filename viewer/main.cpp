@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/host_files.h"
+#include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
 #include "viewer/export.h"
 #include "viewer/state.h"
@@ -27,7 +27,7 @@ const platform::ProgramOption* find_option(const platform::Platform& pf, const s
 
 [[noreturn]] void run_export(platform::Platform& pf, const platform::ProgramOption& export_option) {
   if (pf.program_args().size() != 1 || export_option.value.empty()) {
-    platform::host::print_error("luxo: --export=OUT needs exactly one picture file");
+    host::print_error("luxo: --export=OUT needs exactly one picture file");
     pf.end_program(k_usage_status);
   }
   const auto overwrite =

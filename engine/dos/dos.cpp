@@ -3,8 +3,8 @@
 
 #include "engine/dos/drive.h"
 #include "engine/dos/files.h"
-#include "engine/dos/host_io.h"
 #include "engine/dos/listing.h"
+#include "engine/host/host_io.h"
 
 namespace dos {
 
@@ -37,12 +37,12 @@ std::string_view to_string(Error error) {
 }
 
 struct Dos::State {
-  explicit State(const std::vector<platform::Mount>& mounts) : drives(mounts) {}
+  explicit State(const std::vector<dos::Mount>& mounts) : drives(mounts) {}
   DriveTable drives;
   FileTable files;
 };
 
-Dos::Dos(const std::vector<platform::Mount>& mounts) : state_(std::make_unique<State>(mounts)) {}
+Dos::Dos(const std::vector<dos::Mount>& mounts) : state_(std::make_unique<State>(mounts)) {}
 Dos::~Dos() = default;
 
 int Dos::current_drive() const {
@@ -97,12 +97,12 @@ Result<void> Dos::remove(std::string_view path) {
   return state_->files.remove(state_->drives, path);
 }
 
-Result<void> Dos::list(std::string_view pattern, platform::Video& out) {
+Result<void> Dos::list(std::string_view pattern, TextSink& out) {
   return write_listing(state_->drives, pattern, out);
 }
 
 uint64_t Dos::free_bytes() const {
-  return host_io::free_bytes(state_->drives.root(state_->drives.current_drive()));
+  return host::free_bytes(state_->drives.root(state_->drives.current_drive()));
 }
 
 }  // namespace dos

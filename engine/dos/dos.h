@@ -10,12 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/options.h"
+#include "engine/dos/mount.h"
 #include "engine/util/result.h"
-
-namespace platform {
-class Video;
-}
 
 namespace dos {
 
@@ -40,17 +36,31 @@ using Result = util::Result<T, Error>;
 
 using Handle = int;
 
+// Where a directory listing is written: a screen of text lines with a
+// cursor, as the programs' text screens are.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  // The cursor's column, from 1, and the number of columns of a line.
+  virtual int cursor_column() const = 0;
+  virtual int columns() const = 0;
+  // Writes text at the cursor and moves the cursor past it.
+  virtual void print(std::string_view text) = 0;
+  // Moves the cursor to the first column of the next line.
+  virtual void new_line() = 0;
+};
+
 // Checks the --mount values before any drive is made: each letter A to Z
 // and mounted once, each folder existing. The error is one line naming the
 // bad option.
-util::Result<void, std::string> validate_mounts(const std::vector<platform::Mount>& mounts);
+util::Result<void, std::string> validate_mounts(const std::vector<dos::Mount>& mounts);
 
 class Dos {
  public:
   // Drives from the mounts; with none, C: is the host's current directory.
   // The current drive is C: (or the first mounted drive when C: is not
   // mounted), and every drive's current directory is its root.
-  explicit Dos(const std::vector<platform::Mount>& mounts);
+  explicit Dos(const std::vector<dos::Mount>& mounts);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -83,10 +93,10 @@ class Dos {
   Result<void> close(Handle handle);
   Result<void> remove(std::string_view path);
 
-  // Writes the listing of a pattern at the text cursor in the programs'
+  // Writes the listing of a pattern at the sink's cursor in the programs'
   // form: directory line, 18-character cells, free space and " Bytes free".
   // Fails with no_match (after the directory line) when nothing matches.
-  Result<void> list(std::string_view pattern, platform::Video& out);
+  Result<void> list(std::string_view pattern, TextSink& out);
 
   // The free space of the host file system behind the current drive.
   uint64_t free_bytes() const;

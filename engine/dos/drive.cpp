@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/dos/dos_name.h"
-#include "engine/dos/host_io.h"
+#include "engine/host/host_io.h"
 
 namespace dos {
 namespace {
@@ -19,38 +19,38 @@ std::string join(const std::vector<std::string>& dir) {
   return out;
 }
 
-std::string mount_text(const platform::Mount& mount) {
+std::string mount_text(const dos::Mount& mount) {
   return "--mount=" + std::string(1, mount.letter) + ":" + mount.host_path;
 }
 
 }  // namespace
 
-util::Result<void, std::string> validate_mounts(const std::vector<platform::Mount>& mounts) {
+util::Result<void, std::string> validate_mounts(const std::vector<dos::Mount>& mounts) {
   std::set<char> seen;
-  for (const platform::Mount& mount : mounts) {
+  for (const dos::Mount& mount : mounts) {
     if (mount.letter < 'A' || mount.letter > 'Z')
       return util::fail(mount_text(mount) + ": the drive letter must be A to Z");
     if (!seen.insert(mount.letter).second)
       return util::fail(mount_text(mount) + ": drive " + std::string(1, mount.letter) +
                         ": is mounted twice");
-    const host_io::Kind kind =
-        mount.host_path.empty() ? host_io::Kind::missing : host_io::kind_of(mount.host_path);
-    if (kind == host_io::Kind::missing) return util::fail(mount_text(mount) + ": no such folder");
-    if (kind != host_io::Kind::directory) return util::fail(mount_text(mount) + ": not a folder");
+    const host::Kind kind =
+        mount.host_path.empty() ? host::Kind::missing : host::kind_of(mount.host_path);
+    if (kind == host::Kind::missing) return util::fail(mount_text(mount) + ": no such folder");
+    if (kind != host::Kind::directory) return util::fail(mount_text(mount) + ": not a folder");
   }
   return {};
 }
 
-DriveTable::DriveTable(const std::vector<platform::Mount>& mounts) {
-  for (const platform::Mount& mount : mounts) {
+DriveTable::DriveTable(const std::vector<dos::Mount>& mounts) {
+  for (const dos::Mount& mount : mounts) {
     if (mount.letter < 'A' || mount.letter > 'Z') continue;
-    drives_[mount.letter - 'A'] = Drive{host_io::absolute(mount.host_path), {}};
+    drives_[mount.letter - 'A'] = Drive{host::absolute(mount.host_path), {}};
   }
   // Without a usable mount C: is the host's current folder, so that there
   // is always a current drive.
   bool any = false;
   for (const auto& drive : drives_) any = any || drive.has_value();
-  if (!any) drives_[k_default_drive] = Drive{host_io::absolute("."), {}};
+  if (!any) drives_[k_default_drive] = Drive{host::absolute("."), {}};
   current_ = k_default_drive;
   if (!exists(current_)) {
     for (int d = 0; d < k_drive_count; ++d) {
@@ -82,15 +82,15 @@ Result<int> DriveTable::drive_of(const DosPath& path) const {
 }
 
 Result<std::string> DriveTable::host_folder(int drive, const std::vector<std::string>& dir) {
-  std::string host = drives_[drive]->root;
-  if (dir.empty() && host_io::kind_of(host) != host_io::Kind::directory)
+  std::string folder = drives_[drive]->root;
+  if (dir.empty() && host::kind_of(folder) != host::Kind::directory)
     return util::fail(Error::path_not_found);
   for (const std::string& part : dir) {
-    auto entry = names_.find(host, part);
+    auto entry = names_.find(folder, part);
     if (!entry || !entry->is_dir) return util::fail(Error::path_not_found);
-    host += "/" + entry->host_name;
+    folder += "/" + entry->host_name;
   }
-  return host;
+  return folder;
 }
 
 Result<Location> DriveTable::locate(std::string_view path) {

@@ -42,7 +42,7 @@ struct FileSpot {
 
 class DriveTable {
  public:
-  explicit DriveTable(const std::vector<platform::Mount>& mounts);
+  explicit DriveTable(const std::vector<dos::Mount>& mounts);
 
   int current_drive() const { return current_; }
   bool exists(int drive) const;

@@ -20,9 +20,9 @@ constexpr std::size_t k_line_chunk_bytes = 512;
 FileTable::~FileTable() {
   for (auto& [handle, file] : files_) {
     if (file.pending) {
-      host_io::discard(file.pending->temp);
+      host::discard(file.pending->temp);
     } else {
-      host_io::close_fd(file.fd);
+      host::close_fd(file.fd);
     }
   }
 }
@@ -44,7 +44,7 @@ Result<Handle> FileTable::open_read(DriveTable& drives, std::string_view path) {
   if (!spot) return util::fail(spot.error());
   if (!spot->entry) return util::fail(Error::file_not_found);
   if (spot->entry->is_dir) return util::fail(Error::access_denied);
-  auto fd = host_io::open_for_reading(spot->host_path());
+  auto fd = host::open_for_reading(spot->host_path());
   if (!fd) return util::fail(Error::access_denied);
   return add(OpenFile{*fd, 0, std::nullopt});
 }
@@ -55,8 +55,8 @@ Result<Handle> FileTable::create_new(DriveTable& drives, std::string_view path) 
   if (spot->entry)
     return util::fail(spot->entry->is_dir ? Error::access_denied : Error::file_exists);
   // An entry the listing leaves out (a dangling link) still holds the name.
-  if (host_io::entry_exists(spot->host_path())) return util::fail(Error::file_exists);
-  auto temp = host_io::create_temp(spot->host_dir);
+  if (host::entry_exists(spot->host_path())) return util::fail(Error::file_exists);
+  auto temp = host::create_temp(spot->host_dir);
   if (!temp) return util::fail(Error::access_denied);
   const int fd = temp->fd;
   return add(OpenFile{fd, 0, Pending{*temp, spot->host_dir, spot->dos_name, false}});
@@ -65,7 +65,7 @@ Result<Handle> FileTable::create_new(DriveTable& drives, std::string_view path) 
 Result<uint32_t> FileTable::length(Handle handle) {
   OpenFile* file = find(handle);
   if (!file) return util::fail(Error::invalid_handle);
-  auto size = host_io::size_of(file->fd);
+  auto size = host::size_of(file->fd);
   if (!size) return util::fail(Error::read_fault);
   return static_cast<uint32_t>(std::min(*size, k_max_length));
 }
@@ -73,7 +73,7 @@ Result<uint32_t> FileTable::length(Handle handle) {
 Result<std::size_t> FileTable::read(Handle handle, std::span<uint8_t> out) {
   OpenFile* file = find(handle);
   if (!file) return util::fail(Error::invalid_handle);
-  auto got = host_io::read_at(file->fd, file->pos, out);
+  auto got = host::read_at(file->fd, file->pos, out);
   if (!got) return util::fail(Error::read_fault);
   file->pos += *got;
   return *got;
@@ -89,7 +89,7 @@ Result<std::string> FileTable::read_line(Handle handle) {
   bool read_any = false;
   std::array<uint8_t, k_line_chunk_bytes> chunk{};
   while (line.size() < k_max_line_bytes) {
-    auto got = host_io::read_at(file->fd, file->pos, chunk);
+    auto got = host::read_at(file->fd, file->pos, chunk);
     if (!got) return util::fail(Error::read_fault);
     if (*got == 0) break;
     read_any = true;
@@ -111,7 +111,7 @@ Result<void> FileTable::write(Handle handle, std::span<const uint8_t> bytes) {
   OpenFile* file = find(handle);
   if (!file) return util::fail(Error::invalid_handle);
   if (!file->pending) return util::fail(Error::access_denied);
-  if (!host_io::write_at(file->fd, file->pos, bytes)) {
+  if (!host::write_at(file->fd, file->pos, bytes)) {
     file->pending->failed = true;
     return util::fail(Error::write_fault);
   }
@@ -125,26 +125,26 @@ Result<void> FileTable::close(DriveTable& drives, Handle handle) {
   OpenFile file = std::move(it->second);
   files_.erase(it);
   if (!file.pending) {
-    host_io::close_fd(file.fd);
+    host::close_fd(file.fd);
     return {};
   }
   Pending& p = *file.pending;
   if (p.failed) {
-    host_io::discard(p.temp);
+    host::discard(p.temp);
     return util::fail(Error::write_fault);
   }
   // A host file whose DOS name is this one may have appeared meanwhile
   // under another spelling ("pic.mac" for "PIC.MAC").
   if (drives.find_entry(p.host_dir, p.dos_name)) {
-    host_io::discard(p.temp);
+    host::discard(p.temp);
     return util::fail(Error::file_exists);
   }
-  switch (host_io::publish_new(p.temp, p.host_dir + "/" + p.dos_name)) {
-    case host_io::Publish::done:
+  switch (host::publish_new(p.temp, p.host_dir + "/" + p.dos_name)) {
+    case host::Publish::done:
       return {};
-    case host_io::Publish::exists:
+    case host::Publish::exists:
       return util::fail(Error::file_exists);
-    case host_io::Publish::failed:
+    case host::Publish::failed:
       break;
   }
   return util::fail(Error::write_fault);
@@ -155,7 +155,7 @@ Result<void> FileTable::remove(DriveTable& drives, std::string_view path) {
   if (!spot) return util::fail(spot.error());
   if (!spot->entry) return util::fail(Error::file_not_found);
   if (spot->entry->is_dir) return util::fail(Error::access_denied);
-  if (!host_io::remove_file(spot->host_path())) return util::fail(Error::access_denied);
+  if (!host::remove_file(spot->host_path())) return util::fail(Error::access_denied);
   return {};
 }
 

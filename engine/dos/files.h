@@ -13,7 +13,7 @@
 
 #include "engine/dos/dos.h"
 #include "engine/dos/drive.h"
-#include "engine/dos/host_io.h"
+#include "engine/host/host_io.h"
 
 namespace dos {
 
@@ -35,7 +35,7 @@ class FileTable {
 
  private:
   struct Pending {  // a created file waiting for its name
-    host_io::TempFile temp;
+    host::TempFile temp;
     std::string host_dir;
     std::string dos_name;
     bool failed = false;  // a write failed: the file is not put in place

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/dos/host_io.h"
 #include "engine/dos/wildcard.h"
-#include "engine/platform/video.h"
+#include "engine/host/host_io.h"
 
 namespace dos {
 namespace {
@@ -57,7 +56,7 @@ std::string listing_cell(const Name83& name, bool is_dir) {
   return cell + ext + (is_dir ? "<DIR> " : "      ");
 }
 
-Result<void> write_listing(DriveTable& drives, std::string_view pattern, platform::Video& out) {
+Result<void> write_listing(DriveTable& drives, std::string_view pattern, TextSink& out) {
   auto parts = split_path(pattern);
   if (!parts) return util::fail(parts.error());
   auto drive = drives.drive_of(*parts);
@@ -80,7 +79,7 @@ Result<void> write_listing(DriveTable& drives, std::string_view pattern, platfor
     out.print(listing_cell(m.name, m.is_dir));
   }
   out.new_line();
-  out.print(std::to_string(host_io::free_bytes(loc->host_dir)) + " Bytes free");
+  out.print(std::to_string(host::free_bytes(loc->host_dir)) + " Bytes free");
   out.new_line();
   return {};
 }

@@ -22,6 +22,6 @@ std::string listing_cell(const Name83& name, bool is_dir);
 // Fails after the directory line with no_match when nothing matches, with
 // path_not_found when the folder is missing or cannot be read; a drive that
 // does not exist fails before anything is written.
-Result<void> write_listing(DriveTable& drives, std::string_view pattern, platform::Video& out);
+Result<void> write_listing(DriveTable& drives, std::string_view pattern, TextSink& out);
 
 }  // namespace dos

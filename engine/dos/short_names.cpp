@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/dos/host_io.h"
+#include "engine/host/host_io.h"
 
 namespace dos {
 namespace {
@@ -51,25 +51,25 @@ std::string generated_short_name(std::string_view host_name, int n) {
 }
 
 std::optional<std::vector<DirEntry>> ShortNameCache::entries(const std::string& host_dir) {
-  auto host = host_io::read_dir(host_dir);
-  if (!host) return std::nullopt;
+  auto found = host::read_dir(host_dir);
+  if (!found) return std::nullopt;
   const std::map<std::string, std::string>& known = folders_[host_dir];
   std::map<std::string, std::string> names;
   std::set<std::string> used;
   // Names given before keep their files; then exact names, so that a
   // made-up name never takes a name a host file has; then made-up names.
-  for (const host_io::HostEntry& e : *host) {
+  for (const host::HostEntry& e : *found) {
     if (auto it = known.find(e.name); it != known.end()) {
       names[e.name] = it->second;
       used.insert(it->second);
     }
   }
-  for (const host_io::HostEntry& e : *host) {
+  for (const host::HostEntry& e : *found) {
     if (names.count(e.name)) continue;
     auto exact = exact_short_name(e.name);
     if (exact && used.insert(*exact).second) names[e.name] = *exact;
   }
-  for (const host_io::HostEntry& e : *host) {
+  for (const host::HostEntry& e : *found) {
     if (names.count(e.name)) continue;
     for (int n = 1; n <= k_max_number; ++n) {
       std::string made = generated_short_name(e.name, n);
@@ -80,7 +80,7 @@ std::optional<std::vector<DirEntry>> ShortNameCache::entries(const std::string& 
     }
   }
   std::vector<DirEntry> out;
-  for (const host_io::HostEntry& e : *host) {
+  for (const host::HostEntry& e : *found) {
     if (auto it = names.find(e.name); it != names.end())
       out.push_back({e.name, it->second, e.is_dir});
   }

@@ -1,13 +1,13 @@
 #include "engine/platform/backend_factory.h"
 
-#include <unistd.h>
+#include "engine/host/host_files.h"
 
 namespace platform {
 
 DisplayKind choose_display(DisplayKind requested) {
   if (requested != DisplayKind::automatic) return requested;
   if (sdl::display_present()) return DisplayKind::window;
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return DisplayKind::terminal;
+  if (host::is_interactive_terminal()) return DisplayKind::terminal;
   return DisplayKind::headless;
 }
 
@@ -28,7 +28,7 @@ BackendResult make_backend(DisplayKind kind, const Options& options) {
   }
   // A person at a terminal that cannot show the screen is told why, rather
   // than getting a program that ends at once with nothing shown.
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return terminal::make_backend(options);
+  if (host::is_interactive_terminal()) return terminal::make_backend(options);
   return make_headless_backend();
 }
 

@@ -1,12 +1,10 @@
 // Start-up shared by both programs: options, key script, snapshot folder,
 // mounts and backend, with a one-line message and exit status 2 for bad
 // input.
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/dos/dos.h"
+#include "engine/host/host_files.h"
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/snapshot.h"
@@ -15,15 +13,15 @@ namespace platform {
 namespace {
 
 [[noreturn]] void fail_start(const ProgramInfo& info, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", info.name.c_str(), message.c_str());
+  host::print_error(info.name + ": " + message);
   std::exit(2);
 }
 
 void print_help(const ProgramInfo& info) {
-  std::printf("%s %s - %s\n\nUsage: %s [options]%s\n\n", info.name.c_str(), info.version.c_str(),
-              info.summary.c_str(), info.name.c_str(), info.usage.empty() ? "" : " ...");
-  if (!info.usage.empty()) std::printf("%s\n", info.usage.c_str());
-  std::printf("%s", platform_options_help().c_str());
+  host::print_output(info.name + " " + info.version + " - " + info.summary + "\n\nUsage: " +
+                     info.name + " [options]" + (info.usage.empty() ? "" : " ...") + "\n\n");
+  if (!info.usage.empty()) host::print_output(info.usage + "\n");
+  host::print_output(platform_options_help());
 }
 
 bool is_batch(const Options& options, const ProgramInfo& info) {
@@ -44,21 +42,23 @@ std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info)
   Options options = std::move(parsed.value());
   if (options.help) {
     print_help(info);
+    host::flush_output();
     std::exit(0);
   }
   if (options.version) {
-    std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
+    host::print_output(info.name + " " + info.version + "\n");
+    host::flush_output();
     std::exit(0);
   }
   if (auto mounts = dos::validate_mounts(options.mounts); !mounts) fail_start(info, mounts.error());
 
   std::string script_text;
   if (options.keys_file) {
-    std::ifstream in(*options.keys_file, std::ios::binary);
-    if (!in) fail_start(info, "cannot read the key script " + *options.keys_file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    script_text = text.str();
+    // A key script is typed by hand: a megabyte is far more than any needs.
+    constexpr std::size_t k_max_script_bytes = 1 << 20;
+    auto text = host::read_stream(*options.keys_file, k_max_script_bytes);
+    if (!text) fail_start(info, "cannot read the key script " + text.error());
+    script_text = std::move(text.value());
   }
   if (options.keys) script_text += (script_text.empty() ? "" : " ") + *options.keys;
   auto script = parse_key_script(script_text);

@@ -22,7 +22,7 @@ bool parse_display(std::string_view value, DisplayKind& out) {
   return true;
 }
 
-bool parse_mount(std::string_view value, Mount& out) {
+bool parse_mount(std::string_view value, dos::Mount& out) {
   if (value.size() < 3 || value[1] != ':') return false;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
   if (letter < 'A' || letter > 'Z') return false;
@@ -74,7 +74,7 @@ util::Result<Options, std::string> parse_options(const std::vector<std::string>&
       options.snap_dir = value;
     } else if (name == "mount") {
       if (auto e = need_value()) return util::fail(*e);
-      Mount mount;
+      dos::Mount mount;
       if (!parse_mount(value, mount))
         return util::fail("bad --mount=" + value + " (use --mount=L:FOLDER with a letter A to Z)");
       options.mounts.push_back(mount);

@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/dos/mount.h"
 #include "engine/util/result.h"
 
 namespace platform {
 
 enum class DisplayKind { automatic, window, terminal, headless };
-
-struct Mount {
-  char letter = 'C';
-  std::string host_path;
-};
 
 // A "--name" or "--name=value" option that belongs to the program itself.
 struct ProgramOption {
@@ -33,7 +29,7 @@ struct Options {
   bool help = false;
   bool version = false;
   int scale = 0;  // --scale=N for the window; 0 = backend's choice
-  std::vector<Mount> mounts;
+  std::vector<dos::Mount> mounts;
   std::vector<ProgramOption> program_options;
   // Everything that is not an option: the program's own command line.
   std::vector<std::string> program_args;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/host/host_files.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform {
@@ -34,8 +35,7 @@ std::string Platform::command_line() const {
 }
 
 std::optional<std::string> Platform::setting(const std::string& name) const {
-  if (const char* value = std::getenv(name.c_str())) return std::string(value);
-  return std::nullopt;
+  return host::environment(name);
 }
 
 void Platform::step() {
@@ -195,7 +195,7 @@ uint8_t Platform::equipment_byte() const {
 void Platform::snapshot(const std::string& name) {
   if (!options_.snap_dir) return;
   if (auto written = write_snapshot(*options_.snap_dir, name, video_, beeps_); !written) {
-    std::fprintf(stderr, "%s\n", written.error().c_str());
+    host::print_error(written.error());
   }
 }
 
@@ -205,8 +205,7 @@ void Platform::end_program(int status) {
     snapshot("final");
     backend_->shutdown();
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
+  host::flush_output();
   std::exit(status);
 }
 

@@ -1,9 +1,7 @@
 #include "engine/platform/snapshot.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/format/png_writer.h"
+#include "engine/host/host_files.h"
 #include "engine/platform/cga_palette.h"
 #include "engine/platform/cp437.h"
 #include "engine/platform/font.h"
@@ -17,10 +15,8 @@ void put(std::vector<uint8_t>& rgb, std::size_t pixel, Rgb c) {
   rgb[3 * pixel + 2] = c.b;
 }
 
-bool write_bytes(const std::filesystem::path& path, const void* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  return static_cast<bool>(out);
+bool write_bytes(const std::string& path, const void* data, std::size_t size) {
+  return host::write_scratch_file(path, {static_cast<const uint8_t*>(data), size}).ok();
 }
 
 }  // namespace
@@ -91,29 +87,30 @@ std::string snapshot_text(const Video& video, int beeps) {
 
 util::Result<void, std::string> write_snapshot(const std::string& dir, const std::string& name,
                                                const Video& video, int beeps) {
-  const std::filesystem::path base = std::filesystem::path(dir) / name;
+  const std::string base = dir + "/" + name;
   const auto memory = video.memory();
   const std::string text = snapshot_text(video, beeps);
   const ScreenImage image = render_screen(video);
   auto png = format::encode_png_rgb(image.width, image.height, image.rgb);
   if (!png) return util::fail(png.error());
-  if (!write_bytes(base.string() + ".vram", memory.data(), memory.size()) ||
-      !write_bytes(base.string() + ".txt", text.data(), text.size()) ||
-      !write_bytes(base.string() + ".png", png->data(), png->size())) {
-    return util::fail("cannot write snapshot " + base.string());
+  if (!write_bytes(base + ".vram", memory.data(), memory.size()) ||
+      !write_bytes(base + ".txt", text.data(), text.size()) ||
+      !write_bytes(base + ".png", png->data(), png->size())) {
+    return util::fail("cannot write snapshot " + base);
   }
   return {};
 }
 
 util::Result<void, std::string> prepare_snapshot_dir(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir, ec))
-    return util::fail("cannot create the snapshot folder " + dir);
-  const std::filesystem::path probe = std::filesystem::path(dir) / ".write-test";
-  if (!write_bytes(probe, "", 0)) return util::fail("cannot write in the snapshot folder " + dir);
-  std::filesystem::remove(probe, ec);
-  return {};
+  auto ready = host::prepare_folder(dir);
+  if (ready) return {};
+  switch (ready.error()) {
+    case host::FolderError::cannot_create:
+      return util::fail("cannot create the snapshot folder " + dir);
+    case host::FolderError::cannot_write:
+      break;
+  }
+  return util::fail("cannot write in the snapshot folder " + dir);
 }
 
 }  // namespace platform

@@ -1,20 +1,41 @@
-# Fails when program code (the viewer, the converter, the display engine)
-# calls host services directly instead of going through the platform layer.
-set(patterns "fopen\\(" "std::fstream" "ifstream" "ofstream" "getenv" "std::chrono"
-             "sleep_for" "usleep\\(" "std::filesystem" "<filesystem>" "system\\(")
-file(GLOB_RECURSE sources ${ROOT}/viewer/*.cpp ${ROOT}/viewer/*.h
-                          ${ROOT}/converter/*.cpp ${ROOT}/converter/*.h
-                          ${ROOT}/engine/display/*.cpp ${ROOT}/engine/display/*.h)
+# Fails when code outside the host layer (engine/host) and the display
+# backends (engine/platform/sdl, engine/platform/terminal) calls host services
+# directly. The programs and the display engine must not even print: they
+# reach the host only through the platform layer.
+set(host_calls
+  "fopen\\(" "std::fstream" "ifstream" "ofstream" "getenv" "std::chrono" "sleep_for"
+  "usleep\\(" "std::filesystem" "<filesystem>" "system\\(" "popen\\(" "isatty\\("
+  "<unistd\\.h>" "<fcntl\\.h>" "<dirent\\.h>" "<sys/" "<poll\\.h>" "<signal\\.h>" "<csignal>"
+  "<dlfcn\\.h>" "<termios\\.h>" "<time\\.h>" "<ctime>" "<thread>" "<iostream>")
+set(console_calls "<cstdio>" "<stdio\\.h>" "printf\\(" "puts\\(" "std::cout" "std::cerr")
+
+file(GLOB_RECURSE program_sources
+  ${ROOT}/viewer/*.cpp ${ROOT}/viewer/*.h ${ROOT}/converter/*.cpp ${ROOT}/converter/*.h
+  ${ROOT}/engine/display/*.cpp ${ROOT}/engine/display/*.h
+  ${ROOT}/engine/export/*.cpp ${ROOT}/engine/export/*.h
+  ${ROOT}/engine/dos/*.cpp ${ROOT}/engine/dos/*.h
+  ${ROOT}/engine/format/*.cpp ${ROOT}/engine/format/*.h)
+file(GLOB platform_sources
+  ${ROOT}/engine/platform/*.cpp ${ROOT}/engine/platform/*.h
+  ${ROOT}/engine/platform/headless/*.cpp ${ROOT}/engine/platform/headless/*.h)
+
 set(found "")
-foreach(src ${sources})
-  file(READ ${src} text)
-  foreach(p ${patterns})
-    if(text MATCHES "${p}")
-      list(APPEND found "${src}: ${p}")
-    endif()
+function(check sources patterns)
+  foreach(src ${sources})
+    file(READ ${src} text)
+    foreach(p ${patterns})
+      if(text MATCHES "${p}")
+        list(APPEND found "${src}: ${p}")
+      endif()
+    endforeach()
   endforeach()
-endforeach()
+  set(found ${found} PARENT_SCOPE)
+endfunction()
+
+check("${program_sources}" "${host_calls};${console_calls}")
+check("${platform_sources}" "${host_calls}")
+
 if(found)
   string(REPLACE ";" "\n" found "${found}")
-  message(FATAL_ERROR "host calls in program code:\n${found}")
+  message(FATAL_ERROR "host calls outside the host layer and the backends:\n${found}")
 endif()

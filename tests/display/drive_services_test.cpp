@@ -17,7 +17,7 @@ class DriveServices : public ::testing::Test {
   DriveServices() {
     std::filesystem::create_directories(c_root.path() / "PICTURES" / "OLD");
     dos = std::make_unique<dos::Dos>(
-        std::vector<platform::Mount>{{'C', c_root.path().string()}, {'D', d_root.path().string()}});
+        std::vector<dos::Mount>{{'C', c_root.path().string()}, {'D', d_root.path().string()}});
   }
 
   // The caller's 128 spaces, with a few bytes more to see that nothing is

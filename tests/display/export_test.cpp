@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/format/picture_export.h"
+#include "engine/export/picture_export.h"
 #include "engine/format/png_writer.h"
 #include "tests/display/engine_rig.h"
 #include "tests/display/temp_dir.h"
@@ -16,7 +16,7 @@
 namespace engine::test {
 namespace {
 
-using format::PictureFormat;
+using picture_export::PictureFormat;
 
 TEST(PictureExport, FormatComesFromTheNamesEnd) {
   const struct {
@@ -30,13 +30,14 @@ TEST(PictureExport, FormatComesFromTheNamesEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(format::picture_format_for(c.name), c.format);
+    EXPECT_EQ(picture_export::picture_format_for(c.name), c.format);
   }
 }
 
 TEST(PictureExport, PbmHoldsThePictureInInk) {
   const Bytes ink = sample_ink(41);
-  const auto pbm = format::export_picture(macbinary_file(pack_rows(ink)), PictureFormat::pbm);
+  const auto pbm =
+      picture_export::export_picture(macbinary_file(pack_rows(ink)), PictureFormat::pbm);
   ASSERT_TRUE(pbm);
   const std::string header = "P4\n576 720\n";
   ASSERT_EQ(pbm->size(), header.size() + ink.size());
@@ -46,7 +47,8 @@ TEST(PictureExport, PbmHoldsThePictureInInk) {
 
 TEST(PictureExport, PngIsOneBitGreyWithLitPixelsWhite) {
   const Bytes ink = sample_ink(42);
-  const auto png = format::export_picture(macbinary_file(pack_rows(ink)), PictureFormat::png);
+  const auto png =
+      picture_export::export_picture(macbinary_file(pack_rows(ink)), PictureFormat::png);
   ASSERT_TRUE(png);
   ASSERT_GT(png->size(), 26u);
   EXPECT_EQ((*png)[24], 1);  // bit depth
@@ -70,7 +72,7 @@ TEST(PictureExport, CountsAtMost65534BytesOfTheFile) {
   for (std::size_t p = 512; p + 1 < file.size(); p += 2) file[p + 1] = 0x0F;  // header 0, then 0x0F
   file[65534] = 0x80;  // would be a run of 129 copies of file[65535]
   file[65535] = 0xF0;
-  const Bytes bitmap = format::unpack_picture_file(file);
+  const Bytes bitmap = picture_export::unpack_picture_file(file);
   const std::size_t stored = (65534 - 512) / 2;
   EXPECT_EQ(bitmap[stored - 1], 0xF0);  // ~0x0F
   EXPECT_EQ(bitmap[stored], 0x00);      // dark: the data ended
@@ -108,8 +110,8 @@ TEST_F(RunExport, WritesBothFormats) {
     SCOPED_TRACE(name);
     EXPECT_EQ(run(dir.file(name), input), 0);
     EXPECT_EQ(message, "");
-    const auto expected =
-        format::export_picture(read_bytes(input), *format::picture_format_for(name));
+    const auto expected = picture_export::export_picture(read_bytes(input),
+                                                         *picture_export::picture_format_for(name));
     EXPECT_EQ(read_bytes(dir.file(name)), *expected);
   }
 }
@@ -148,7 +150,8 @@ TEST_F(RunExport, ThroughTheProgram) {
   const std::string out = dir.file("out.png");
   const std::string command = std::string(LUXO_BINARY) + " --export=" + out + " " + input;
   EXPECT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(read_bytes(out), *format::export_picture(read_bytes(input), PictureFormat::png));
+  EXPECT_EQ(read_bytes(out),
+            *picture_export::export_picture(read_bytes(input), PictureFormat::png));
   const std::string again = command + " 2>/dev/null";
   EXPECT_NE(std::system(again.c_str()), 0);  // refuses to overwrite
 }

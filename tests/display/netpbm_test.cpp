@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/format/picture_export.h"
+#include "engine/export/picture_export.h"
 #include "tests/display/engine_rig.h"
 #include "tests/display/temp_dir.h"
 
@@ -79,7 +79,7 @@ Bytes page_of(const Pbm& pbm) {
 
 // What the engine unpacks, in ink.
 Bytes unpacked_page(const Bytes& picture_file) {
-  return ink_from_lit(format::unpack_picture_file(picture_file));
+  return ink_from_lit(picture_export::unpack_picture_file(picture_file));
 }
 
 // The same file behind a MacBinary header that gives its data fork length.

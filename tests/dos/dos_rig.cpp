@@ -40,6 +40,6 @@ Result<std::string> dos_text(Dos& dos, std::string_view path) {
   return text;
 }
 
-DosRig::DosRig() : dos(std::make_unique<Dos>(std::vector<platform::Mount>{{'C', dir.str()}})) {}
+DosRig::DosRig() : dos(std::make_unique<Dos>(std::vector<dos::Mount>{{'C', dir.str()}})) {}
 
 }  // namespace dos::testing

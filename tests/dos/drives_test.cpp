@@ -14,7 +14,7 @@ TEST(Drives, WithoutMountsDriveCIsTheCurrentFolder) {
   const fs::path probe = fs::current_path() / "DOSPROBE.TMP";
   put_file(probe, "here");
   // Mounts with no usable letter count as none.
-  for (const auto& mounts : {std::vector<platform::Mount>{}, {{'1', "/"}}}) {
+  for (const auto& mounts : {std::vector<dos::Mount>{}, {{'1', "/"}}}) {
     Dos dos(mounts);
     EXPECT_EQ(dos.current_drive(), k_c);
     EXPECT_TRUE(dos.drive_exists(k_c));
@@ -84,7 +84,7 @@ TEST(Drives, MountsAreCheckedBeforeUse) {
   put_file(dir.path() / "file", "");
   const std::string folder = dir.str();
   const struct {
-    std::vector<platform::Mount> mounts;
+    std::vector<dos::Mount> mounts;
     std::string message;  // "" when the mounts are good
   } cases[] = {
       {{}, ""},

@@ -1,5 +1,5 @@
 // The host-file service of the batch modes.
-#include "engine/platform/host_files.h"
+#include "engine/host/host_files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,6 @@
 
 namespace dos::testing {
 namespace {
-
-namespace host = platform::host;
 
 std::vector<uint8_t> bytes_of(std::string_view text) {
   return {text.begin(), text.end()};

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "dos_rig.h"
-#include "engine/platform/video.h"
+#include "engine/platform/video_listing.h"
 
 namespace dos::testing {
 namespace {
@@ -41,13 +41,14 @@ class ListingTest : public ::testing::Test {
   }
   DosRig rig;
   platform::Video video;
+  platform::VideoTextSink sink{video};
 };
 
 TEST_F(ListingTest, RootListingByteForByte) {
   for (const char* name : {"PIC.MAC", "README", "b.txt", "Long Name.mac"})
     put_file(rig.path(name), "");
   fs::create_directory(rig.path("SUB"));
-  ASSERT_TRUE(rig.dos->list("*.*", video));
+  ASSERT_TRUE(rig.dos->list("*.*", sink));
   expect_listing({
       "C:\\",
       "B       .TXT      LONGNA~1.MAC      PIC     .MAC      README  .         ",
@@ -60,7 +61,7 @@ TEST_F(ListingTest, SubdirectoryListsDotEntriesFirst) {
   put_file(rig.path("SUB/X.MAC"), "");
   put_file(rig.path("SUB/!FIRST"), "");
   ASSERT_TRUE(rig.dos->change_directory("SUB"));
-  ASSERT_TRUE(rig.dos->list("*.*", video));
+  ASSERT_TRUE(rig.dos->list("*.*", sink));
   expect_listing({
       "C:\\SUB",
       ".       .   <DIR> ..      .   <DIR> !FIRST  .         INNER   .   <DIR> ",
@@ -73,7 +74,7 @@ TEST_F(ListingTest, PatternPicksEntriesAndCellsWrapBeforeColumn80) {
   put_file(rig.path("OTHER.TXT"), "");
   fs::create_directories(rig.path("A/B"));
   ASSERT_TRUE(rig.dos->change_directory("A\\B"));
-  ASSERT_TRUE(rig.dos->list("\\*.MAC", video));
+  ASSERT_TRUE(rig.dos->list("\\*.MAC", sink));
   // The directory line is the current directory, not the one listed.
   expect_listing({
       "C:\\A\\B",
@@ -85,7 +86,7 @@ TEST_F(ListingTest, PatternPicksEntriesAndCellsWrapBeforeColumn80) {
 
 TEST_F(ListingTest, NothingMatchingFailsAfterTheDirectoryLine) {
   put_file(rig.path("PIC.MAC"), "");
-  auto listed = rig.dos->list("*.XYZ", video);
+  auto listed = rig.dos->list("*.XYZ", sink);
   ASSERT_FALSE(listed);
   EXPECT_EQ(listed.error(), Error::no_match);
   EXPECT_EQ(row(k_first_row), padded("C:\\"));
@@ -98,18 +99,18 @@ TEST_F(ListingTest, FailuresOfTheFolderOrDrive) {
   fs::create_directory(rig.path("GONE"));
   ASSERT_TRUE(rig.dos->change_directory("GONE"));
   fs::remove(rig.path("GONE"));
-  auto gone = rig.dos->list("*.*", video);
+  auto gone = rig.dos->list("*.*", sink);
   ASSERT_FALSE(gone);
   EXPECT_EQ(gone.error(), Error::path_not_found);
   EXPECT_EQ(row(k_first_row), padded("C:\\GONE"));
 
   video.locate(10, 1);
-  auto missing = rig.dos->list("\\NOPE\\*.*", video);
+  auto missing = rig.dos->list("\\NOPE\\*.*", sink);
   EXPECT_EQ(missing.error(), Error::path_not_found);
 
   // A drive that does not exist fails before anything is written.
   video.locate(12, 1);
-  auto drive = rig.dos->list("D:*.*", video);
+  auto drive = rig.dos->list("D:*.*", sink);
   EXPECT_EQ(drive.error(), Error::invalid_drive);
   EXPECT_EQ(row(12), padded(""));
   EXPECT_EQ(video.cursor_row(), 12);
@@ -124,7 +125,7 @@ TEST_F(ListingTest, UnreadableFolderFailsLikeAMissingOne) {
       {
         if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
         if (!rig.dos->change_directory("LOCKED")) std::_Exit(4);
-        auto listed = rig.dos->list("*.*", video);
+        auto listed = rig.dos->list("*.*", sink);
         std::_Exit(!listed && listed.error() == Error::path_not_found ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

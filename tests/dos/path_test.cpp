@@ -83,7 +83,7 @@ TEST_F(PathTest, OpenResolvesDosPaths) {
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(std::string("cwd=") + c.cwd + " path=" + c.path);
-    rig.dos = std::make_unique<Dos>(std::vector<platform::Mount>{{'C', rig.dir.str()}});
+    rig.dos = std::make_unique<Dos>(std::vector<dos::Mount>{{'C', rig.dir.str()}});
     if (*c.cwd) {
       ASSERT_TRUE(dos().change_directory(c.cwd));
     }
@@ -133,7 +133,7 @@ TEST_F(PathTest, ChangeDirectoryFollowsDosRules) {
   };
   for (const ChdirCase& c : cases) {
     SCOPED_TRACE(std::string("before=") + c.before + " path=" + c.path);
-    rig.dos = std::make_unique<Dos>(std::vector<platform::Mount>{{'C', rig.dir.str()}});
+    rig.dos = std::make_unique<Dos>(std::vector<dos::Mount>{{'C', rig.dir.str()}});
     if (*c.before) {
       ASSERT_TRUE(dos().change_directory(c.before));
     }

@@ -39,7 +39,7 @@ TEST(ReadPicture, WholeBlocksAndTheLengthCap) {
     test_support::TempDir dir;
     const auto bytes = pattern(c.size);
     test_support::write_bytes(dir.path() / "P.MAC", bytes);
-    dos::Dos dos({platform::Mount{'C', dir.str()}});
+    dos::Dos dos({dos::Mount{'C', dir.str()}});
     auto file_buffer = std::make_unique<engine::Buffer>();
     auto bitmap_buffer = std::make_unique<engine::Buffer>();
     file_buffer->bytes.fill(0xEE);
@@ -60,7 +60,7 @@ TEST(ReadPicture, WholeBlocksAndTheLengthCap) {
 
 TEST(ReadPicture, MissingFileLeavesTheControlBlock) {
   test_support::TempDir dir;
-  dos::Dos dos({platform::Mount{'C', dir.str()}});
+  dos::Dos dos({dos::Mount{'C', dir.str()}});
   auto file_buffer = std::make_unique<engine::Buffer>();
   auto bitmap_buffer = std::make_unique<engine::Buffer>();
   bitmap_buffer->bytes.fill(0x77);
@@ -82,7 +82,7 @@ TEST(CheckAndLoad, FirstLoadOfTheRunOnly) {
   test_support::TempDir dir;
   test_support::write_bytes(dir.path() / "A.MAC", pattern(700));
   platform::Options options;
-  options.mounts = {platform::Mount{'C', dir.str()}};
+  options.mounts = {dos::Mount{'C', dir.str()}};
   platform::Platform pf(options, platform::make_headless_backend(), {});
   auto state = std::make_unique<State>(pf);
   state->file_name = "B.MAC";

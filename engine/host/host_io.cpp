@@ -1,4 +1,4 @@
-#include "engine/dos/host_io.h"
+#include "engine/host/host_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <set>
 
-namespace dos::host_io {
+namespace host {
 namespace {
 
 // Temporary files not yet published or discarded; removed at exit so that
@@ -50,8 +50,8 @@ mode_t file_mode() {
 }
 
 // Flushes and closes the descriptor of a finished temporary file.
-bool finish(TempFile& temp) {
-  bool ok = ::fsync(temp.fd) == 0;
+bool finish(TempFile& temp, Sync sync = Sync::durable) {
+  bool ok = sync == Sync::scratch || ::fsync(temp.fd) == 0;
   if (::close(temp.fd) != 0) ok = false;
   temp.fd = -1;
   return ok;
@@ -218,8 +218,8 @@ Publish publish_new(TempFile& temp, const std::string& target) {
   return result;
 }
 
-bool publish_replacing(TempFile& temp, const std::string& target) {
-  if (!finish(temp) || ::rename(temp.path.c_str(), target.c_str()) != 0) {
+bool publish_replacing(TempFile& temp, const std::string& target, Sync sync) {
+  if (!finish(temp, sync) || ::rename(temp.path.c_str(), target.c_str()) != 0) {
     remove_temp(temp);
     return false;
   }
@@ -236,4 +236,4 @@ void discard(TempFile& temp) {
   errno = saved;
 }
 
-}  // namespace dos::host_io
+}  // namespace host

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/util/result.h"
 
-namespace platform::host {
+namespace host {
 
 enum class Overwrite { refuse, allow };
 
@@ -21,6 +22,10 @@ struct FileContents {
 };
 util::Result<FileContents, std::string> read_file(const std::string& path, std::size_t max_bytes);
 
+// Reads a file from its start to its end, also one that is not a regular
+// file (a pipe, a terminal); fails when it has more than max_bytes.
+util::Result<std::string, std::string> read_stream(const std::string& path, std::size_t max_bytes);
+
 // Writes a whole file through a temporary file in the target folder, renamed
 // into place when complete. With Overwrite::refuse an existing file is never
 // replaced, even one that appears while writing. On failure nothing is left.
@@ -28,9 +33,28 @@ util::Result<FileContents, std::string> read_file(const std::string& path, std::
 util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
                                            Overwrite overwrite);
 
+// Writes a file that the program rewrites at will (a snapshot): through a
+// temporary file renamed over the name, so a link or a file of that name is
+// replaced, never written through; not flushed to the disk first.
+util::Result<void, std::string> write_scratch_file(const std::string& path,
+                                                   std::span<const uint8_t> bytes);
+
+// Creates a folder and its parents when missing and checks that a file can
+// be made in it.
+enum class FolderError { cannot_create, cannot_write };
+util::Result<void, FolderError> prepare_folder(const std::string& path);
+
 bool exists(const std::string& path);
+
+// The value of an environment setting, when it is set.
+std::optional<std::string> environment(const std::string& name);
+
 bool is_terminal_stderr();
+// Both standard input and standard output are terminals.
+bool is_interactive_terminal();
+void print_output(const std::string& text);    // as it is, on stdout
+void flush_output();                           // stdout and stderr
 void print_error(const std::string& line);     // one line on stderr
 void print_progress(const std::string& line);  // one line on stderr, when it is a terminal
 
-}  // namespace platform::host
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "engine/format/picture_export.h"
+#include "engine/export/picture_export.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,10 @@
 
 #include "engine/display/engine.h"
 #include "engine/display/layout.h"
+#include "engine/format/pbm_writer.h"
 #include "engine/format/png_writer.h"
 
-namespace format {
+namespace picture_export {
 
 namespace {
 
@@ -47,22 +48,13 @@ std::vector<uint8_t> unpack_picture_file(std::span<const uint8_t> file_bytes) {
   return std::vector<uint8_t>(bb.data() + k_bitmap, bb.data() + k_bitmap + k_bitmap_bytes);
 }
 
-std::vector<uint8_t> encode_pbm(int width, int height, std::span<const uint8_t> lit_bits) {
-  const std::string header = "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
-  std::vector<uint8_t> out(header.begin(), header.end());
-  const std::size_t row_bytes = (width + 7) / 8;
-  out.reserve(out.size() + row_bytes * height);
-  for (std::size_t i = 0; i < row_bytes * height; ++i)
-    out.push_back(static_cast<uint8_t>(~lit_bits[i]));
-  return out;
-}
-
 util::Result<std::vector<uint8_t>, std::string> export_picture(std::span<const uint8_t> file_bytes,
                                                                PictureFormat format) {
   const std::vector<uint8_t> bitmap = unpack_picture_file(file_bytes);
-  if (format == PictureFormat::pbm) return encode_pbm(k_picture_width, k_picture_height, bitmap);
+  if (format == PictureFormat::pbm)
+    return format::encode_pbm(k_picture_width, k_picture_height, bitmap);
   // In a grayscale PNG 1 is white, as a lit pixel is in the bitmap.
-  return encode_png_gray1(k_picture_width, k_picture_height, bitmap);
+  return format::encode_png_gray1(k_picture_width, k_picture_height, bitmap);
 }
 
-}  // namespace format
+}  // namespace picture_export

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace dos::host_io {
+namespace host {
 
 enum class Kind { missing, file, directory, other };
 
@@ -65,10 +65,16 @@ enum class Publish { done, exists, failed };
 // temporary file is gone afterwards whatever the outcome.
 Publish publish_new(TempFile& temp, const std::string& target);
 
-// Flushes and closes the file and renames it over target.
-bool publish_replacing(TempFile& temp, const std::string& target);
+// Whether a finished file is flushed to the disk before it gets its name:
+// outputs the user keeps are; scratch files (snapshots) need not be.
+enum class Sync { durable, scratch };
+
+// Closes the file (flushed first when durable) and renames it over target:
+// an entry of that name, a symbolic link included, is replaced, never
+// written through.
+bool publish_replacing(TempFile& temp, const std::string& target, Sync sync = Sync::durable);
 
 // Closes and removes the temporary file.
 void discard(TempFile& temp);
 
-}  // namespace dos::host_io
+}  // namespace host

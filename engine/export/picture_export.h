@@ -12,7 +12,7 @@
 
 #include "engine/util/result.h"
 
-namespace format {
+namespace picture_export {
 
 enum class PictureFormat { pbm, png };
 
@@ -32,12 +32,8 @@ inline constexpr std::size_t k_picture_counted_bytes = 65534;
 // unpacks from a picture file's bytes.
 std::vector<uint8_t> unpack_picture_file(std::span<const uint8_t> file_bytes);
 
-// A binary PBM of a bitmap of lit pixels: P4 counts 1 as black ink, so
-// every bit is inverted.
-std::vector<uint8_t> encode_pbm(int width, int height, std::span<const uint8_t> lit_bits);
-
 // Unpacks the file and encodes the picture in the format.
 util::Result<std::vector<uint8_t>, std::string> export_picture(std::span<const uint8_t> file_bytes,
                                                                PictureFormat format);
 
-}  // namespace format
+}  // namespace picture_export

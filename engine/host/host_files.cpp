@@ -1,0 +1,167 @@
+// Host files for the batch modes, on the same host calls as the DOS drives.
+#include "engine/host/host_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/host/host_io.h"
+
+namespace host {
+namespace {
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string failure(const std::string& path) {
+  return path + ": " + last_error_text();
+}
+
+}  // namespace
+
+util::Result<FileContents, std::string> read_file(const std::string& path, std::size_t max_bytes) {
+  if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
+  auto fd = open_for_reading(path);
+  if (!fd) return util::fail(failure(path));
+  FileContents contents;
+  auto size = size_of(*fd);
+  if (!size) {
+    const std::string message = failure(path);
+    close_fd(*fd);
+    return util::fail(message);
+  }
+  contents.length = *size;
+  contents.bytes.resize(static_cast<std::size_t>(std::min<uint64_t>(*size, max_bytes)));
+  auto got = read_at(*fd, 0, contents.bytes);
+  if (!got) {
+    const std::string message = failure(path);
+    close_fd(*fd);
+    return util::fail(message);
+  }
+  close_fd(*fd);
+  // The file may have shrunk since its length was taken.
+  contents.bytes.resize(*got);
+  return contents;
+}
+
+util::Result<std::string, std::string> read_stream(const std::string& path, std::size_t max_bytes) {
+  if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return util::fail(failure(path));
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string message = failure(path);
+      ::close(fd);
+      return util::fail(message);
+    }
+    if (got == 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
+    if (text.size() > max_bytes) {
+      ::close(fd);
+      return util::fail(path + ": larger than " + std::to_string(max_bytes) + " bytes");
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
+                                           Overwrite overwrite) {
+  if (overwrite == Overwrite::refuse && entry_exists(path)) return util::fail(path + ": exists");
+  if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
+  auto temp = create_temp(folder_of(path));
+  if (!temp) return util::fail(failure(path));
+  if (!write_at(temp->fd, 0, bytes)) {
+    const std::string message = failure(path);
+    discard(*temp);
+    return util::fail(message);
+  }
+  if (overwrite == Overwrite::allow) {
+    if (!publish_replacing(*temp, path)) return util::fail(failure(path));
+    return {};
+  }
+  switch (publish_new(*temp, path)) {
+    case Publish::done:
+      return {};
+    case Publish::exists:
+      return util::fail(path + ": exists");
+    case Publish::failed:
+      break;
+  }
+  return util::fail(failure(path));
+}
+
+util::Result<void, std::string> write_scratch_file(const std::string& path,
+                                                   std::span<const uint8_t> bytes) {
+  auto temp = create_temp(folder_of(path));
+  if (!temp) return util::fail(failure(path));
+  if (!write_at(temp->fd, 0, bytes)) {
+    const std::string message = failure(path);
+    discard(*temp);
+    return util::fail(message);
+  }
+  if (!publish_replacing(*temp, path, Sync::scratch)) return util::fail(failure(path));
+  return {};
+}
+
+util::Result<void, FolderError> prepare_folder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (kind_of(path) != Kind::directory) return util::fail(FolderError::cannot_create);
+  auto probe = create_temp(path);
+  if (!probe) return util::fail(FolderError::cannot_write);
+  discard(*probe);
+  return {};
+}
+
+bool exists(const std::string& path) {
+  return entry_exists(path);
+}
+
+std::optional<std::string> environment(const std::string& name) {
+  if (const char* value = std::getenv(name.c_str())) return std::string(value);
+  return std::nullopt;
+}
+
+bool is_terminal_stderr() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
+bool is_interactive_terminal() {
+  return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+}
+
+void print_output(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+}
+
+void flush_output() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+void print_error(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+void print_progress(const std::string& line) {
+  if (!is_terminal_stderr()) return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace host
