@@ -42,7 +42,7 @@ void exit_question(State& state) {
   video.clear_screen();
   video.print("RETURN to Exit, any other to get back to prompt: ");
   state.keys.flush_keys();
-  if (state.keys.wait_key().is(k_return)) {
+  if (state.keys.wait_key().is(platform::chars::enter)) {
     video.clear_screen();
     state.platform.end_program(0);
   }
