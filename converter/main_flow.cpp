@@ -9,6 +9,7 @@
 #include "converter/render/embedded_view.h"
 #include "converter/render/shape_table.h"
 #include "converter/shell_keys.h"
+#include "version.h"
 
 namespace converter {
 
@@ -21,7 +22,7 @@ void print_line(platform::Video& video, const std::string& text) {
 
 void start_up(State& st) {
   platform::Video& video = st.platform.video();
-  st.version = "1.00";
+  st.version = build::k_vorn_version;
   read_command_line(st);
   set_up_keys(st);
   video.clear_screen();
