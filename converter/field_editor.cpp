@@ -54,8 +54,8 @@ void edit_field(State& st) {
       exit_program(st);
     }
     if (key.empty()) continue;
-    if (key.is_extended() || key.is(k_carriage_return)) break;
-    if (key.is(k_backspace)) {
+    if (key.is_extended() || key.is(platform::chars::enter)) break;
+    if (key.is(platform::chars::backspace)) {
       erase_last(st);
       continue;
     }

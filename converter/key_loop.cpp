@@ -70,7 +70,7 @@ void key_loop(State& st) {
       }
     }
     read_next = true;
-    if (st.options_only == 1 && st.key_code.is(k_carriage_return)) return;
+    if (st.options_only == 1 && st.key_code.is(platform::chars::enter)) return;
     if (!st.key_code.is_extended()) continue;
     st.action_requested = 0;
     const int scan = st.key_code.value();
@@ -91,7 +91,7 @@ void key_loop(State& st) {
       continue;
     }
     if (st.action_requested == 1 &&
-        (st.key_code == st.saved_key || st.key_code.is(k_carriage_return))) {
+        (st.key_code == st.saved_key || st.key_code.is(platform::chars::enter))) {
       return;
     }
     read_next = false;

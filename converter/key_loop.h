@@ -3,12 +3,13 @@
 #pragma once
 
 #include "converter/state.h"
+#include "engine/platform/pc_keys.h"
 
 namespace converter {
 
-inline constexpr int k_first_function_scan = 59;  // F1
-inline constexpr int k_last_function_scan = 69;   // one past F10
-inline constexpr int k_function_base = 58;
+inline constexpr int k_first_function_scan = platform::scan::f1;
+inline constexpr int k_last_function_scan = platform::scan::f10 + 1;  // one past F10
+inline constexpr int k_function_base = platform::scan::f1 - 1;        // F1 is function key 1
 
 // On the menu: returns once F2, F3 or F4 made a valid request and was ended
 // with RETURN or its own key; a stop request ends the program. On the

@@ -6,11 +6,12 @@
 #include "converter/state.h"
 #include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
   platform::ProgramInfo info;
   info.name = "vorn";
-  info.version = "1.00";
+  info.version = build::k_vorn_version;
   info.summary = "converts printer art into picture files";
   info.usage =
       "Interactive (a function-key menu):\n"

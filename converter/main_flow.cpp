@@ -9,14 +9,11 @@
 #include "converter/render/embedded_view.h"
 #include "converter/render/shape_table.h"
 #include "converter/shell_keys.h"
+#include "version.h"
 
 namespace converter {
 
 namespace {
-
-// Equipment byte bits 4 and 5: the initial video mode; both set is 80 x 25
-// monochrome.
-constexpr uint8_t k_initial_mode_bits = 0x30;
 
 void print_line(platform::Video& video, const std::string& text) {
   video.print(text);
@@ -25,13 +22,13 @@ void print_line(platform::Video& video, const std::string& text) {
 
 void start_up(State& st) {
   platform::Video& video = st.platform.video();
-  st.version = "1.00";
+  st.version = build::k_vorn_version;
   read_command_line(st);
   set_up_keys(st);
   video.clear_screen();
   video.show_cursor(false);
   for (const std::string& line : banner_lines(st)) print_line(video, line);
-  if ((st.platform.equipment_byte() & k_initial_mode_bits) == k_initial_mode_bits) {
+  if (platform::started_monochrome(st.platform.equipment_byte())) {
     // Still the 80-column text screen the program found: setting a mode
     // would only clear the message.
     print_line(video, "V O R N  requires a Color Graphics Adaptor.  Sorry.");

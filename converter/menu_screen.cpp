@@ -176,7 +176,7 @@ void show_message(State& st) {
   blank_message_row(st, k_message_top + 1);
   video.print("Press RETURN to continue ...");
   flush_keys(st);
-  while (!poll_key(st).is(k_carriage_return) && st.stop_request == 0) {
+  while (!poll_key(st).is(platform::chars::enter) && st.stop_request == 0) {
   }
   if (st.stop_request > 0) exit_program(st);
   blank_message_row(st, k_message_top);

@@ -17,8 +17,6 @@ namespace converter {
 inline constexpr uint8_t k_announce_prefix = 255;
 inline constexpr uint8_t k_extend_prefix = 128;
 inline constexpr int k_extend_offset = 27;
-inline constexpr uint8_t k_carriage_return = 13;
-inline constexpr uint8_t k_backspace = 8;
 
 // The key code for a key read from the BIOS, with the prefix rules: `next`
 // waits for the key a prefix belongs to and gives nothing when the wait was

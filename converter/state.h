@@ -11,6 +11,7 @@
 
 #include "engine/display/engine.h"
 #include "engine/platform/platform.h"
+#include "version.h"
 #include "viewer/key_code.h"
 
 namespace converter {
@@ -99,7 +100,7 @@ struct State {
   bool squeezed() const { return sizing == "S"; }
 
   // ---- The interactive converter: menu, file fields, options, help, view ----
-  std::string version = "1.00";
+  std::string version = build::k_vorn_version;
   int options_only = 0;      // 1 while the key loop serves the information screen
   int action_requested = 0;  // set by F2, F3, F4; cleared when their check fails
   int refresh_needed = 0;    // a message was acknowledged: draw the menu again

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "version.h"
+
 namespace viewer {
 namespace {
 
@@ -17,7 +19,8 @@ std::string centred(std::string_view text) {
 
 std::vector<std::string> make_banner() {
   std::vector<std::string> lines;
-  lines.push_back(padded("L.U.X.O -- Paintex Image Viewer -- Version 2.1"));
+  lines.push_back(
+      padded(std::string("L.U.X.O -- Paintex Image Viewer -- Version ") + build::k_luxo_version));
   lines.push_back(centred("Copyright (C) Hollow Oak Software Works"));
   lines.push_back(centred("All Rights Reserved"));
   lines.push_back(padded(""));

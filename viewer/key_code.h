@@ -1,8 +1,11 @@
 // A key as the programs' poll_key delivers it: nothing, one byte for an
-// ordinary key, or the byte 0 and a scan code for an extended key.
+// ordinary key, or the byte 0 and a scan code for an extended key. The
+// bytes and scan codes are named in engine/platform/pc_keys.h.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/platform/pc_keys.h"
 
 namespace viewer {
 
@@ -34,8 +37,5 @@ class KeyCode {
   uint8_t first_ = 0;
   uint8_t second_ = 0;
 };
-
-inline constexpr uint8_t k_return = 13;
-inline constexpr uint8_t k_escape = 27;
 
 }  // namespace viewer

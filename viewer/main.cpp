@@ -5,6 +5,7 @@
 
 #include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
+#include "version.h"
 #include "viewer/export.h"
 #include "viewer/state.h"
 #include "viewer/viewer.h"
@@ -40,7 +41,7 @@ const platform::ProgramOption* find_option(const platform::Platform& pf, const s
 int main(int argc, char** argv) {
   platform::ProgramInfo info;
   info.name = "luxo";
-  info.version = "2.1";
+  info.version = build::k_luxo_version;
   info.summary = "views 576 x 720 picture files";
   info.usage = k_usage;
   info.options = {{"export", true}, {"force", false}};

@@ -94,7 +94,7 @@ std::optional<KeyCode> ViewLoop::wait() {
 // dispatched anew. Returns the end of the view, if any.
 std::optional<ViewEnd> ViewLoop::pass_help(KeyCode& key) {
   while (true) {
-    if (key.is(k_escape) || key.is(k_return)) return ViewEnd::leave;
+    if (key.is(platform::chars::escape) || key.is(platform::chars::enter)) return ViewEnd::leave;
     if (key.is('R')) return ViewEnd::reload_requested;
     if (!key.is_scan(scan::f1) && !key.is_scan(scan::f8)) return std::nullopt;
     if (colour_active()) {

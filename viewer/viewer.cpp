@@ -9,9 +9,6 @@
 namespace viewer {
 namespace {
 
-// Equipment byte bits 4 and 5: the initial video mode; both set is 80 x 25
-// monochrome.
-constexpr uint8_t k_initial_mode_bits = 0x30;
 constexpr int k_refused_status = 1;
 
 void start_up(State& state) {
@@ -23,7 +20,7 @@ void start_up(State& state) {
   }
   state.keys.flush_keys();
   state.keys.wait_key();
-  if ((state.platform.equipment_byte() & k_initial_mode_bits) == k_initial_mode_bits) {
+  if (platform::started_monochrome(state.platform.equipment_byte())) {
     video.print("L.U.X.O. requires a Color Graphics Adaptor.  Sorry.");
     video.new_line();
     // The screen is still the 80-column text screen the program found, so
@@ -42,7 +39,7 @@ void exit_question(State& state) {
   video.clear_screen();
   video.print("RETURN to Exit, any other to get back to prompt: ");
   state.keys.flush_keys();
-  if (state.keys.wait_key().is(k_return)) {
+  if (state.keys.wait_key().is(platform::chars::enter)) {
     video.clear_screen();
     state.platform.end_program(0);
   }

@@ -63,15 +63,15 @@ constexpr std::string_view k_letter_row3 = "ZXCVBNM";     // 44..50
 
 Key character_key(uint8_t ch) {
   switch (ch) {
-    case 13:
+    case chars::enter:
       return k_enter;
-    case 27:
+    case chars::escape:
       return k_escape;
-    case 8:
+    case chars::backspace:
       return k_backspace;
-    case 9:
+    case chars::tab:
       return k_tab;
-    case 32:
+    case chars::space:
       return k_space;
     default:
       break;

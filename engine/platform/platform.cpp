@@ -156,8 +156,8 @@ std::string Platform::read_line(std::string_view prompt, Echo echo, std::size_t 
   while (true) {
     const auto key = poll_key();
     if (!key) continue;
-    if (key->ch == 13) break;
-    if (key->ch == 8) {
+    if (key->ch == chars::enter) break;
+    if (key->ch == chars::backspace) {
       if (line.empty()) continue;
       line.pop_back();
       int row = video_.cursor_row();

@@ -20,8 +20,17 @@
 
 namespace platform {
 
+// Bits 4 and 5 of the BIOS equipment byte: the video mode the machine
+// started in.
+inline constexpr uint8_t k_equipment_initial_mode = 0x30;
 inline constexpr uint8_t k_equipment_colour = 0x20;  // initial mode 80 x 25 colour
 inline constexpr uint8_t k_equipment_mono = 0x30;    // initial mode 80 x 25 monochrome
+
+// The adapter test of both programs: true when the equipment byte says the
+// machine started in monochrome mode, which has no graphics.
+inline bool started_monochrome(uint8_t equipment) {
+  return (equipment & k_equipment_initial_mode) == k_equipment_mono;
+}
 
 enum class Echo { plain, masked };
 

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   while (true) {
     const auto key = pf->poll_key();
     if (!key) continue;
-    if (key->ch == 27) break;
+    if (key->ch == platform::chars::escape) break;
     switch (key->ch) {
       case 'g':  // two-colour screen with a line and a word
         video.set_two_colour_mode();

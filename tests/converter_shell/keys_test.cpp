@@ -10,6 +10,7 @@ namespace {
 
 using platform::Key;
 using viewer::KeyCode;
+namespace scan = platform::scan;
 
 struct KeyCase {
   const char* name;
@@ -22,20 +23,20 @@ TEST(ConverterKeys, PrefixBytesAndLetters) {
   const KeyCase cases[] = {
       {"letter upper-cased", {{'a', 30}}, KeyCode::character('A'), 1},
       {"other bytes unchanged", {{'7', 8}}, KeyCode::character('7'), 1},
-      {"extended key", {platform::extended_key(63)}, KeyCode::extended(63), 1},
+      {"extended key", {platform::extended_key(scan::f5)}, KeyCode::extended(scan::f5), 1},
       {"255 announces the next key", {{255, 0}, {'q', 16}}, KeyCode::character('Q'), 2},
       {"255 before an extended key",
-       {{255, 0}, platform::extended_key(64)},
-       KeyCode::extended(64),
+       {{255, 0}, platform::extended_key(scan::f6)},
+       KeyCode::extended(scan::f6),
        2},
       {"255 twice", {{255, 0}, {255, 0}, {'x', 45}}, KeyCode::character('X'), 3},
-      {"128 and '(' make F9", {{128, 0}, {'(', 0}}, KeyCode::extended(67), 2},
-      {"128 and '$' make F5", {{128, 0}, {'$', 0}}, KeyCode::extended(63), 2},
+      {"128 and '(' make F9", {{128, 0}, {'(', 0}}, KeyCode::extended(scan::f9), 2},
+      {"128 and '$' make F5", {{128, 0}, {'$', 0}}, KeyCode::extended(scan::f5), 2},
       {"128 keeps an extended key",
-       {{128, 0}, platform::extended_key(65)},
-       KeyCode::extended(65),
+       {{128, 0}, platform::extended_key(scan::f7)},
+       KeyCode::extended(scan::f7),
        2},
-      {"255 then 128 then ')'", {{255, 0}, {128, 0}, {')', 0}}, KeyCode::extended(68), 3},
+      {"255 then 128 then ')'", {{255, 0}, {128, 0}, {')', 0}}, KeyCode::extended(scan::f10), 3},
       {"prefix whose key never comes", {{128, 0}}, KeyCode(), 1},
   };
   for (const KeyCase& c : cases) {

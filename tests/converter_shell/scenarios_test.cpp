@@ -42,5 +42,12 @@ TEST_P(ShellScenario, Runs) {
 INSTANTIATE_TEST_SUITE_P(Vorn, ShellScenario, ::testing::ValuesIn(all_scenarios()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --version shows the version that the banner and the menu show.
+TEST(VornCli, VersionIsTheConfiguredOne) {
+  const auto run = test_support::run_program(VORN_BINARY, {"--version"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "vorn 1.00\n");
+}
+
 }  // namespace
 }  // namespace shell_test

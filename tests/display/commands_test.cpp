@@ -29,11 +29,22 @@ class CommandTest : public ::testing::Test {
 
 TEST_F(CommandTest, KeysThatAreNotCommandsChangeNothing) {
   const std::pair<uint8_t, uint8_t> keys[] = {
-      {1, 'C'}, {1, 'a'}, {1, 'h'}, {1, 'z'}, {1, 'R'}, {1, 0}, {1, 72 + 128},
-      {0, 59},  {0, 82},  {0, 83},  {0, 119}, {0, 32},  {0, 0},
+      {1, 'C'},
+      {1, 'a'},
+      {1, 'h'},
+      {1, 'z'},
+      {1, 'R'},
+      {1, 0},
+      {1, 'H' + 128},
+      {0, scan::f1},
+      {0, scan::ins},
+      {0, scan::del},
+      {0, scan::ctrl_home},
+      {0, scan::alt_d},
+      {0, 0},
   };
   rig.keys("VS");
-  rig.extended(k_down);
+  rig.extended(scan::down);
   const Bytes bitmap_before(rig.bitmap->bytes.begin() + 256, rig.bitmap->bytes.end());
   const auto video_before = *rig.video;
   for (auto [kind, value] : keys) {
@@ -49,9 +60,9 @@ TEST_F(CommandTest, KeysThatAreNotCommandsChangeNothing) {
 }
 
 TEST_F(CommandTest, KeyKindDecidesTheTable) {
-  EXPECT_EQ(rig.extended(72), k_status_done);  // Up
+  EXPECT_EQ(rig.extended(scan::up), k_status_done);
   EXPECT_EQ(rig.view().mode, k_mode_normal);
-  EXPECT_EQ(rig.key(72), k_status_done);  // "H"
+  EXPECT_EQ(rig.key(scan::up), k_status_done);  // the same byte as a character: "H"
   EXPECT_EQ(rig.view().mode, k_mode_enhanced_wide);
   EXPECT_EQ(rig.command(7, 'N'), k_status_done);  // any non-zero kind is a character
   EXPECT_EQ(rig.view().mode, k_mode_normal);
@@ -102,26 +113,26 @@ struct ScrollCase {
 
 TEST_F(CommandTest, VerticalKeysKeepTheViewInThePicture) {
   const ScrollCase cases[] = {
-      {"Up from 1 stays", 0, 1, k_up, 1},
-      {"Up", 0, 101, k_up, 99},
-      {"PgUp near the top", 0, 11, k_pgup, 1},
-      {"PgUp", 2, 101, k_pgup, 81},
-      {"Down", 0, 1, k_down, 3},
-      {"Down to rows - 1", 0, 717, k_down, 719},
-      {"Down past the end is End", 0, 719, k_down, 521},
-      {"Down past the end in half mode", 3, 719, k_down, 321},
-      {"PgDn", 0, 1, k_pgdn, 21},
-      {"PgDn to 719", 0, 699, k_pgdn, 719},
-      {"PgDn near the bottom, normal", 0, 701, k_pgdn, 521},
-      {"PgDn near the bottom, half-vertical", 2, 701, k_pgdn, 321},
-      {"PgDn near the bottom, Smart", 3, 701, k_pgdn, 321},
-      {"PgDn near the bottom, colorization", 6, 711, k_pgdn, 321},
-      {"PgDn near the bottom, double-wide", 5, 711, k_pgdn, 521},
-      {"Home", 2, 601, k_home, 1},
-      {"End, normal", 0, 1, k_end, 521},
-      {"End, enhanced double-wide", 1, 1, k_end, 521},
-      {"End, half-vertical", 2, 1, k_end, 321},
-      {"End, from below the last screen", 0, 719, k_end, 521},
+      {"Up from 1 stays", 0, 1, scan::up, 1},
+      {"Up", 0, 101, scan::up, 99},
+      {"PgUp near the top", 0, 11, scan::page_up, 1},
+      {"PgUp", 2, 101, scan::page_up, 81},
+      {"Down", 0, 1, scan::down, 3},
+      {"Down to rows - 1", 0, 717, scan::down, 719},
+      {"Down past the end is End", 0, 719, scan::down, 521},
+      {"Down past the end in half mode", 3, 719, scan::down, 321},
+      {"PgDn", 0, 1, scan::page_down, 21},
+      {"PgDn to 719", 0, 699, scan::page_down, 719},
+      {"PgDn near the bottom, normal", 0, 701, scan::page_down, 521},
+      {"PgDn near the bottom, half-vertical", 2, 701, scan::page_down, 321},
+      {"PgDn near the bottom, Smart", 3, 701, scan::page_down, 321},
+      {"PgDn near the bottom, colorization", 6, 711, scan::page_down, 321},
+      {"PgDn near the bottom, double-wide", 5, 711, scan::page_down, 521},
+      {"Home", 2, 601, scan::home, 1},
+      {"End, normal", 0, 1, scan::end, 521},
+      {"End, enhanced double-wide", 1, 1, scan::end, 521},
+      {"End, half-vertical", 2, 1, scan::end, 321},
+      {"End, from below the last screen", 0, 719, scan::end, 521},
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,15 +144,15 @@ TEST_F(CommandTest, VerticalKeysKeepTheViewInThePicture) {
 
 TEST_F(CommandTest, HorizontalKeysWrapAroundTheRow) {
   const ScrollCase cases[] = {
-      {"Right", 0, 0, k_right, 2},
-      {"Right from 70 wraps to 0", 0, 70, k_right, 0},
-      {"Left from 0 wraps to 70", 0, 0, k_left, 70},
-      {"Left", 0, 34, k_left, 32},
-      {"Ctrl-Left", 5, 34, k_ctrl_left, 0},
-      {"Ctrl-Right, normal: the whole row", 0, 10, k_ctrl_right, 0},
-      {"Ctrl-Right, original double-wide: the right half", 5, 0, k_ctrl_right, 32},
-      {"Ctrl-Right, enhanced double-wide", 1, 0, k_ctrl_right, 32},
-      {"Ctrl-Right, Smart", 3, 8, k_ctrl_right, 0},
+      {"Right", 0, 0, scan::right, 2},
+      {"Right from 70 wraps to 0", 0, 70, scan::right, 0},
+      {"Left from 0 wraps to 70", 0, 0, scan::left, 70},
+      {"Left", 0, 34, scan::left, 32},
+      {"Ctrl-Left", 5, 34, scan::ctrl_left, 0},
+      {"Ctrl-Right, normal: the whole row", 0, 10, scan::ctrl_right, 0},
+      {"Ctrl-Right, original double-wide: the right half", 5, 0, scan::ctrl_right, 32},
+      {"Ctrl-Right, enhanced double-wide", 1, 0, scan::ctrl_right, 32},
+      {"Ctrl-Right, Smart", 3, 8, scan::ctrl_right, 0},
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,10 +165,10 @@ TEST_F(CommandTest, HorizontalKeysWrapAroundTheRow) {
 TEST_F(CommandTest, LandscapeLimits) {
   rig.key('L');
   const ScrollCase cases[] = {
-      {"End", 0, 1, k_end, 377},
-      {"End, half", 2, 1, k_end, 177},
-      {"PgDn past the end", 0, 570, k_pgdn, 377},
-      {"Down to rows - 1", 0, 573, k_down, 575},
+      {"End", 0, 1, scan::end, 377},
+      {"End, half", 2, 1, scan::end, 177},
+      {"PgDn past the end", 0, 570, scan::page_down, 377},
+      {"Down to rows - 1", 0, 573, scan::down, 575},
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,10 +177,10 @@ TEST_F(CommandTest, LandscapeLimits) {
     EXPECT_EQ(rig.view().top_row, c.expected);
   }
   const ScrollCase sideways[] = {
-      {"Left from 0 wraps to 88", 0, 0, k_left, 88},
-      {"Right from 88 wraps", 0, 88, k_right, 0},
-      {"Ctrl-Right, normal", 0, 0, k_ctrl_right, 10},
-      {"Ctrl-Right, wide", 1, 0, k_ctrl_right, 50},
+      {"Left from 0 wraps to 88", 0, 0, scan::left, 88},
+      {"Right from 88 wraps", 0, 88, scan::right, 0},
+      {"Ctrl-Right, normal", 0, 0, scan::ctrl_right, 10},
+      {"Ctrl-Right, wide", 1, 0, scan::ctrl_right, 50},
   };
   for (const ScrollCase& c : sideways) {
     SCOPED_TRACE(c.name);
@@ -188,7 +199,7 @@ TEST(CommandWithoutPicture, IsRefusedLikeAnUnknownKey) {
     SCOPED_TRACE(key);
     EXPECT_EQ(rig.key(key), k_status_not_a_command);
   }
-  EXPECT_EQ(rig.extended(k_right), k_status_not_a_command);
+  EXPECT_EQ(rig.extended(scan::right), k_status_not_a_command);
   EXPECT_TRUE(
       std::all_of(rig.video->begin(), rig.video->end(), [](uint8_t b) { return b == 0x42; }));
   EXPECT_TRUE(std::all_of(rig.bitmap->bytes.begin() + 7, rig.bitmap->bytes.end(),

@@ -12,6 +12,7 @@
 #include "engine/display/engine.h"
 #include "engine/display/layout.h"
 #include "engine/display/view_state.h"
+#include "engine/platform/pc_keys.h"
 #include "engine/platform/video.h"
 
 namespace engine::test {
@@ -22,18 +23,7 @@ inline constexpr int k_rows = layout::k_portrait_rows;
 inline constexpr int k_row_bytes = layout::k_portrait_row_bytes;
 
 // Extended keys by scan code.
-enum Scan : uint8_t {
-  k_home = 71,
-  k_up = 72,
-  k_pgup = 73,
-  k_left = 75,
-  k_right = 77,
-  k_end = 79,
-  k_down = 80,
-  k_pgdn = 81,
-  k_ctrl_left = 115,
-  k_ctrl_right = 116,
-};
+namespace scan = platform::scan;
 
 class EngineRig {
  public:

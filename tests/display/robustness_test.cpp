@@ -22,7 +22,10 @@ struct Random {
 };
 
 const uint8_t k_characters[] = {'H', 'T', 'V', 'S', 'P', 'N', 'D', 'I', 'M', 'L', 'Z', 'C', 'a'};
-const uint8_t k_scan_codes[] = {72, 80, 73, 81, 71, 79, 75, 77, 115, 116, 59};
+const uint8_t k_scan_codes[] = {
+    scan::up,   scan::down,  scan::page_up,   scan::page_down,  scan::home, scan::end,
+    scan::left, scan::right, scan::ctrl_left, scan::ctrl_right, scan::f1,
+};
 
 void expect_invariants(const EngineRig& rig) {
   const ViewState v = rig.view();

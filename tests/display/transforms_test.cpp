@@ -171,11 +171,11 @@ TEST(LandscapeCorners, TopCornersOfThePortrait) {
 
 TEST_F(TransformTest, EachOrientationKeepsItsOwnState) {
   rig.keys("V");
-  rig.extended(k_pgdn);
+  rig.extended(scan::page_down);
   rig.keys("L");  // landscape: normal at 377
   rig.keys("V");
-  rig.extended(k_home);
-  rig.extended(k_right);
+  rig.extended(scan::home);
+  rig.extended(scan::right);
   rig.keys("L");  // portrait: half-vertical at 21
   EXPECT_EQ(rig.view().mode, k_mode_half_vertical);
   EXPECT_EQ(rig.view().top_row, 21);
@@ -233,8 +233,8 @@ TEST_F(TransformTest, SmoothingRebuildsTheLandscapeViewAsItWasShown) {
     SCOPED_TRACE(keys);
     rig.load(file, k_request_load);
     rig.keys(keys);
-    rig.extended(k_pgup);
-    rig.extended(k_right);
+    rig.extended(scan::page_up);
+    rig.extended(scan::right);
     ASSERT_EQ(rig.flag(k_landscape_shown), 1);
     const ViewState shown = rig.view();
     const Bytes portrait_before = portrait();

@@ -13,11 +13,12 @@ TEST(KeyScript, GoodScripts) {
       {"", {}},
       {"  Enter\tesc\n", {k_enter, k_escape}},
       {"F1 f10 Alt-D ctrl-home",
-       {extended_key(59), extended_key(68), extended_key(32), extended_key(119)}},
+       {extended_key(scan::f1), extended_key(scan::f10), extended_key(scan::alt_d),
+        extended_key(scan::ctrl_home)}},
       {"x 7 \\", {character_key('x'), character_key('7'), character_key('\\')}},
       {"\"a b\"", {character_key('a'), character_key(' '), character_key('b')}},
       {"\"\\\"\\\\\"", {character_key('"'), character_key('\\')}},
-      {"Snap Delay:250 F9", {SnapItem{}, DelayItem{250}, extended_key(67)}},
+      {"Snap Delay:250 F9", {SnapItem{}, DelayItem{250}, extended_key(scan::f9)}},
       {"\xC3\x87", {character_key(128)}},  // U+00C7 is byte 128
   };
   for (const auto& c : cases) {

@@ -109,5 +109,21 @@ TEST(PlatformMachine, EquipmentByteAndBeeps) {
   EXPECT_EQ(pf->beeps(), 2);
 }
 
+TEST(PlatformMachine, AdapterTestLooksOnlyAtTheInitialModeBits) {
+  const struct {
+    uint8_t equipment;
+    bool monochrome;
+  } cases[] = {
+      {0x30, true},  {0x3F, true},  {0xF1, true},  // 80 x 25 monochrome, other bits anything
+      {0x20, false}, {0x10, false}, {0x00, false}, {0xEF, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.equipment));
+    EXPECT_EQ(started_monochrome(c.equipment), c.monochrome);
+  }
+  EXPECT_TRUE(started_monochrome(make_platform({}, true)->equipment_byte()));
+  EXPECT_FALSE(started_monochrome(make_platform({})->equipment_byte()));
+}
+
 }  // namespace
 }  // namespace platform

@@ -527,6 +527,13 @@ const Scenario k_scenarios[] = {
      {"LUXO_DUMP_CODE=Secret"}},
 };
 
+// --version shows the version that the banner shows.
+TEST(LuxoCli, VersionIsTheConfiguredOne) {
+  const auto run = test_support::run_program(LUXO_BINARY, {"--version"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "luxo 2.1\n");
+}
+
 // The batch run: no screen, a picture file in, an image file out.
 TEST(LuxoExport, WritesTheImageAndNeverReplacesOneUnasked) {
   test_support::TempDir dir;

@@ -19,7 +19,8 @@ KeyCode FakeKeys::poll_key() {
   gap_ = true;
   if (next_ < keys_.size()) return keys_[next_++];
   if (extra_++ == 0) ADD_FAILURE() << "the keys were used up";
-  return extra_ % 2 ? KeyCode::extended(platform::scan::ctrl_home) : KeyCode::character(27);
+  return extra_ % 2 ? KeyCode::extended(platform::scan::ctrl_home)
+                    : KeyCode::character(platform::chars::escape);
 }
 
 std::vector<KeyCode> keys_from(const std::string& text) {
@@ -32,8 +33,8 @@ std::vector<KeyCode> keys_from(const std::string& text) {
       {"Del", KeyCode::extended(scan::del)},
       {"Alt-D", KeyCode::extended(scan::alt_d)},
       {"Ctrl-Home", KeyCode::extended(scan::ctrl_home)},
-      {"Esc", KeyCode::character(27)},
-      {"Enter", KeyCode::character(13)},
+      {"Esc", KeyCode::character(platform::chars::escape)},
+      {"Enter", KeyCode::character(platform::chars::enter)},
       {"Down", KeyCode::extended(scan::down)},
   };
   std::vector<KeyCode> keys;

@@ -7,17 +7,6 @@
 namespace platform::sdl {
 namespace {
 
-// Scan codes of F1 to F10 alone and with Shift, Ctrl and Alt.
-constexpr uint8_t k_function_base = scan::f1;
-constexpr uint8_t k_shift_function_base = 84;
-constexpr uint8_t k_ctrl_function_base = 94;
-constexpr uint8_t k_alt_function_base = 104;
-
-// Alt with 1 to 9 and 0, then Alt with - and =.
-constexpr uint8_t k_alt_digit_base = 120;
-constexpr uint8_t k_alt_minus = 130;
-constexpr uint8_t k_alt_equals = 131;
-
 // The cursor block: the key alone and with Ctrl. The BIOS has no Ctrl form
 // of Up, Down, Ins and Del; those keys then arrive as they are.
 struct CursorKey {
@@ -30,12 +19,12 @@ struct CursorKey {
 constexpr std::array<CursorKey, 10> k_cursor_keys = {{
     {SDLK_HOME, SDLK_KP_7, scan::home, scan::ctrl_home},
     {SDLK_UP, SDLK_KP_8, scan::up, scan::up},
-    {SDLK_PAGEUP, SDLK_KP_9, scan::page_up, 132},
+    {SDLK_PAGEUP, SDLK_KP_9, scan::page_up, scan::ctrl_page_up},
     {SDLK_LEFT, SDLK_KP_4, scan::left, scan::ctrl_left},
     {SDLK_RIGHT, SDLK_KP_6, scan::right, scan::ctrl_right},
-    {SDLK_END, SDLK_KP_1, scan::end, 117},
+    {SDLK_END, SDLK_KP_1, scan::end, scan::ctrl_end},
     {SDLK_DOWN, SDLK_KP_2, scan::down, scan::down},
-    {SDLK_PAGEDOWN, SDLK_KP_3, scan::page_down, 118},
+    {SDLK_PAGEDOWN, SDLK_KP_3, scan::page_down, scan::ctrl_page_down},
     {SDLK_INSERT, SDLK_KP_0, scan::ins, scan::ins},
     {SDLK_DELETE, SDLK_KP_PERIOD, scan::del, scan::del},
 }};
@@ -54,10 +43,10 @@ Modifiers modifiers(Uint16 mod) {
 std::optional<Key> function_key(SDL_Keycode sym, const Modifiers& m) {
   if (sym < SDLK_F1 || sym > SDLK_F10) return std::nullopt;
   const int n = static_cast<int>(sym - SDLK_F1);
-  const uint8_t base = m.alt     ? k_alt_function_base
-                       : m.ctrl  ? k_ctrl_function_base
-                       : m.shift ? k_shift_function_base
-                                 : k_function_base;
+  const uint8_t base = m.alt     ? scan::alt_f1
+                       : m.ctrl  ? scan::ctrl_f1
+                       : m.shift ? scan::shift_f1
+                                 : scan::f1;
   return extended_key(static_cast<uint8_t>(base + n));
 }
 
@@ -77,13 +66,13 @@ std::optional<Key> control_key(SDL_Keycode sym, const Modifiers& m) {
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return m.ctrl ? Key{10, k_enter.scan} : k_enter;
+      return m.ctrl ? Key{chars::ctrl_enter, scan::enter} : k_enter;
     case SDLK_ESCAPE:
       return k_escape;
     case SDLK_BACKSPACE:
-      return m.ctrl ? Key{127, k_backspace.scan} : k_backspace;
+      return m.ctrl ? Key{chars::ctrl_backspace, scan::backspace} : k_backspace;
     case SDLK_TAB:
-      return m.shift ? extended_key(k_tab.scan) : k_tab;
+      return m.shift ? extended_key(scan::tab) : k_tab;
     case SDLK_SPACE:
       return (m.ctrl || m.alt) ? std::optional<Key>(k_space) : std::nullopt;
     default:
@@ -99,10 +88,10 @@ KeyDown combination_key(SDL_Keycode sym, const Modifiers& m) {
   if (m.alt && !m.ctrl) {
     if (letter) return {extended_key(character_key(ch).scan), false};
     if (sym >= SDLK_1 && sym <= SDLK_9)
-      return {extended_key(static_cast<uint8_t>(k_alt_digit_base + (sym - SDLK_1))), false};
-    if (sym == SDLK_0) return {extended_key(k_alt_digit_base + 9), false};
-    if (sym == SDLK_MINUS) return {extended_key(k_alt_minus), false};
-    if (sym == SDLK_EQUALS) return {extended_key(k_alt_equals), false};
+      return {extended_key(static_cast<uint8_t>(scan::alt_1 + (sym - SDLK_1))), false};
+    if (sym == SDLK_0) return {extended_key(scan::alt_1 + 9), false};
+    if (sym == SDLK_MINUS) return {extended_key(scan::alt_minus), false};
+    if (sym == SDLK_EQUALS) return {extended_key(scan::alt_equals), false};
   }
   if (m.ctrl && !m.alt && letter) {
     return {Key{static_cast<uint8_t>(ch - 'a' + 1), character_key(ch).scan}, false};

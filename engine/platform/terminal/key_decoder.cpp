@@ -112,7 +112,7 @@ Decoded decode_control(uint8_t byte) {
     case 13:
       return key_of(k_enter, 1);
     case 10:  // Ctrl-Enter on the PC
-      return key_of(Key{10, k_enter.scan}, 1);
+      return key_of(Key{chars::ctrl_enter, scan::enter}, 1);
     case 0:
       return ignored(1);
     default:
