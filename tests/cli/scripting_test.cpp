@@ -45,6 +45,27 @@ TEST(Scripting, TypesALineAndSnapsWhenTheProgramWaits) {
   EXPECT_EQ(read_bytes(run->snap("0001", ".vram")).size(), 16384u);
 }
 
+// A named snapshot is taken at the same wait as a numbered one next to it,
+// and takes no number: the numbered ones count on as if it were not there.
+TEST(Scripting, NamedSnapshotsBesideNumberedOnes) {
+  auto run = run_probe("\"bob\" Enter Snap:hello Snap x Snap:after-x Snap Esc");
+  EXPECT_EQ(run->result.status, 3) << run->result.err;
+  for (const char* ext : {".txt", ".vram", ".png"}) {
+    SCOPED_TRACE(ext);
+    EXPECT_TRUE(std::filesystem::exists(run->snap("hello", ext)));
+    EXPECT_EQ(read_bytes(run->snap("hello", ext)), read_bytes(run->snap("0001", ext)));
+    EXPECT_EQ(read_bytes(run->snap("after-x", ext)), read_bytes(run->snap("0002", ext)));
+  }
+  const auto hello = snapshot_lines(run->snap("hello"));
+  ASSERT_EQ(hello.size(), 26u);
+  EXPECT_EQ(hello[3], "Hello, bob");
+  EXPECT_EQ(hello[4], "");
+  const auto after = snapshot_lines(run->snap("after-x"));
+  ASSERT_EQ(after.size(), 26u);
+  EXPECT_EQ(after[4], "<x>");
+  EXPECT_FALSE(std::filesystem::exists(run->snap("0003")));
+}
+
 TEST(Scripting, EndsWithStatusZeroWhenTheScriptIsUsedUp) {
   auto run = run_probe("\"al\" Enter q");
   EXPECT_EQ(run->result.status, 0);
@@ -108,6 +129,8 @@ TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {
       {{"--keys=Enter Fx"}, "token 2 \"Fx\" is not a key"},
       {{"--keys=\"open"}, "has no closing quote"},
       {{"--keys=Delay:x"}, "needs a whole number"},
+      {{"--keys=Snap:final"}, "token 1 \"Snap:final\" uses the name of the final snapshot"},
+      {{"--keys=Snap:a Snap:a"}, "token 2 \"Snap:a\" repeats the snapshot name a"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--display=paper"}, "unknown display"},
       {{"--snap-dir=" + (dir.path() / "file" / "sub").string()}, "snapshot folder"},
