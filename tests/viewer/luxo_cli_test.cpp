@@ -38,12 +38,16 @@ Bytes sample(const std::string& name) {
 }
 
 // What the engine shows and holds for a picture after a load and some
-// commands, worked out in this process, to compare with the program's.
+// commands, worked out by the same engine in this process. Checks against it
+// test the plumbing of the program: the file it reads, the keys and screen
+// kinds it sends, the screen and the dump it shows. What the engine draws is
+// checked on its own in tests/display, and against netpbm below.
 struct EngineResult {
   Bytes memory;
   Bytes bitmap;
 };
-EngineResult run_engine(const Bytes& file, const std::vector<std::pair<KeyCode, uint8_t>>& keys) {
+EngineResult engine_in_this_process(const Bytes& file,
+                                    const std::vector<std::pair<KeyCode, uint8_t>>& keys) {
   auto buffers = std::make_unique<LoadedBuffers>();
   std::copy_n(file.begin(), std::min(file.size(), engine::k_buffer_bytes),
               buffers->file_buffer.data());
@@ -171,8 +175,39 @@ const KeyCode k_page_down = KeyCode::extended(platform::scan::page_down);
 constexpr uint8_t k_two = layout::k_screen_two_colour;
 constexpr uint8_t k_four = layout::k_screen_four_colour;
 
+// The engine's screen for RINGS.MAC after the keys (plumbing checks).
 Bytes rings_vram(std::vector<std::pair<KeyCode, uint8_t>> keys = {}) {
-  return run_engine(sample("RINGS.MAC"), keys).memory;
+  return engine_in_this_process(sample("RINGS.MAC"), keys).memory;
+}
+
+bool have_tool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What a netpbm command writes for a file; empty when it fails.
+Bytes netpbm(const std::string& command, const fs::path& input) {
+  const test_support::TempDir dir;
+  const std::string line =
+      command + " '" + input.string() + "' > '" + dir.file("out") + "' 2>/dev/null";
+  if (std::system(line.c_str()) != 0) return {};
+  return read_bytes(dir.file("out"));
+}
+
+// The first screen of a sample in the normal view, worked out from netpbm's
+// reading of the file: picture rows 1 to 200 on the 200 lines, each lit
+// where the paper is white, between 4 dark bytes on either side; nothing
+// in the bytes past the 100 lines of each bank. Empty without netpbm.
+Bytes first_screen_by_netpbm(const std::string& name) {
+  const Bytes pbm = netpbm("macptopbm -extraskip 128", fs::path(SAMPLES_DIR) / name);
+  const std::string header = "P4\n576 720\n";
+  if (pbm.size() != header.size() + 720 * 72) return {};
+  Bytes screen(platform::k_video_bytes, 0);
+  for (int y = 0; y < 200; ++y) {
+    const std::size_t line = static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80);
+    for (int x = 0; x < 72; ++x)
+      screen[line + 4 + x] = static_cast<uint8_t>(~pbm[header.size() + y * 72 + x]);
+  }
+  return screen;
 }
 
 // The dumped stretch of the bitmap buffer: blocks 1 to blocks.
@@ -189,6 +224,8 @@ void expect_text_rows_from(const LuxoRun& run, const std::string& snap, int firs
   }
 }
 
+const std::string k_help_title = "---------------- F1/F8 Help Menu -----------------";
+
 const std::string k_instruction =
     "RETURN exits; Drive &/or Directory &/or File Spec changes File Display, or";
 const std::string k_prompt = "Enter filename (.MAC used if no extension):";
@@ -203,6 +240,14 @@ const Scenario k_scenarios[] = {
     // Start-up: the banner, any key, the adapter test; the exit question.
     {"BannerThenAnyKeyStarts", "Snap:banner R Snap:list Enter Snap:exit-question Enter", samples,
      [](const LuxoRun& run) {
+       // The banner's fixed lines and its blank ones, then nothing below.
+       const std::string title = run.row("banner", 1);
+       EXPECT_EQ(title.rfind("L.U.X.O -- ", 0), 0u) << title;
+       EXPECT_TRUE(title.ends_with(" -- Version 2.1")) << title;
+       for (int blank : {4, 9, 17, 19, 21}) EXPECT_EQ(run.row("banner", blank), "") << blank;
+       EXPECT_EQ(run.row("banner", 18), "====>  During Image Display, F1 key = Help  <====");
+       EXPECT_EQ(run.row("banner", 20), "Press any key to begin ...");
+       // Plumbing: every line of the banner module, in order.
        std::vector<std::string> banner;
        for (const std::string& line : banner_lines()) banner.push_back(rtrim(line));
        expect_text_rows_from(run, "banner", 1, banner);
@@ -365,14 +410,18 @@ const Scenario k_scenarios[] = {
      [](const LuxoRun& run) {
        EXPECT_EQ(run.screen("picture"), "two-colour beeps=0");
        EXPECT_EQ(run.vram("picture"), rings_vram());
+       const Bytes by_netpbm = first_screen_by_netpbm("RINGS.MAC");
+       if (!by_netpbm.empty()) {
+         EXPECT_EQ(run.vram("picture"), by_netpbm);
+       }
      }},
     {"SecondPictureAndAPictureInADirectory",
      k_rings + "Esc " + type("waves") + "Snap:waves Enter " + type("pics\\") + type("greys") +
          "Snap:greys",
      samples,
      [](const LuxoRun& run) {
-       EXPECT_EQ(run.vram("waves"), run_engine(sample("WAVES.MAC"), {}).memory);
-       EXPECT_EQ(run.vram("greys"), run_engine(sample("GREYS.MAC"), {}).memory);
+       EXPECT_EQ(run.vram("waves"), engine_in_this_process(sample("WAVES.MAC"), {}).memory);
+       EXPECT_EQ(run.vram("greys"), engine_in_this_process(sample("GREYS.MAC"), {}).memory);
      }},
     {"CommandsReachTheEngine", k_rings + "Down Snap:down PgDn Snap:page-down", samples,
      [](const LuxoRun& run) {
@@ -423,7 +472,7 @@ const Scenario k_scenarios[] = {
      [](const LuxoRun& run) {
        EXPECT_EQ(run.vram("empty"), Bytes(platform::k_video_bytes, 0));
        Bytes junk = read_bytes(host_file(run.drive.path(), "JUNK.MAC"));
-       EXPECT_EQ(run.vram("junk"), run_engine(junk, {}).memory);
+       EXPECT_EQ(run.vram("junk"), engine_in_this_process(junk, {}).memory);
        EXPECT_EQ(run.screen("junk-colours"), "four-colour beeps=0");
      }},
 
@@ -433,6 +482,8 @@ const Scenario k_scenarios[] = {
      [](const LuxoRun& run) {
        EXPECT_EQ(run.screen("help"), "two-colour beeps=0");
        const Bytes help = run.vram("help");
+       EXPECT_TRUE(graphics_text_at(help, false, 3, 17, k_help_title));
+       // Each line of the help module in its place.
        for (std::size_t i = 0; i < help_lines().size(); ++i) {
          EXPECT_TRUE(graphics_text_at(help, false, 3 + static_cast<int>(i), 17, help_lines()[i]))
              << i;
@@ -444,6 +495,11 @@ const Scenario k_scenarios[] = {
      k_rings + "p F1 Snap:help p Snap:closed F8 Snap:help-again Esc Snap:list", samples,
      [](const LuxoRun& run) {
        EXPECT_EQ(run.header("help").rfind("mode=text", 0), 0u);
+       EXPECT_EQ(run.row("help", 3), std::string(16, ' ') + k_help_title);
+       EXPECT_EQ(run.row("help", 23),
+                 std::string(16, ' ') + "  in memory.  Press R to reload image if need be.");
+       EXPECT_EQ(run.row("help", 24), "");
+       // Each line of the help module in its place.
        for (std::size_t i = 0; i < help_lines().size(); ++i) {
          EXPECT_EQ(run.row("help", 3 + static_cast<int>(i)),
                    std::string(16, ' ') + rtrim(std::string(help_lines()[i])));
@@ -506,15 +562,16 @@ const Scenario k_scenarios[] = {
        EXPECT_EQ(run.screen("picture"), "two-colour beeps=0");
        const Bytes dump = read_bytes(host_file(run.drive.path(), "OUT.BIN"));
        EXPECT_EQ(dump.size(), 52224u);
-       EXPECT_EQ(dump, dump_of(run_engine(sample("RINGS.MAC"), {}), 51));
+       EXPECT_EQ(dump, dump_of(engine_in_this_process(sample("RINGS.MAC"), {}), 51));
      }},
     {"DumpInTheLandscapeViewWritesFortyOneBlocks",
      k_rings + "l Alt-D " + type("KZWD") + type("land.bin") + "Snap:picture", samples,
      [](const LuxoRun& run) {
        const Bytes dump = read_bytes(host_file(run.drive.path(), "LAND.BIN"));
        EXPECT_EQ(dump.size(), 41984u);
-       EXPECT_EQ(dump,
-                 dump_of(run_engine(sample("RINGS.MAC"), {{KeyCode::character('L'), k_two}}), 41));
+       EXPECT_EQ(dump, dump_of(engine_in_this_process(sample("RINGS.MAC"),
+                                                      {{KeyCode::character('L'), k_two}}),
+                               41));
      }},
     {"DumpNeverOverwritesAFile",
      k_rings + "Alt-D " + type("kzwd") + type("keep.bin") + "Snap:refused x Snap:picture",
@@ -581,6 +638,27 @@ TEST(LuxoExport, WritesTheImageAndNeverReplacesOneUnasked) {
   run = test_support::run_program(LUXO_BINARY, {"--export=" + out});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("--export"), std::string::npos) << run.err;
+}
+
+// netpbm reads the samples and the PNG by itself: both must give the PBM
+// that luxo --export writes.
+TEST(LuxoExport, SamplesAgreeWithNetpbm) {
+  if (!have_tool("macptopbm") || !have_tool("pngtopnm")) GTEST_SKIP() << "no netpbm";
+  test_support::TempDir dir;
+  for (const char* name : {"RINGS.MAC", "GREYS.MAC", "WAVES.MAC"}) {
+    SCOPED_TRACE(name);
+    const fs::path in = fs::path(SAMPLES_DIR) / name;
+    const Bytes by_netpbm = netpbm("macptopbm -extraskip 128", in);
+    ASSERT_FALSE(by_netpbm.empty());
+    for (const char* out : {"out.pbm", "out.png"}) {
+      SCOPED_TRACE(out);
+      const auto run =
+          test_support::run_program(LUXO_BINARY, {"--export=" + dir.file(out), "--force", in});
+      ASSERT_EQ(run.status, 0) << run.err;
+    }
+    EXPECT_EQ(read_bytes(dir.file("out.pbm")), by_netpbm);
+    EXPECT_EQ(netpbm("pngtopnm", dir.file("out.png")), by_netpbm);
+  }
 }
 
 class LuxoScenario : public testing::TestWithParam<Scenario> {};
