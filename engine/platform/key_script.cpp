@@ -34,6 +34,8 @@ bool append_text(std::string_view text, std::vector<ScriptItem>& items) {
     } else if (!unicode_to_cp437(c, ch)) {
       return false;
     }
+    // Built in place: GCC 12 warns, wrongly, of an uninitialised string when
+    // a Key is pushed into the vector of variants.
     items.emplace_back(std::in_place_type<Key>, character_key(ch));
     text.remove_prefix(n);
   }
