@@ -1,5 +1,6 @@
 #include "engine/platform/key_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -33,7 +34,9 @@ bool append_text(std::string_view text, std::vector<ScriptItem>& items) {
     } else if (!unicode_to_cp437(c, ch)) {
       return false;
     }
-    items.push_back(character_key(ch));
+    // Built in place: GCC 12 warns, wrongly, of an uninitialised string when
+    // a Key is pushed into the vector of variants.
+    items.emplace_back(std::in_place_type<Key>, character_key(ch));
     text.remove_prefix(n);
   }
   return true;
@@ -44,10 +47,36 @@ std::string token_error(std::size_t position, std::string_view token, std::strin
          std::string(why);
 }
 
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && starts_with_ignoring_case(a, b);
+}
+
+// Why the name of a Snap:NAME token cannot be used, or empty when it can.
+// Names are compared ignoring case, as a folder may not tell them apart; a
+// name of digits alone could be a numbered snapshot's.
+std::string snap_name_problem(std::string_view name, const std::vector<std::string>& taken) {
+  const auto name_char = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+  };
+  if (name.empty() || name.size() > k_max_snapshot_name ||
+      !std::all_of(name.begin(), name.end(), name_char))
+    return "needs a name of 1 to " + std::to_string(k_max_snapshot_name) +
+           " letters, digits, '-' and '_'";
+  if (std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return "has a name of digits only, which numbered snapshots use";
+  if (equal_ignoring_case(name, "final")) return "uses the name of the final snapshot";
+  for (const std::string& other : taken) {
+    if (equal_ignoring_case(name, other)) return "repeats the snapshot name " + other;
+  }
+  return {};
+}
+
 }  // namespace
 
 util::Result<std::vector<ScriptItem>, std::string> parse_key_script(std::string_view script) {
   std::vector<ScriptItem> items;
+  std::vector<std::string> snap_names;
   std::size_t i = 0;
   std::size_t position = 0;
   while (true) {
@@ -85,6 +114,12 @@ util::Result<std::vector<ScriptItem>, std::string> parse_key_script(std::string_
       items.push_back(*key);
     } else if (starts_with_ignoring_case(token, "snap") && token.size() == 4) {
       items.push_back(SnapItem{});
+    } else if (starts_with_ignoring_case(token, "snap:")) {
+      const std::string_view name = token.substr(5);
+      if (const std::string problem = snap_name_problem(name, snap_names); !problem.empty())
+        return util::fail(token_error(position, token, problem));
+      snap_names.emplace_back(name);
+      items.push_back(SnapItem{std::string(name)});
     } else if (starts_with_ignoring_case(token, "delay:")) {
       const std::string_view digits = token.substr(6);
       uint64_t steps = 0;

@@ -1,5 +1,5 @@
 // Key scripts that drive the programs: key names, quoted text, single
-// characters, Snap and Delay:N, separated by white space.
+// characters, Snap, Snap:NAME and Delay:N, separated by white space.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,10 @@
 
 namespace platform {
 
+// A snapshot: numbered (0001, 0002, ...) when name is empty, else NAME.
+// Named snapshots do not take a number.
 struct SnapItem {
+  std::string name;
   bool operator==(const SnapItem&) const = default;
 };
 struct DelayItem {
@@ -21,6 +24,9 @@ struct DelayItem {
   bool operator==(const DelayItem&) const = default;
 };
 using ScriptItem = std::variant<Key, SnapItem, DelayItem>;
+
+// The longest name a Snap:NAME token may give.
+inline constexpr std::size_t k_max_snapshot_name = 40;
 
 // Text typed inside quotes becomes one Key item per character; non-ASCII
 // characters are taken as UTF-8 and mapped to code page 437.

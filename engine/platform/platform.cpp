@@ -100,9 +100,14 @@ void Platform::on_wait() {
   // Snapshots are taken when the program waits, so they show what the
   // program drew in answer to the previous key.
   while (script_pos_ < script_.size() && std::holds_alternative<SnapItem>(script_[script_pos_])) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04d", ++snapshot_count_);
-    snapshot(name);
+    const SnapItem& snap = std::get<SnapItem>(script_[script_pos_]);
+    if (snap.name.empty()) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%04d", ++snapshot_count_);
+      snapshot(name);
+    } else {
+      snapshot(snap.name);
+    }
     ++script_pos_;
     advance_script();
   }

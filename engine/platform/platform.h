@@ -88,7 +88,7 @@ class Platform final : public Stepper {
   // snapshots are on, restores the backend and exits with the status.
   [[noreturn]] void end_program(int status);
 
-  // Writes snapshot NNNN (or "final") now.
+  // Writes snapshot NNNN, NAME or "final" now.
   void snapshot(const std::string& name);
 
  private:

@@ -18,6 +18,16 @@ struct ProbeRun {
   std::filesystem::path snap(const std::string& name, const std::string& ext = ".txt") const {
     return snaps.path() / (name + ext);
   }
+  // The header and the 25 rows of a text-screen snapshot; a missing or short
+  // one fails the test and reads as empty lines.
+  std::vector<std::string> text(const std::string& name) const {
+    auto lines = snapshot_lines(snap(name));
+    if (lines.size() != 26) {
+      ADD_FAILURE() << "snapshot \"" << name << "\" has " << lines.size() << " lines, not 26";
+      lines.resize(26);
+    }
+    return lines;
+  }
 };
 
 std::unique_ptr<ProbeRun> run_probe(const std::string& keys, std::vector<std::string> extra = {}) {
@@ -29,26 +39,43 @@ std::unique_ptr<ProbeRun> run_probe(const std::string& keys, std::vector<std::st
   return run;
 }
 
+// Plain Snap tokens are numbered in the order they are taken.
 TEST(Scripting, TypesALineAndSnapsWhenTheProgramWaits) {
   auto run = run_probe("\"bob\" Enter Snap x Snap Esc");
   EXPECT_EQ(run->result.status, 3) << run->result.err;  // the program ended by itself
-  auto first = snapshot_lines(run->snap("0001"));
-  ASSERT_EQ(first.size(), 26u);
+  auto first = run->text("0001");
   EXPECT_EQ(first[0], "mode=text cursor=4,1 beeps=0");
   EXPECT_EQ(first[1], "Probe ready");
   EXPECT_EQ(first[2], "Name: bob");
   EXPECT_EQ(first[3], "Hello, bob");
-  auto second = snapshot_lines(run->snap("0002"));
-  EXPECT_EQ(second[4], "<x>");
-  auto last = snapshot_lines(run->snap("final"));
-  EXPECT_EQ(last[4], "<x>Bye");
+  EXPECT_EQ(run->text("0002")[4], "<x>");
+  EXPECT_FALSE(std::filesystem::exists(run->snap("0003")));
+  EXPECT_EQ(run->text("final")[4], "<x>Bye");
   EXPECT_EQ(read_bytes(run->snap("0001", ".vram")).size(), 16384u);
+}
+
+// A named snapshot is taken at the same wait as a numbered one next to it,
+// and takes no number: the numbered ones count on as if it were not there.
+TEST(Scripting, NamedSnapshotsBesideNumberedOnes) {
+  auto run = run_probe("\"bob\" Enter Snap:hello Snap x Snap:after-x Snap Esc");
+  EXPECT_EQ(run->result.status, 3) << run->result.err;
+  for (const char* ext : {".txt", ".vram", ".png"}) {
+    SCOPED_TRACE(ext);
+    EXPECT_TRUE(std::filesystem::exists(run->snap("hello", ext)));
+    EXPECT_EQ(read_bytes(run->snap("hello", ext)), read_bytes(run->snap("0001", ext)));
+    EXPECT_EQ(read_bytes(run->snap("after-x", ext)), read_bytes(run->snap("0002", ext)));
+  }
+  const auto hello = run->text("hello");
+  EXPECT_EQ(hello[3], "Hello, bob");
+  EXPECT_EQ(hello[4], "");
+  EXPECT_EQ(run->text("after-x")[4], "<x>");
+  EXPECT_FALSE(std::filesystem::exists(run->snap("0003")));
 }
 
 TEST(Scripting, EndsWithStatusZeroWhenTheScriptIsUsedUp) {
   auto run = run_probe("\"al\" Enter q");
   EXPECT_EQ(run->result.status, 0);
-  auto last = snapshot_lines(run->snap("final"));
+  auto last = run->text("final");
   EXPECT_EQ(last[3], "Hello, al");
   EXPECT_EQ(last[4], "<q>");
 }
@@ -56,43 +83,43 @@ TEST(Scripting, EndsWithStatusZeroWhenTheScriptIsUsedUp) {
 TEST(Scripting, ADelayAtTheEndOfTheScriptDoesNotHang) {
   auto run = run_probe("Enter x Delay:100");
   EXPECT_EQ(run->result.status, 0);
-  EXPECT_EQ(snapshot_lines(run->snap("final"))[4], "<x>");
+  EXPECT_EQ(run->text("final")[4], "<x>");
 }
 
 TEST(Scripting, KeyNamesAnyCaseAndQuotedEscapes) {
   auto run = run_probe("\"a\\\"b\\\\\" enter F1 ctrl-home ALT-D pgdn Esc");
   EXPECT_EQ(run->result.status, 3);
-  auto last = snapshot_lines(run->snap("final"));
+  auto last = run->text("final");
   EXPECT_EQ(last[2], "Name: a\"b\\");
   EXPECT_EQ(last[4], "<F1><Ctrl-Home><Alt-D><PgDn>Bye");
 }
 
 TEST(Scripting, BackspaceErasesAndSecretsAreMasked) {
   auto run = run_probe("\"abc\" Backspace Backspace Enter s \"KZWD\" Enter Esc");
-  auto last = snapshot_lines(run->snap("final"));
+  auto last = run->text("final");
   EXPECT_EQ(last[2], "Name: a");
   EXPECT_EQ(last[4], "Code: ****");
   EXPECT_EQ(last[5], "Got 4");
 }
 
 TEST(Scripting, DelayedTrapKeyArrivesWhileTheProgramIsBusy) {
-  auto run = run_probe("Enter w Delay:5000 F9 Snap Esc");
-  auto snap = snapshot_lines(run->snap("0001"));
-  EXPECT_EQ(snap[4], "[F9]busy done, traps 1");
+  auto run = run_probe("Enter w Delay:5000 F9 Snap:busy Esc");
+  EXPECT_EQ(run->text("busy")[4], "[F9]busy done, traps 1");
 }
 
 TEST(Scripting, BeepsAndGraphicsScreensInSnapshots) {
-  auto run = run_probe("Enter b b g Snap f Snap t Esc");
-  auto two = snapshot_lines(run->snap("0001"));
+  auto run = run_probe("Enter b b g Snap:two f Snap:four t Esc");
+  auto two = snapshot_lines(run->snap("two"));
   ASSERT_FALSE(two.empty());
   EXPECT_EQ(two[0], "mode=two-colour cursor=2,6 beeps=2");
   EXPECT_EQ(two.size(), 1u);
-  auto vram = read_bytes(run->snap("0001", ".vram"));
+  auto vram = read_bytes(run->snap("two", ".vram"));
   ASSERT_EQ(vram.size(), 16384u);
   for (int i = 0; i < 80; ++i) EXPECT_EQ(vram[80 * 50 + i], 0xFF) << i;  // line 100
-  auto four = snapshot_lines(run->snap("0002"));
+  auto four = snapshot_lines(run->snap("four"));
+  ASSERT_FALSE(four.empty());
   EXPECT_EQ(four[0].substr(0, 16), "mode=four-colour");
-  auto png = read_bytes(run->snap("0002", ".png"));
+  auto png = read_bytes(run->snap("four", ".png"));
   ASSERT_GT(png.size(), 24u);
   const int width = (png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19];
   EXPECT_EQ(width, 320);
@@ -108,6 +135,8 @@ TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {
       {{"--keys=Enter Fx"}, "token 2 \"Fx\" is not a key"},
       {{"--keys=\"open"}, "has no closing quote"},
       {{"--keys=Delay:x"}, "needs a whole number"},
+      {{"--keys=Snap:final"}, "token 1 \"Snap:final\" uses the name of the final snapshot"},
+      {{"--keys=Snap:a Snap:a"}, "token 2 \"Snap:a\" repeats the snapshot name a"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--display=paper"}, "unknown display"},
       {{"--snap-dir=" + (dir.path() / "file" / "sub").string()}, "snapshot folder"},

@@ -14,16 +14,18 @@
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
 #include "engine/display/engine.h"
+#include "engine/display/layout.h"
 #include "tests/converter/converter_rig.h"
 
 namespace converter {
 namespace {
 
 namespace fs = std::filesystem;
+namespace layout = engine::layout;
 using Bytes = std::vector<uint8_t>;
 
 constexpr std::size_t k_picture_bytes = 720 * 72;
-constexpr std::size_t k_portrait_offset = 2048;
+constexpr std::size_t k_portrait_offset = layout::k_bitmap;
 
 bool have_tool(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -50,11 +52,10 @@ Bytes engine_picture(platform::Video& video, const Bytes& file, bool first_load)
   auto bitmap_buffer = std::make_unique<engine::Buffer>();
   std::copy(file.begin(), file.end(), file_buffer->bytes.begin());
   engine::Buffer& bb = *bitmap_buffer;
-  bb[0] = first_load ? 0 : 2;
-  bb[1] = 0;
-  bb[2] = static_cast<uint8_t>(file.size() & 0xFF);
-  bb[3] = static_cast<uint8_t>(file.size() >> 8);
-  bb[6] = 255;
+  bb[layout::k_request] = first_load ? layout::k_request_first_load : layout::k_request_load;
+  bb[layout::k_status] = 0;
+  layout::write_u16(bb, layout::k_file_length, static_cast<uint16_t>(file.size()));
+  bb[layout::k_screen_kind] = layout::k_screen_two_colour;
   video.set_two_colour_mode();
   engine::engine_call(*file_buffer, bb, video.memory());
   Bytes picture(bb.data() + k_portrait_offset, bb.data() + k_portrait_offset + k_picture_bytes);

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "engine/platform/video.h"
+
 namespace shell_test {
 
 namespace fs = std::filesystem;
@@ -18,20 +20,22 @@ int Screen::beeps() const {
 }
 
 uint8_t Screen::ch(int row, int column) const {
-  return vram.at(static_cast<std::size_t>(2 * (80 * (row - 1) + column - 1)));
+  return vram.at(static_cast<std::size_t>(2 * (platform::k_text_columns * (row - 1) + column - 1)));
 }
 
 uint8_t Screen::attr(int row, int column) const {
-  return vram.at(static_cast<std::size_t>(2 * (80 * (row - 1) + column - 1) + 1));
+  return vram.at(
+      static_cast<std::size_t>(2 * (platform::k_text_columns * (row - 1) + column - 1) + 1));
 }
 
 std::string Screen::row(int r) const {
-  return cells(r, 1, 80);
+  return cells(r, 1, platform::k_text_columns);
 }
 
 std::string Screen::cells(int r, int column, int length) const {
   std::string text;
-  for (int c = column; c < column + length && c <= 80; ++c) text += static_cast<char>(ch(r, c));
+  for (int c = column; c < column + length && c <= platform::k_text_columns; ++c)
+    text += static_cast<char>(ch(r, c));
   return text;
 }
 
@@ -87,9 +91,11 @@ Screen ShellRun::snap(const std::string& name) const {
   if (!lines.empty()) screen.header = lines[0];
   const auto bytes = test_support::read_bytes(snaps.path() / (name + ".vram"));
   screen.vram.assign(bytes.begin(), bytes.end());
-  if (screen.vram.size() != 16384) {
-    ADD_FAILURE() << "snapshot " << name << " missing";
-    screen.vram.assign(16384, 0);
+  if (lines.empty() || screen.vram.size() != static_cast<std::size_t>(platform::k_video_bytes)) {
+    // A blank screen lets the checks go on and fail on their own lines.
+    ADD_FAILURE() << "snapshot \"" << name << "\" was not written (or is cut short)";
+    screen.header = "(no snapshot " + name + ")";
+    screen.vram.assign(platform::k_video_bytes, 0);
   }
   return screen;
 }

@@ -53,7 +53,9 @@ class ShellRun {
            const std::vector<std::string>& platform_args = {});
 
   bool has_snap(const std::string& name) const;
-  Screen snap(const std::string& name) const;  // "0001", ..., "final"
+  // The snapshot of a Snap:NAME token, or "final". A missing one fails the
+  // test and reads as a blank screen.
+  Screen snap(const std::string& name) const;
 };
 
 // The help file that ships with the converter.

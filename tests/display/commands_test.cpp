@@ -76,11 +76,18 @@ struct ModeCase {
 
 TEST_F(CommandTest, ModeKeysToggleAndCycle) {
   const ModeCase cases[] = {
-      {"H", 1, 0},     {"HH", 0, 0},     {"T", 5, 0},     {"TT", 0, 0},     {"V", 2, 0},
-      {"VV", 0, 0},    {"HT", 5, 0},     {"TH", 1, 0},    {"VN", 0, 0},     {"N", 0, 0},
-      {"S", 3, 0},     {"SS", 3, 1},     {"SSSSS", 3, 4}, {"SSSSSS", 3, 0}, {"P", 6, 0},
-      {"PPPPP", 6, 4}, {"PPPPPP", 6, 0}, {"SSP", 6, 0},   {"PPPS", 3, 0},   {"SSSV", 2, 2},
-      {"SSSVS", 3, 0}, {"SSD", 3, 1},    {"PPN", 0, 1},
+      {"H", k_mode_enhanced_wide, 0},  {"HH", k_mode_normal, 0},
+      {"T", k_mode_original_wide, 0},  {"TT", k_mode_normal, 0},
+      {"V", k_mode_half_vertical, 0},  {"VV", k_mode_normal, 0},
+      {"HT", k_mode_original_wide, 0}, {"TH", k_mode_enhanced_wide, 0},
+      {"VN", k_mode_normal, 0},        {"N", k_mode_normal, 0},
+      {"S", k_mode_smart, 0},          {"SS", k_mode_smart, 1},
+      {"SSSSS", k_mode_smart, 4},      {"SSSSSS", k_mode_smart, 0},
+      {"P", k_mode_colour, 0},         {"PPPPP", k_mode_colour, 4},
+      {"PPPPPP", k_mode_colour, 0},    {"SSP", k_mode_colour, 0},
+      {"PPPS", k_mode_smart, 0},       {"SSSV", k_mode_half_vertical, 2},
+      {"SSSVS", k_mode_smart, 0},      {"SSD", k_mode_smart, 1},
+      {"PPN", k_mode_normal, 1},
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -95,10 +102,10 @@ TEST_F(CommandTest, ModeKeysToggleAndCycle) {
 }
 
 TEST_F(CommandTest, UnknownModeIsDrawnAsNormal) {
-  place(1, 0, 4);
+  place(1, 0, 4);  // between the known modes
   EXPECT_EQ(rig.key('D'), k_status_done);
   EXPECT_EQ(rig.view().mode, k_mode_normal);
-  place(1, 0, 9);
+  place(1, 0, 9);  // beyond them
   rig.key('H');
   EXPECT_EQ(rig.view().mode, k_mode_enhanced_wide);
 }
@@ -113,26 +120,26 @@ struct ScrollCase {
 
 TEST_F(CommandTest, VerticalKeysKeepTheViewInThePicture) {
   const ScrollCase cases[] = {
-      {"Up from 1 stays", 0, 1, scan::up, 1},
-      {"Up", 0, 101, scan::up, 99},
-      {"PgUp near the top", 0, 11, scan::page_up, 1},
-      {"PgUp", 2, 101, scan::page_up, 81},
-      {"Down", 0, 1, scan::down, 3},
-      {"Down to rows - 1", 0, 717, scan::down, 719},
-      {"Down past the end is End", 0, 719, scan::down, 521},
-      {"Down past the end in half mode", 3, 719, scan::down, 321},
-      {"PgDn", 0, 1, scan::page_down, 21},
-      {"PgDn to 719", 0, 699, scan::page_down, 719},
-      {"PgDn near the bottom, normal", 0, 701, scan::page_down, 521},
-      {"PgDn near the bottom, half-vertical", 2, 701, scan::page_down, 321},
-      {"PgDn near the bottom, Smart", 3, 701, scan::page_down, 321},
-      {"PgDn near the bottom, colorization", 6, 711, scan::page_down, 321},
-      {"PgDn near the bottom, double-wide", 5, 711, scan::page_down, 521},
-      {"Home", 2, 601, scan::home, 1},
-      {"End, normal", 0, 1, scan::end, 521},
-      {"End, enhanced double-wide", 1, 1, scan::end, 521},
-      {"End, half-vertical", 2, 1, scan::end, 321},
-      {"End, from below the last screen", 0, 719, scan::end, 521},
+      {"Up from 1 stays", k_mode_normal, 1, scan::up, 1},
+      {"Up", k_mode_normal, 101, scan::up, 99},
+      {"PgUp near the top", k_mode_normal, 11, scan::page_up, 1},
+      {"PgUp", k_mode_half_vertical, 101, scan::page_up, 81},
+      {"Down", k_mode_normal, 1, scan::down, 3},
+      {"Down to rows - 1", k_mode_normal, 717, scan::down, 719},
+      {"Down past the end is End", k_mode_normal, 719, scan::down, 521},
+      {"Down past the end in half mode", k_mode_smart, 719, scan::down, 321},
+      {"PgDn", k_mode_normal, 1, scan::page_down, 21},
+      {"PgDn to 719", k_mode_normal, 699, scan::page_down, 719},
+      {"PgDn near the bottom, normal", k_mode_normal, 701, scan::page_down, 521},
+      {"PgDn near the bottom, half-vertical", k_mode_half_vertical, 701, scan::page_down, 321},
+      {"PgDn near the bottom, Smart", k_mode_smart, 701, scan::page_down, 321},
+      {"PgDn near the bottom, colorization", k_mode_colour, 711, scan::page_down, 321},
+      {"PgDn near the bottom, double-wide", k_mode_original_wide, 711, scan::page_down, 521},
+      {"Home", k_mode_half_vertical, 601, scan::home, 1},
+      {"End, normal", k_mode_normal, 1, scan::end, 521},
+      {"End, enhanced double-wide", k_mode_enhanced_wide, 1, scan::end, 521},
+      {"End, half-vertical", k_mode_half_vertical, 1, scan::end, 321},
+      {"End, from below the last screen", k_mode_normal, 719, scan::end, 521},
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,15 +151,15 @@ TEST_F(CommandTest, VerticalKeysKeepTheViewInThePicture) {
 
 TEST_F(CommandTest, HorizontalKeysWrapAroundTheRow) {
   const ScrollCase cases[] = {
-      {"Right", 0, 0, scan::right, 2},
-      {"Right from 70 wraps to 0", 0, 70, scan::right, 0},
-      {"Left from 0 wraps to 70", 0, 0, scan::left, 70},
-      {"Left", 0, 34, scan::left, 32},
-      {"Ctrl-Left", 5, 34, scan::ctrl_left, 0},
-      {"Ctrl-Right, normal: the whole row", 0, 10, scan::ctrl_right, 0},
-      {"Ctrl-Right, original double-wide: the right half", 5, 0, scan::ctrl_right, 32},
-      {"Ctrl-Right, enhanced double-wide", 1, 0, scan::ctrl_right, 32},
-      {"Ctrl-Right, Smart", 3, 8, scan::ctrl_right, 0},
+      {"Right", k_mode_normal, 0, scan::right, 2},
+      {"Right from 70 wraps to 0", k_mode_normal, 70, scan::right, 0},
+      {"Left from 0 wraps to 70", k_mode_normal, 0, scan::left, 70},
+      {"Left", k_mode_normal, 34, scan::left, 32},
+      {"Ctrl-Left", k_mode_original_wide, 34, scan::ctrl_left, 0},
+      {"Ctrl-Right, normal: the whole row", k_mode_normal, 10, scan::ctrl_right, 0},
+      {"Ctrl-Right, original double-wide: right half", k_mode_original_wide, 0, scan::ctrl_right, 32},
+      {"Ctrl-Right, enhanced double-wide", k_mode_enhanced_wide, 0, scan::ctrl_right, 32},
+      {"Ctrl-Right, Smart", k_mode_smart, 8, scan::ctrl_right, 0},
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,10 +172,10 @@ TEST_F(CommandTest, HorizontalKeysWrapAroundTheRow) {
 TEST_F(CommandTest, LandscapeLimits) {
   rig.key('L');
   const ScrollCase cases[] = {
-      {"End", 0, 1, scan::end, 377},
-      {"End, half", 2, 1, scan::end, 177},
-      {"PgDn past the end", 0, 570, scan::page_down, 377},
-      {"Down to rows - 1", 0, 573, scan::down, 575},
+      {"End", k_mode_normal, 1, scan::end, 377},
+      {"End, half", k_mode_half_vertical, 1, scan::end, 177},
+      {"PgDn past the end", k_mode_normal, 570, scan::page_down, 377},
+      {"Down to rows - 1", k_mode_normal, 573, scan::down, 575},
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,10 +184,10 @@ TEST_F(CommandTest, LandscapeLimits) {
     EXPECT_EQ(rig.view().top_row, c.expected);
   }
   const ScrollCase sideways[] = {
-      {"Left from 0 wraps to 88", 0, 0, scan::left, 88},
-      {"Right from 88 wraps", 0, 88, scan::right, 0},
-      {"Ctrl-Right, normal", 0, 0, scan::ctrl_right, 10},
-      {"Ctrl-Right, wide", 1, 0, scan::ctrl_right, 50},
+      {"Left from 0 wraps to 88", k_mode_normal, 0, scan::left, 88},
+      {"Right from 88 wraps", k_mode_normal, 88, scan::right, 0},
+      {"Ctrl-Right, normal", k_mode_normal, 0, scan::ctrl_right, 10},
+      {"Ctrl-Right, wide", k_mode_enhanced_wide, 0, scan::ctrl_right, 50},
   };
   for (const ScrollCase& c : sideways) {
     SCOPED_TRACE(c.name);

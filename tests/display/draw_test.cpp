@@ -56,12 +56,18 @@ std::string describe(const ViewCase& c) {
 
 TEST(Draw, EveryLineOfTheCopyModes) {
   const ViewCase cases[] = {
-      {false, 0, 1, 0},   {false, 0, 1, 8},    {false, 0, 719, 0}, {false, 0, 521, 70},
-      {false, 0, 601, 0}, {false, 2, 1, 0},    {false, 2, 321, 0}, {false, 2, 601, 36},
-      {false, 2, 719, 2}, {false, 5, 1, 0},    {false, 5, 1, 34},  {false, 5, 700, 32},
-      {false, 1, 1, 0},   {false, 1, 101, 40}, {false, 1, 1, 70},  {true, 0, 1, 0},
-      {true, 0, 377, 12}, {true, 0, 575, 88},  {true, 2, 177, 30}, {true, 2, 1, 10},
-      {true, 5, 1, 60},   {true, 1, 301, 88},  {true, 0, 1, 10},
+      {false, k_mode_normal, 1, 0},          {false, k_mode_normal, 1, 8},
+      {false, k_mode_normal, 719, 0},        {false, k_mode_normal, 521, 70},
+      {false, k_mode_normal, 601, 0},        {false, k_mode_half_vertical, 1, 0},
+      {false, k_mode_half_vertical, 321, 0}, {false, k_mode_half_vertical, 601, 36},
+      {false, k_mode_half_vertical, 719, 2}, {false, k_mode_original_wide, 1, 0},
+      {false, k_mode_original_wide, 1, 34},  {false, k_mode_original_wide, 700, 32},
+      {false, k_mode_enhanced_wide, 1, 0},   {false, k_mode_enhanced_wide, 101, 40},
+      {false, k_mode_enhanced_wide, 1, 70},  {true, k_mode_normal, 1, 0},
+      {true, k_mode_normal, 377, 12},        {true, k_mode_normal, 575, 88},
+      {true, k_mode_half_vertical, 177, 30}, {true, k_mode_half_vertical, 1, 10},
+      {true, k_mode_original_wide, 1, 60},   {true, k_mode_enhanced_wide, 301, 88},
+      {true, k_mode_normal, 1, 10},
   };
   EngineRig rig;
   rig.load(macbinary_file(pack_rows(sample_ink(11))));

@@ -7,10 +7,12 @@
 
 #include "engine/display/engine.h"
 #include "engine/dos/dos.h"
-#include "tests/display/temp_dir.h"
+#include "tests/support/process.h"
 
 namespace engine::test {
 namespace {
+
+using test_support::TempDir;
 
 class DriveServices : public ::testing::Test {
  protected:

@@ -1,22 +1,43 @@
-// Picture export: the formats, the bytes of both encodings against the
-// engine's bitmap, and the refusals of luxo --export.
+// Picture export: the formats, a picture worked out by hand, both encodings
+// against netpbm's own readers, and the refusals of luxo --export.
 #include "viewer/export.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/export/picture_export.h"
 #include "engine/format/png_writer.h"
 #include "tests/display/engine_rig.h"
-#include "tests/display/temp_dir.h"
+#include "tests/support/process.h"
 
 namespace engine::test {
 namespace {
 
+using test_support::read_bytes;
+using test_support::TempDir;
+using test_support::write_bytes;
+
 using picture_export::PictureFormat;
+
+bool have_netpbm() {
+  return std::system(
+             "command -v macptopbm >/dev/null 2>&1 && "
+             "command -v pngtopnm >/dev/null 2>&1") == 0;
+}
+
+// What a netpbm command ("pngtopnm", "macptopbm -extraskip 128") writes for
+// the input bytes; empty when it fails.
+Bytes netpbm(const TempDir& dir, const std::string& command, const Bytes& input) {
+  write_bytes(dir.file("netpbm-in"), input);
+  const std::string line =
+      command + " " + dir.file("netpbm-in") + " > " + dir.file("netpbm-out") + " 2>/dev/null";
+  if (std::system(line.c_str()) != 0) return {};
+  return read_bytes(dir.file("netpbm-out"));
+}
 
 TEST(PictureExport, FormatComesFromTheNamesEnd) {
   const struct {
@@ -32,6 +53,45 @@ TEST(PictureExport, FormatComesFromTheNamesEnd) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(picture_export::picture_format_for(c.name), c.format);
   }
+}
+
+// Five packed rows whose picture is worked out here by hand; then the data
+// ends, so rows 6 to 720 are dark on the screen: black ink in the export.
+TEST(PictureExport, HandWorkedRowsThenTheDarkRest) {
+  const Bytes data = {
+      0xB9, 0x00,                          // row 1: 257 - 0xB9 = 72 copies of 00
+      0x00, 0x81, 0xBA, 0x00,              // row 2: 81, then 71 copies of 00
+      0x02, 0xF0, 0x0F, 0x3C, 0xBC, 0x00,  // row 3: F0 0F 3C, then 69 copies of 00
+      0x80, 0x00,                          // 129 copies of 00: all of row 4 and 57 bytes of row 5
+      0x0E, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E,
+      0x0F,  // row 5 ends in the 15 bytes 01 to 0F
+  };
+  const std::string header = "P4\n576 720\n";
+  Bytes expected(header.begin(), header.end());
+  const auto row = [&](std::initializer_list<uint8_t> start, std::size_t white_bytes,
+                       std::initializer_list<uint8_t> end) {
+    expected.insert(expected.end(), start);
+    expected.insert(expected.end(), white_bytes, 0x00);
+    expected.insert(expected.end(), end);
+  };
+  row({}, 72, {});
+  row({0x81}, 71, {});
+  row({0xF0, 0x0F, 0x3C}, 69, {});
+  row({}, 72, {});
+  row({}, 57,
+      {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F});
+  expected.insert(expected.end(), 715 * 72, 0xFF);
+
+  const Bytes file = plain_file(data);
+  const auto pbm = picture_export::export_picture(file, PictureFormat::pbm);
+  ASSERT_TRUE(pbm);
+  EXPECT_EQ(*pbm, expected);
+  // The same picture as a PNG, read back by netpbm.
+  const auto png = picture_export::export_picture(file, PictureFormat::png);
+  ASSERT_TRUE(png);
+  if (!have_netpbm()) GTEST_SKIP() << "no pngtopnm";
+  TempDir dir;
+  EXPECT_EQ(netpbm(dir, "pngtopnm", *png), expected);
 }
 
 TEST(PictureExport, PbmHoldsThePictureInInk) {
@@ -62,6 +122,36 @@ TEST(PictureExport, PngIsOneBitGreyWithLitPixelsWhite) {
       const bool black = (ink[y * 72 + x / 8] >> (7 - x % 8)) & 1;
       ASSERT_EQ(image->rgb[3 * (y * 576 + x)], black ? 0 : 255) << x << "," << y;
     }
+}
+
+// netpbm reads the picture file and the PNG by itself: both must give the
+// PBM of the export.
+TEST(PictureExport, AgreesWithNetpbmsReaders) {
+  if (!have_netpbm()) GTEST_SKIP() << "no macptopbm or pngtopnm";
+  const std::string fixtures = std::string(TEST_DATA_DIR) + "/display/";
+  const struct {
+    const char* name;
+    Bytes file;
+    const char* reader;
+  } cases[] = {
+      {"text packed by pbmtomacp", read_bytes(fixtures + "text.mac"), "macptopbm"},
+      {"ramp packed by pbmtomacp", read_bytes(fixtures + "ramp.mac"), "macptopbm"},
+      {"noise and halftone behind a MacBinary header", macbinary_file(pack_rows(sample_ink(45))),
+       "macptopbm -extraskip 128"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.file.size(), 512u);
+    const auto pbm = picture_export::export_picture(c.file, PictureFormat::pbm);
+    const auto png = picture_export::export_picture(c.file, PictureFormat::png);
+    ASSERT_TRUE(pbm);
+    ASSERT_TRUE(png);
+    const Bytes by_netpbm = netpbm(dir, c.reader, c.file);
+    ASSERT_FALSE(by_netpbm.empty());
+    EXPECT_EQ(*pbm, by_netpbm);
+    EXPECT_EQ(netpbm(dir, "pngtopnm", *png), by_netpbm);
+  }
 }
 
 TEST(PictureExport, CountsAtMost65534BytesOfTheFile) {
@@ -105,7 +195,9 @@ class RunExport : public ::testing::Test {
   std::string message;
 };
 
-TEST_F(RunExport, WritesBothFormats) {
+// Plumbing: run_export writes what export_picture makes (checked above) to
+// the file named.
+TEST_F(RunExport, WritesWhatExportPictureMakes) {
   for (const char* name : {"out.pbm", "out.png"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(run(dir.file(name), input), 0);
@@ -146,6 +238,7 @@ TEST_F(RunExport, ReplacesAnExistingFileOnlyWhenForced) {
   EXPECT_TRUE(only_file_is("out.pbm"));
 }
 
+// Plumbing: luxo --export reaches run_export.
 TEST_F(RunExport, ThroughTheProgram) {
   const std::string out = dir.file("out.png");
   const std::string command = std::string(LUXO_BINARY) + " --export=" + out + " " + input;

@@ -2,9 +2,9 @@
 // state reset, and what a later load keeps and resets.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 
-#include "engine/display/tables.h"
 #include "tests/display/engine_rig.h"
 
 namespace engine::test {
@@ -16,6 +16,9 @@ Bytes bytes_at(const Buffer& buffer, std::size_t offset, std::size_t count) {
   return Bytes(buffer.data() + offset, buffer.data() + offset + count);
 }
 
+// The values are worked out by hand from what each table holds (each 2-bit
+// group or bit of n written twice; the lit pixels of each pair of n); the
+// offsets are written out here, apart from layout.h, as a check of it.
 TEST(Load, BuildsTheSmallTablesAtTheirOffsets) {
   EngineRig rig;
   rig.load(plain_file({}));
@@ -31,15 +34,44 @@ TEST(Load, BuildsTheSmallTablesAtTheirOffsets) {
        368,
        {0, 3, 12, 15, 48, 51, 60, 63, 192, 195, 204, 207, 240, 243, 252, 255}},
       {"pair_count_nibble", 384, {0, 1, 1, 2, 16, 17, 17, 18, 16, 17, 17, 18, 32, 33, 33, 34}},
-      {"colour_high", 400, {0, 0, 8, 8, 4, 12, 12, 255}},
-      {"colour_low", 408, {0, 0, 2, 2, 1, 3, 3, 255}},
-      {"mask_table", 308, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0xFB, 0xFF, 0xFB, 0xFB,
-                           0xBF, 0xBF, 0xEE, 0xFE, 0xFB, 0xBB, 0xEE, 0xEE, 0xBB, 0xBB}},
       {"mask_pair", 304, {0, 0, 0, 0}},
   };
   for (const auto& t : tables) {
     SCOPED_TRACE(t.name);
     EXPECT_EQ(bytes_at(*rig.bitmap, t.offset, t.bytes.size()), t.bytes);
+  }
+}
+
+// A count of lit pixels in a block of 2 x 3 (0 to 6) gives a colour: 0 or 1
+// colour 0, 2 or 3 colour 2, 4 colour 1, 5 or 6 colour 3. colour_high holds
+// it in bits 3-2, colour_low in bits 1-0; entry 7 is never read.
+TEST(Load, ColourTablesGiveEachCountItsColour) {
+  EngineRig rig;
+  rig.load(plain_file({}));
+  const auto colour = [](int count) { return count < 2 ? 0 : count < 4 ? 2 : count == 4 ? 1 : 3; };
+  for (int count = 0; count <= 6; ++count) {
+    SCOPED_TRACE(count);
+    EXPECT_EQ(rig.flag(400 + count), colour(count) << 2);
+    EXPECT_EQ(rig.flag(408 + count), colour(count));
+  }
+  EXPECT_EQ(rig.flag(400 + 7), 255);
+  EXPECT_EQ(rig.flag(408 + 7), 255);
+}
+
+// The masks of the five contrast levels are fixed data of the format, even
+// line then odd line. A 0 bit drops the middle row's pixel: over the two
+// lines (32 positions) the levels drop 0, 2, 4, 6 and 8.
+TEST(Load, MaskTableHoldsTheFiveLevels) {
+  EngineRig rig;
+  rig.load(plain_file({}));
+  EXPECT_EQ(bytes_at(*rig.bitmap, 308, 20),
+            (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0xFB, 0xFF, 0xFB, 0xFB,
+                   0xBF, 0xBF, 0xEE, 0xFE, 0xFB, 0xBB, 0xEE, 0xEE, 0xBB, 0xBB}));
+  for (int level = 0; level < 5; ++level) {
+    int dropped = 0;
+    for (uint8_t mask : bytes_at(*rig.bitmap, 308 + 4 * level, 4))
+      dropped += 8 - std::popcount(mask);
+    EXPECT_EQ(dropped, 2 * level) << "level " << level;
   }
 }
 

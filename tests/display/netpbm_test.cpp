@@ -10,10 +10,14 @@
 
 #include "engine/export/picture_export.h"
 #include "tests/display/engine_rig.h"
-#include "tests/display/temp_dir.h"
+#include "tests/support/process.h"
 
 namespace engine::test {
 namespace {
+
+using test_support::read_bytes;
+using test_support::TempDir;
+using test_support::write_bytes;
 
 using layout::k_bitmap_bytes;
 

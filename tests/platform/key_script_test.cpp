@@ -7,7 +7,7 @@ namespace {
 
 TEST(KeyScript, GoodScripts) {
   const struct {
-    const char* script;
+    std::string script;
     std::vector<ScriptItem> items;
   } cases[] = {
       {"", {}},
@@ -19,6 +19,12 @@ TEST(KeyScript, GoodScripts) {
       {"\"a b\"", {character_key('a'), character_key(' '), character_key('b')}},
       {"\"\\\"\\\\\"", {character_key('"'), character_key('\\')}},
       {"Snap Delay:250 F9", {SnapItem{}, DelayItem{250}, extended_key(scan::f9)}},
+      {"snap SNAP", {SnapItem{}, SnapItem{}}},
+      {"Snap:menu snap:Menu-2 SNAP:a_b Snap",
+       {SnapItem{"menu"}, SnapItem{"Menu-2"}, SnapItem{"a_b"}, SnapItem{}}},
+      {"Snap:" + std::string(40, 'x'), {SnapItem{std::string(40, 'x')}}},
+      {"Snap:0001x Snap:x0001 Snap:finale Snap:-",
+       {SnapItem{"0001x"}, SnapItem{"x0001"}, SnapItem{"finale"}, SnapItem{"-"}}},
       {"\xC3\x87", {character_key(128)}},  // U+00C7 is byte 128
   };
   for (const auto& c : cases) {
@@ -40,12 +46,45 @@ TEST(KeyScript, BadScriptsNameTheTokenAndItsPosition) {
       {"Delay:-3", "needs a whole number"},
       {"x \"open", "token 2"},
       {"\xE2\x82\xAC", "is not a key"},  // the euro sign has no code page 437 form
+      {"Snaps", "token 1 \"Snaps\" is not a key"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     auto parsed = parse_key_script(c.script);
     ASSERT_FALSE(parsed);
     EXPECT_NE(parsed.error().find(c.message), std::string::npos) << parsed.error();
+  }
+}
+
+// A snapshot's name becomes three file names in the snapshot folder, next to
+// the numbered snapshots and "final": names that could clash are refused.
+TEST(KeyScript, BadSnapshotNamesAreRefused) {
+  const std::string name_rule = "needs a name of 1 to 40 letters, digits, '-' and '_'";
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"Snap:", "token 1 \"Snap:\" " + name_rule},
+      {"Enter Snap:a.b", "token 2 \"Snap:a.b\" " + name_rule},
+      {"Snap:a/b", name_rule},
+      {"Snap:..", name_rule},
+      {"Snap:a:b", name_rule},
+      {"Snap:" + std::string(41, 'x'), name_rule},
+      {"Snap:\xC3\x87", name_rule},  // letters beyond ASCII
+      {"Snap:0001", "token 1 \"Snap:0001\" has a name of digits only"},
+      {"Snap:7", "has a name of digits only"},
+      {"Snap:12345", "has a name of digits only"},
+      {"Snap:final", "token 1 \"Snap:final\" uses the name of the final snapshot"},
+      {"Snap:FINAL", "uses the name of the final snapshot"},
+      {"Snap:menu x Snap:menu", "token 3 \"Snap:menu\" repeats the snapshot name menu"},
+      {"Snap:menu Snap:MENU", "token 2 \"Snap:MENU\" repeats the snapshot name menu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    auto parsed = parse_key_script(c.script);
+    ASSERT_FALSE(parsed);
+    EXPECT_NE(parsed.error().find(c.message), std::string::npos) << parsed.error();
+    EXPECT_EQ(parsed.error().find('\n'), std::string::npos) << parsed.error();
   }
 }
 

@@ -167,10 +167,11 @@ class WindowTest : public testing::Test {
   unsigned long window_ = 0;
 };
 
-// The scripted key draws the screen; Snap writes the headless snapshot; the
-// long Delay keeps the program waiting while the test looks at the window.
+// The scripted key draws the screen; Snap:screen writes the headless
+// snapshot; the long Delay keeps the program waiting while the test looks at
+// the window.
 std::string script(const std::string& keys) {
-  return "--keys=" + keys + " Snap Delay:100000000 q";
+  return "--keys=" + keys + " Snap:screen Delay:100000000 q";
 }
 
 struct ScreenCase {
@@ -189,7 +190,7 @@ class WindowScreen : public WindowTest, public testing::WithParamInterface<Scree
 TEST_P(WindowScreen, ShowsTheHeadlessSnapshotScaledTo43) {
   const ScreenCase& c = GetParam();
   start_probe({"--scale=" + std::to_string(c.scale), "--snap-dir=" + snaps_.str(), script(c.key)});
-  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  const auto snap = read_snapshot(snaps_.path() / "screen.png");
   ASSERT_TRUE(snap.has_value());
   if (c.width) x_->resize(window_, c.width, c.height);
   const auto [width, height] = x_->window_size(window_);
@@ -229,7 +230,7 @@ class WindowCursor : public WindowTest, public testing::WithParamInterface<Curso
 TEST_P(WindowCursor, BlinksInItsShape) {
   const CursorCase& c = GetParam();
   start_probe({"--scale=1", "--snap-dir=" + snaps_.str(), script(c.key)});
-  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  const auto snap = read_snapshot(snaps_.path() / "screen.png");
   ASSERT_TRUE(snap.has_value());
   ASSERT_EQ(wait_for_match(*snap, 12, 39), "");
   constexpr uint32_t k_yellow = 0xFFFF55;
@@ -297,9 +298,9 @@ TEST_P(ProgramWindow, ShowsTheHeadlessSnapshot) {
   }
   start(c.binary,
         {"--scale=1", "--mount=C:" + drive.str(), "--snap-dir=" + snaps_.str(), script(c.keys)});
-  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  const auto snap = read_snapshot(snaps_.path() / "screen.png");
   ASSERT_TRUE(snap.has_value());
-  const auto [row, column] = snapshot_cursor(snaps_.path() / "0001.txt");
+  const auto [row, column] = snapshot_cursor(snaps_.path() / "screen.txt");
   EXPECT_EQ(wait_for_match(*snap, row, column), "");
   close_and_expect_end();
 }
@@ -372,7 +373,7 @@ std::pair<int, int> wait_for_size(XServer& x, unsigned long window, std::pair<in
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndIsNoKey) {
   x_->serve_full_screen();
   start_probe({"--scale=1", "--snap-dir=" + snaps_.str(), script("t")});
-  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  const auto snap = read_snapshot(snaps_.path() / "screen.png");
   ASSERT_TRUE(snap.has_value());
   type({"alt+Return"});
   EXPECT_EQ(wait_for_size(*x_, window_, {k_screen_width, k_screen_height}),
