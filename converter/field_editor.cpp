@@ -49,7 +49,7 @@ void edit_field(State& st) {
   st.edit_buffer.clear();
   while (true) {
     const viewer::KeyCode key = poll_key(st);
-    if (st.stop_request > 0) {
+    if (st.stop_requested()) {
       if (st.options_only == 1) break;
       exit_program(st);
     }

@@ -73,7 +73,7 @@ void on_f2(State& st) {
   edit_at(st, k_upper_field_row, k_right_field_column, k_field_max);
   if (!st.edit_buffer.empty()) st.picture_name = st.edit_buffer;
   st.action_requested = 1;
-  st.OPTN = k_optn_preview;
+  st.OPTN = Optn::preview;
   show_picture_field(st);
 }
 
@@ -81,7 +81,7 @@ void show_picture_field(State& st) {
   while (true) {
     if (!has_period(st.picture_name)) st.picture_name += ".PIC";
     show_field(st, k_upper_field_row, k_right_field_column, st.picture_name);
-    if (st.OPTN != k_optn_preview) return;
+    if (st.OPTN != Optn::preview) return;
     if (st.picture_name == "NONE.PIC") {
       st.action_requested = 0;
       return;
@@ -104,7 +104,7 @@ void on_f3(State& st) {
   edit_at(st, k_lower_field_row, k_left_field_column, k_field_max);
   if (!st.edit_buffer.empty()) st.output_name = st.edit_buffer;
   st.action_requested = 1;
-  st.OPTN = k_optn_conversion;
+  st.OPTN = Optn::conversion;
   show_output_field(st);
 }
 
@@ -112,7 +112,7 @@ void show_output_field(State& st) {
   while (true) {
     if (!has_period(st.output_name)) st.output_name += ".MAC";
     show_field(st, k_lower_field_row, k_left_field_column, st.output_name);
-    if (st.OPTN != k_optn_conversion) return;
+    if (st.OPTN != Optn::conversion) return;
     if (st.output_name == "NONE.MAC") {
       st.action_requested = 0;
       return;
@@ -147,7 +147,7 @@ void on_f4(State& st) {
   edit_at(st, k_lower_field_row, k_right_field_column, k_field_max);
   if (!st.edit_buffer.empty()) st.retrieve_name = st.edit_buffer;
   st.action_requested = 1;
-  st.OPTN = k_optn_view;
+  st.OPTN = Optn::view;
   show_retrieve_field(st);
 }
 
@@ -155,7 +155,7 @@ void show_retrieve_field(State& st) {
   while (true) {
     if (!has_period(st.retrieve_name)) st.retrieve_name += ".MAC";
     show_field(st, k_lower_field_row, k_right_field_column, st.retrieve_name);
-    if (st.OPTN != k_optn_view) return;
+    if (st.OPTN != Optn::view) return;
     if (st.retrieve_name == "NONE.MAC") {
       st.action_requested = 0;
       return;

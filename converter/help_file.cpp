@@ -24,8 +24,8 @@ bool wait_for_page_key(State& st) {
   flush_keys(st);
   while (true) {
     const bool pressed = !poll_key(st).empty();
-    if (st.stop_request > 0) {
-      st.stop_request = 0;
+    if (st.stop_requested()) {
+      st.stop_request = StopRequest::none;
       return false;
     }
     if (pressed) return true;

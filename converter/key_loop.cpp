@@ -64,7 +64,7 @@ void key_loop(State& st) {
   while (true) {
     if (read_next) {
       poll_key(st);
-      if (st.stop_request > 0) {
+      if (st.stop_requested()) {
         if (st.options_only == 1) return;
         exit_program(st);
       }
@@ -83,7 +83,7 @@ void key_loop(State& st) {
     st.saved_key = st.key_code;
     run_function_key(st, st.function_number);
     // An option key's wait ends on F9 and F10 on the information screen.
-    if (st.options_only == 1 && st.stop_request > 0) return;
+    if (st.options_only == 1 && st.stop_requested()) return;
     if (st.refresh_needed == 1) {
       on_f1(st);  // with refresh_needed set this only draws the menu again
       st.refresh_needed = 0;

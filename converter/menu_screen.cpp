@@ -176,9 +176,9 @@ void show_message(State& st) {
   blank_message_row(st, k_message_top + 1);
   video.print("Press RETURN to continue ...");
   flush_keys(st);
-  while (!poll_key(st).is(k_carriage_return) && st.stop_request == 0) {
+  while (!poll_key(st).is(k_carriage_return) && !st.stop_requested()) {
   }
-  if (st.stop_request > 0) exit_program(st);
+  if (st.stop_requested()) exit_program(st);
   blank_message_row(st, k_message_top);
   blank_message_row(st, k_message_top + 1);
   video.locate(k_message_top, 1);

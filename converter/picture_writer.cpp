@@ -47,7 +47,7 @@ bool run_starts(std::span<const uint8_t, k_screen_row_bytes> row, int i) {
 }  // namespace
 
 void capture_line(State& st) {
-  if (st.OPTN == k_optn_preview) return;
+  if (st.OPTN == Optn::preview) return;
   if (st.lines_done == 0) {
     start_picture(st);
   } else if (st.line_limit >= st.lines_done) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/engine.h"
@@ -26,11 +27,17 @@ inline constexpr int k_block_bytes = 128;
 inline constexpr int k_screen_row_bytes = 72;  // 576 pixels of one picture row
 inline constexpr int k_packed_row_max = 73;    // one literal group of 72
 
-// Values of OPTN.
-inline constexpr int k_optn_menu = 1;
-inline constexpr int k_optn_preview = 2;
-inline constexpr int k_optn_conversion = 3;
-inline constexpr int k_optn_view = 4;
+// The main state OPTN: what the main loop does next. The numbers are the
+// ones the "LOGIC ERROR, OPTN=" message shows.
+enum class Optn { menu = 1, preview = 2, conversion = 3, view = 4 };
+constexpr int optn_number(Optn optn) {
+  return static_cast<int>(optn);
+}
+std::string_view to_string(Optn optn);
+
+// What F9 or F10 asked for: both stop what is running at its next check;
+// after F10 the main loop also forgets the file names and the F1 pattern.
+enum class StopRequest { none, stop, stop_and_forget };
 
 // The printer-art reader, reset each time the file is opened.
 struct ReaderState {
@@ -58,8 +65,8 @@ struct State {
   engine::Buffer bitmap_buffer;
 
   // Main state and options.
-  int OPTN = k_optn_menu;    // 1 menu, 2 preview, 3 conversion, 4 view
-  int stop_request = 0;      // 1 after F9, 2 after F10
+  Optn OPTN = Optn::menu;
+  StopRequest stop_request = StopRequest::none;
   std::string sizing = "N";  // "N" normal, "S" squeezed
   int contrast = 1;          // 0 to 4
 
@@ -97,6 +104,7 @@ struct State {
   std::string name_prefix;  // byte 0, byte n, the n characters of the name
 
   bool squeezed() const { return sizing == "S"; }
+  bool stop_requested() const { return stop_request != StopRequest::none; }
 
   // ---- The interactive converter: menu, file fields, options, help, view ----
   std::string version = "1.00";

@@ -92,7 +92,7 @@ class PictureWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.white_screen();
-    st.OPTN = k_optn_conversion;
+    st.OPTN = Optn::conversion;
     st.input_path = "ABC";
   }
   Bytes header() const {
@@ -223,7 +223,7 @@ TEST_F(PictureWriterTest, CaptureLine) {
   capture_line(st);
   EXPECT_EQ(st.rows_written, 10);
   st.lines_done = 5;
-  st.OPTN = k_optn_preview;
+  st.OPTN = Optn::preview;
   capture_line(st);
   EXPECT_EQ(st.rows_written, 10);
 

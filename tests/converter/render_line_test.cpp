@@ -196,7 +196,7 @@ TEST_F(RenderLineTest, EmptyLineDotsOnlyAtContrastFour) {
 }
 
 TEST_F(RenderLineTest, PendingStopDrawsOnlyTheFirstCharacter) {
-  rig.st->stop_request = 1;
+  rig.st->stop_request = StopRequest::stop;
   EXPECT_EQ(draw("#'", 4, false, 6),
             at(10, 20, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}}));
   EXPECT_EQ(rig.st->pen_y, 20);
