@@ -43,8 +43,8 @@ void start_up(State& st) {
   video.new_line();
   flush_keys(st);
   st.contrast = 1;
-  st.framing = "V";
-  st.sizing = "N";
+  st.framing = Framing::vertical;
+  st.sizing = Sizing::normal;
   st.view_count = 0;
   reset_names(st);
 }
@@ -186,8 +186,8 @@ void reset_names(State& st) {
 // input_path is kept: a conversion asked for next still reads the picture
 // accepted in F2 before the view, although the field shows "NONE.PIC".
 void reset_options(State& st) {
-  st.framing = "V";
-  st.sizing = "N";
+  st.framing = Framing::vertical;
+  st.sizing = Sizing::normal;
   st.contrast = 1;
   st.picture_name = "NONE.PIC";
 }

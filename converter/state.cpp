@@ -22,4 +22,8 @@ std::string_view to_string(Optn optn) {
   return "unknown";
 }
 
+std::string_view to_string(Sizing sizing) {
+  return sizing == Sizing::squeezed ? "squeezed" : "normal";
+}
+
 }  // namespace converter

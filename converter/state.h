@@ -35,6 +35,14 @@ constexpr int optn_number(Optn optn) {
 }
 std::string_view to_string(Optn optn);
 
+// The F6 option: normal sizing gives a character 4 x 3 pixels (120 text
+// lines a picture), squeezed 3 x 2 pixels (180 lines).
+enum class Sizing { normal, squeezed };
+std::string_view to_string(Sizing sizing);  // "normal", "squeezed"
+
+// The F5 option; vertical, exact framing is the only one there is.
+enum class Framing { vertical };
+
 // What F9 or F10 asked for: both stop what is running at its next check;
 // after F10 the main loop also forgets the file names and the F1 pattern.
 enum class StopRequest { none, stop, stop_and_forget };
@@ -67,8 +75,8 @@ struct State {
   // Main state and options.
   Optn OPTN = Optn::menu;
   StopRequest stop_request = StopRequest::none;
-  std::string sizing = "N";  // "N" normal, "S" squeezed
-  int contrast = 1;          // 0 to 4
+  Sizing sizing = Sizing::normal;
+  int contrast = 1;  // 0 to 4
 
   // The printer-art file to read and the picture file to write, as opened.
   std::string input_path;
@@ -103,7 +111,7 @@ struct State {
   int packed_length = 0;
   std::string name_prefix;  // byte 0, byte n, the n characters of the name
 
-  bool squeezed() const { return sizing == "S"; }
+  bool squeezed() const { return sizing == Sizing::squeezed; }
   bool stop_requested() const { return stop_request != StopRequest::none; }
 
   // ---- The interactive converter: menu, file fields, options, help, view ----
@@ -113,7 +121,7 @@ struct State {
   int refresh_needed = 0;    // a message was acknowledged: draw the menu again
   int screen_intact = 1;     // 0 once a message or help used the message area
   int bw_monitor = 0;        // 1 with /BWMON: no colour changes at all
-  std::string framing = "V";
+  Framing framing = Framing::vertical;
 
   // Colours of the menu screen, set by reset_names.
   int menu_top = 1;

@@ -207,7 +207,7 @@ TEST_F(PictureWriterTest, CaptureLine) {
   for (int y = 80; y <= 82; ++y) EXPECT_EQ(v.pixel(32 + (y - 80), y), 1);
 
   // Squeezed: two rows captured; row 82 carried over into row 80.
-  st.sizing = "S";
+  st.sizing = Sizing::squeezed;
   v.set_pixel(40, 81, 0);
   v.set_pixel(50, 82, 0);
   st.pen_y = 82;

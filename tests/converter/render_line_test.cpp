@@ -19,7 +19,7 @@ class RenderLineTest : public ::testing::Test {
                 int line_end = k_line_feed, int x0 = 10, int y0 = 20) {
     rig.white_screen();
     State& st = *rig.st;
-    st.sizing = squeezed ? "S" : "N";
+    st.sizing = squeezed ? Sizing::squeezed : Sizing::normal;
     st.contrast = contrast;
     st.left_margin_normal = x0;
     st.left_margin_squeezed = x0;

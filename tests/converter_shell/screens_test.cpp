@@ -34,11 +34,10 @@ TEST(OptionTexts, ValuesAndColours) {
     EXPECT_EQ(contrast_text(c.contrast).colour, c.colour);
     EXPECT_EQ(contrast_text(c.contrast).text.size(), 11u);
   }
-  EXPECT_EQ(sizing_text("S").text, "  squeezed ");
-  EXPECT_EQ(sizing_text("S").colour, 6);
-  // Any value but "S" is normal.
-  EXPECT_EQ(sizing_text("N").text, "   NORMAL  ");
-  EXPECT_EQ(sizing_text("X").colour, 13);
+  EXPECT_EQ(sizing_text(Sizing::squeezed).text, "  squeezed ");
+  EXPECT_EQ(sizing_text(Sizing::squeezed).colour, 6);
+  EXPECT_EQ(sizing_text(Sizing::normal).text, "   NORMAL  ");
+  EXPECT_EQ(sizing_text(Sizing::normal).colour, 13);
 }
 
 class InfoScreen : public ::testing::Test {
