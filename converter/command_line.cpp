@@ -23,8 +23,7 @@ DriveAndDir directory_option(State& st, const std::string& value, int start_driv
                              const std::string& start_path) {
   if (value.size() < 2 || value[1] != ':') return {start_drive, value};
   st.dir_spec = value;
-  parse_drive(st);
-  if (st.current_drive == k_no_drive) return {start_drive, start_path};
+  if (!parse_drive(st)) return {start_drive, start_path};
   const DriveAndDir result{st.current_drive, st.dir_spec};
   select_drive_letter(st, start_drive);
   return result;
@@ -51,7 +50,7 @@ void read_command_line(State& st) {
   std::string line = std::string(k_line_lead) + st.platform.command_line();
   viewer::upper_case(line);
   if (line != k_line_lead) {
-    if (line.find("/BWMON") != std::string::npos) st.bw_monitor = 1;
+    if (line.find("/BWMON") != std::string::npos) st.bw_monitor = true;
     if (auto value = option_value(line, "/DDIR=")) {
       const DriveAndDir help = directory_option(st, *value, start_drive, start_path);
       st.help_drive = help.drive;

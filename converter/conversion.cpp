@@ -68,7 +68,7 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
   video.fill_rectangle(0, 0, platform::k_graphics_width - 1, platform::k_graphics_height - 1,
                        k_white);
   st.lines_done = 0;
-  st.new_line_pending = 1;
+  st.new_line_pending = true;
   if (auto opened = open_input(st); !opened) return util::fail(opened.error());
   const bool conversion = st.OPTN == Optn::conversion;
   if (!st.squeezed()) {
@@ -83,13 +83,13 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
     read_segment(st);
     if (st.line_end == k_end_of_data || st.stop_requested()) break;
     if (has_tab(st.line_text)) expand_tabs(st);
-    if (st.new_line_pending == 1) {
-      st.new_line_pending = 0;
+    if (st.new_line_pending) {
+      st.new_line_pending = false;
       capture_line(st);
     }
     if (st.line_end == k_line_feed) {
       ++st.lines_done;
-      st.new_line_pending = 1;
+      st.new_line_pending = true;
     }
     st.line_length = static_cast<int>(st.line_text.size());
     render::render_line(st);

@@ -45,15 +45,15 @@ std::optional<std::string> openable_name(State& st, std::string path) {
 
 void reject_output(State& st, std::string_view text) {
   report(st, std::string(text) + st.output_path);
-  st.action_requested = 0;
+  st.action_requested = false;
   st.output_name = "NONE.MAC";
-  st.output_status = k_status_rejected;
+  st.output_status = FieldStatus::rejected;
 }
 
 void reject_retrieve(State& st, std::string_view text) {
   report(st, std::string(text) + st.view_path);
-  st.retrieve_status = k_status_rejected;
-  st.action_requested = 0;
+  st.retrieve_status = FieldStatus::rejected;
+  st.action_requested = false;
   st.retrieve_name = "NONE.MAC";
 }
 
@@ -72,7 +72,7 @@ bool can_create(State& st, const std::string& path) {
 void on_f2(State& st) {
   edit_at(st, k_upper_field_row, k_right_field_column, k_field_max);
   if (!st.edit_buffer.empty()) st.picture_name = st.edit_buffer;
-  st.action_requested = 1;
+  st.action_requested = true;
   st.OPTN = Optn::preview;
   show_picture_field(st);
 }
@@ -83,7 +83,7 @@ void show_picture_field(State& st) {
     show_field(st, k_upper_field_row, k_right_field_column, st.picture_name);
     if (st.OPTN != Optn::preview) return;
     if (st.picture_name == "NONE.PIC") {
-      st.action_requested = 0;
+      st.action_requested = false;
       return;
     }
     // input_path changes only when the file opens, so that it always names
@@ -95,7 +95,7 @@ void show_picture_field(State& st) {
     }
     drop_root_backslash(st, candidate);
     report(st, "No such file: " + candidate);
-    st.action_requested = 0;
+    st.action_requested = false;
     st.picture_name = "NONE";
   }
 }
@@ -103,7 +103,7 @@ void show_picture_field(State& st) {
 void on_f3(State& st) {
   edit_at(st, k_lower_field_row, k_left_field_column, k_field_max);
   if (!st.edit_buffer.empty()) st.output_name = st.edit_buffer;
-  st.action_requested = 1;
+  st.action_requested = true;
   st.OPTN = Optn::conversion;
   show_output_field(st);
 }
@@ -114,11 +114,11 @@ void show_output_field(State& st) {
     show_field(st, k_lower_field_row, k_left_field_column, st.output_name);
     if (st.OPTN != Optn::conversion) return;
     if (st.output_name == "NONE.MAC") {
-      st.action_requested = 0;
+      st.action_requested = false;
       return;
     }
     check_output(st);
-    if (st.output_status != k_status_rejected) return;
+    if (st.output_status != FieldStatus::rejected) return;
   }
 }
 
@@ -140,13 +140,13 @@ void check_output(State& st) {
     reject_output(st, "Output not .MAC: ");
     return;
   }
-  st.output_status = k_status_accepted;
+  st.output_status = FieldStatus::accepted;
 }
 
 void on_f4(State& st) {
   edit_at(st, k_lower_field_row, k_right_field_column, k_field_max);
   if (!st.edit_buffer.empty()) st.retrieve_name = st.edit_buffer;
-  st.action_requested = 1;
+  st.action_requested = true;
   st.OPTN = Optn::view;
   show_retrieve_field(st);
 }
@@ -157,11 +157,11 @@ void show_retrieve_field(State& st) {
     show_field(st, k_lower_field_row, k_right_field_column, st.retrieve_name);
     if (st.OPTN != Optn::view) return;
     if (st.retrieve_name == "NONE.MAC") {
-      st.action_requested = 0;
+      st.action_requested = false;
       return;
     }
     check_retrieve(st);
-    if (st.retrieve_status != k_status_rejected) return;
+    if (st.retrieve_status != FieldStatus::rejected) return;
   }
 }
 
@@ -176,14 +176,14 @@ void check_retrieve(State& st) {
   }
   st.view_path = *name;
   dos::Dos& dos = st.platform.dos();
-  st.retrieve_status = 0;
+  st.retrieve_status = FieldStatus::untested;
   st.retrieve_length = 0;
   if (auto handle = dos.open_read(st.view_path)) {
     if (auto length = dos.length(*handle)) st.retrieve_length = *length;
     dos.close(*handle);
   }
   if (st.retrieve_length >= k_min_picture_length && contains(st.retrieve_name, ".MAC")) {
-    st.retrieve_status = k_status_accepted;
+    st.retrieve_status = FieldStatus::accepted;
     return;
   }
   reject_retrieve(st, "Input not .MAC: ");

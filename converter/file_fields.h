@@ -7,8 +7,6 @@
 
 namespace converter {
 
-inline constexpr int k_status_accepted = 3;
-inline constexpr int k_status_rejected = 100;
 inline constexpr uint32_t k_min_picture_length = 7;
 
 void on_f2(State& st);

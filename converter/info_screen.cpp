@@ -72,9 +72,9 @@ PictureEnd process_picture(State& st) {
   if (*measured == PassEnd::stopped) return PictureEnd::stopped;
 
   show_info_screen(st);
-  st.options_only = 1;
+  st.options_only = true;
   key_loop(st);
-  st.options_only = 0;
+  st.options_only = false;
   if (st.stop_requested()) return PictureEnd::stopped;
 
   auto drawn = draw_picture(st);

@@ -73,7 +73,7 @@ void conversion(State& st) {
 void view(State& st) {
   platform::Video& video = st.platform.video();
   draw_menu_areas(st);  // checks the F4 file once more
-  if (st.retrieve_status != k_status_accepted) return;
+  if (st.retrieve_status != FieldStatus::accepted) return;
   clear_message_area(st);
   info_colour(st);
   video.new_line();
@@ -114,12 +114,12 @@ void wait_for_request(State& st) {
     report(st, st.pending_message);
     st.pending_message.clear();
   }
-  if (st.refresh_needed == 1) {
+  if (st.refresh_needed) {
     redraw_menu(st);
-    st.refresh_needed = 0;
+    st.refresh_needed = false;
   }
   st.OPTN = Optn::menu;
-  st.options_only = 0;
+  st.options_only = false;
   key_loop(st);
   st.stop_request = StopRequest::none;
 }
@@ -173,12 +173,12 @@ void reset_names(State& st) {
   st.menu_foreground = 0;
   st.menu_background = 3;
   st.field_colour_value = 9;
-  st.screen_intact = 1;
+  st.screen_intact = true;
   st.picture_name = "NONE";
   st.output_name = "NONE";
   st.retrieve_name = "NONE";
   st.retrieve_length = 0;
-  st.refresh_needed = 0;
+  st.refresh_needed = false;
   st.OPTN = Optn::menu;
   st.platform.video().clear_screen();
 }

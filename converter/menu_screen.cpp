@@ -67,7 +67,7 @@ std::array<std::string, 17> make_right_rows() {
 }
 
 void set_foreground(State& st, int colour) {
-  if (st.bw_monitor == 0) st.platform.video().set_foreground(colour);
+  if (!st.bw_monitor) st.platform.video().set_foreground(colour);
 }
 
 // Blanks a row of the message area and leaves the cursor at its column 1.
@@ -168,7 +168,7 @@ void clear_message_area(State& st) {
 void show_message(State& st) {
   platform::Video& video = st.platform.video();
   video.set_foreground(k_black);
-  st.screen_intact = 0;
+  st.screen_intact = false;
   blank_message_row(st, k_message_top);
   std::string text = st.message.substr(0, k_message_width);
   text.resize(k_message_width, ' ');
@@ -182,7 +182,7 @@ void show_message(State& st) {
   blank_message_row(st, k_message_top);
   blank_message_row(st, k_message_top + 1);
   video.locate(k_message_top, 1);
-  st.refresh_needed = 1;
+  st.refresh_needed = true;
 }
 
 void report(State& st, const std::string& text) {

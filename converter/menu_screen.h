@@ -55,7 +55,7 @@ void draw_menu_box(State& st);
 // Blanks rows 8 to 24 of the message area; the cursor at row 8, column 1.
 void clear_message_area(State& st);
 // Shows message in rows 8 and 9 and waits for RETURN; F9 or F10 ends the
-// program. Afterwards refresh_needed is 1.
+// program. Afterwards refresh_needed is set.
 void show_message(State& st);
 // beep, then show_message of text.
 void report(State& st, const std::string& text);

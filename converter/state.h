@@ -43,6 +43,10 @@ std::string_view to_string(Sizing sizing);  // "normal", "squeezed"
 // The F5 option; vertical, exact framing is the only one there is.
 enum class Framing { vertical };
 
+// The outcome of the F3 or F4 check of a file field: untested before the
+// first check and while one runs.
+enum class FieldStatus { untested, accepted, rejected };
+
 // What F9 or F10 asked for: both stop what is running at its next check;
 // after F10 the main loop also forgets the file names and the F1 pattern.
 enum class StopRequest { none, stop, stop_and_forget };
@@ -93,7 +97,7 @@ struct State {
   int picture_lines = 0;
   int picture_columns = 0;
   int lines_done = 0;
-  int new_line_pending = 0;
+  bool new_line_pending = false;
   int line_limit = 0;
   int pen_y = 0;
   int top_normal = 0;
@@ -116,11 +120,11 @@ struct State {
 
   // ---- The interactive converter: menu, file fields, options, help, view ----
   std::string version = "1.00";
-  int options_only = 0;      // 1 while the key loop serves the information screen
-  int action_requested = 0;  // set by F2, F3, F4; cleared when their check fails
-  int refresh_needed = 0;    // a message was acknowledged: draw the menu again
-  int screen_intact = 1;     // 0 once a message or help used the message area
-  int bw_monitor = 0;        // 1 with /BWMON: no colour changes at all
+  bool options_only = false;      // the key loop serves the information screen
+  bool action_requested = false;  // set by F2, F3, F4; cleared when their check fails
+  bool refresh_needed = false;    // a message was acknowledged: draw the menu again
+  bool screen_intact = true;      // false once a message or help used the message area
+  bool bw_monitor = false;        // /BWMON: no colour changes at all
   Framing framing = Framing::vertical;
 
   // Colours of the menu screen, set by reset_names.
@@ -135,8 +139,8 @@ struct State {
   std::string output_name = "NONE";
   std::string retrieve_name = "NONE";
   std::string view_path;
-  int output_status = 0;         // 3 accepted, 100 rejected
-  int retrieve_status = 0;       // 3 accepted, 100 rejected, 0 while tested
+  FieldStatus output_status = FieldStatus::untested;
+  FieldStatus retrieve_status = FieldStatus::untested;
   uint32_t retrieve_length = 0;  // length of the F4 file when it was tested
 
   // The F1 field and the working directory; drives are letter codes.
@@ -144,7 +148,7 @@ struct State {
   std::string dir_entered;
   std::string dir_part;
   std::string file_pattern;
-  int current_drive = 'C';  // 100 after a drive that does not exist
+  int current_drive = 'C';
   std::string start_dir;
   std::string help_dir;
   std::string data_dir;
