@@ -37,7 +37,6 @@ inline constexpr int k_info_colour = 10;
 // directly so that printing it does not move the cursor past the box.
 inline constexpr int k_corner_char_offset = 3838;
 inline constexpr int k_corner_attr_offset = 3839;
-inline constexpr uint8_t k_corner_char = 188;
 
 // Rows 1 to 7 in full, and rows 8 to 24 from column 68 (row 24 without its
 // last cell), in code page 437.
