@@ -6,12 +6,14 @@
 #include "engine/display/draw.h"
 #include "engine/display/transforms.h"
 #include "engine/display/view_state.h"
+#include "engine/platform/keys.h"
 
 namespace engine {
 
 namespace {
 
 using namespace layout;
+namespace scan = platform::scan;
 
 void toggle_mode(ViewState& v, uint8_t mode) {
   v.mode = v.mode == mode ? k_mode_normal : mode;
@@ -29,7 +31,8 @@ void cycle_level(ViewState& v, uint8_t mode) {
 
 void go_end(ViewState& v) {
   const int even_rows = (v.rows + 1) / 2 * 2;
-  const int span = is_half_mode(v.mode) ? 400 : 200;  // picture rows on one screen
+  // Picture rows on one screen.
+  const int span = is_half_mode(v.mode) ? 2 * k_screen_lines : k_screen_lines;
   v.top_row = static_cast<int16_t>(even_rows > span ? even_rows - span + 1 : 1);
 }
 
@@ -90,16 +93,16 @@ constexpr std::array k_character_commands{
 };
 
 constexpr std::array k_extended_keys{
-    view_command(72, [](ViewState& v) { go_up(v, 2); }),         // Up
-    view_command(80, [](ViewState& v) { go_down(v, 2); }),       // Down
-    view_command(73, [](ViewState& v) { go_up(v, 20); }),        // PgUp
-    view_command(81, [](ViewState& v) { go_down(v, 20); }),      // PgDn
-    view_command(71, [](ViewState& v) { v.top_row = 1; }),       // Home
-    view_command(79, go_end),                                    // End
-    view_command(75, go_left),                                   // Left
-    view_command(77, go_right),                                  // Right
-    view_command(115, [](ViewState& v) { v.left_offset = 0; }),  // Ctrl-Left
-    view_command(116, go_far_right),                             // Ctrl-Right
+    view_command(scan::up, [](ViewState& v) { go_up(v, 2); }),
+    view_command(scan::down, [](ViewState& v) { go_down(v, 2); }),
+    view_command(scan::page_up, [](ViewState& v) { go_up(v, 20); }),
+    view_command(scan::page_down, [](ViewState& v) { go_down(v, 20); }),
+    view_command(scan::home, [](ViewState& v) { v.top_row = 1; }),
+    view_command(scan::end, go_end),
+    view_command(scan::left, go_left),
+    view_command(scan::right, go_right),
+    view_command(scan::ctrl_left, [](ViewState& v) { v.left_offset = 0; }),
+    view_command(scan::ctrl_right, go_far_right),
 };
 
 const Command* find_command(std::span<const Command> table, uint8_t key) {
