@@ -5,6 +5,7 @@
 
 #include "converter/field_editor.h"
 #include "converter/menu_screen.h"
+#include "viewer/picture_file.h"
 
 namespace converter {
 
@@ -20,11 +21,7 @@ bool contains(const std::string& s, std::string_view part) {
 
 // Opens the file for reading and closes it again: the existence test.
 bool can_open(State& st, const std::string& path) {
-  dos::Dos& dos = st.platform.dos();
-  auto handle = dos.open_read(path);
-  if (!handle) return false;
-  dos.close(*handle);
-  return true;
+  return viewer::file_exists(st.platform.dos(), path);
 }
 
 // A name typed as "\NAME" while the root is the working directory is also
