@@ -30,7 +30,7 @@ std::shared_ptr<const std::vector<uint8_t>> printer_art(int lines, int columns) 
   return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
 }
 
-void convert_page(benchmark::State& state, const char* sizing) {
+void convert_page(benchmark::State& state, converter::Sizing sizing) {
   platform::Options options;
   options.display = platform::DisplayKind::headless;
   platform::Platform pf(options, platform::make_headless_backend(), {});
@@ -49,10 +49,10 @@ void convert_page(benchmark::State& state, const char* sizing) {
 }
 
 void BM_ConvertNormal(benchmark::State& state) {
-  convert_page(state, "N");
+  convert_page(state, converter::Sizing::normal);
 }
 void BM_ConvertSqueezed(benchmark::State& state) {
-  convert_page(state, "S");
+  convert_page(state, converter::Sizing::squeezed);
 }
 
 BENCHMARK(BM_ConvertNormal)->Unit(benchmark::kMillisecond);

@@ -81,10 +81,10 @@ util::Result<BatchRequest, std::string> parse_batch(
     const std::vector<platform::ProgramOption>& options, const std::vector<std::string>& args) {
   BatchRequest request;
   if (const auto* sizing = find_option(options, k_sizing_option)) {
-    if (sizing->value == "normal") {
-      request.sizing = "N";
-    } else if (sizing->value == "squeezed") {
-      request.sizing = "S";
+    if (sizing->value == to_string(Sizing::normal)) {
+      request.sizing = Sizing::normal;
+    } else if (sizing->value == to_string(Sizing::squeezed)) {
+      request.sizing = Sizing::squeezed;
     } else {
       return util::fail("unknown sizing '" + sizing->value + "' (use normal or squeezed)");
     }

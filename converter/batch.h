@@ -28,7 +28,7 @@ struct BatchJob {
 };
 
 struct BatchRequest {
-  std::string sizing = "N";
+  Sizing sizing = Sizing::normal;
   int contrast = 1;
   bool force = false;
   std::vector<BatchJob> jobs;

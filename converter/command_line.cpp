@@ -11,23 +11,23 @@ namespace {
 // its very start.
 constexpr std::string_view k_line_lead = "......";
 
-struct DriveAndDir {
-  int drive;
-  std::string dir;
-};
-
-// A value with a drive letter selects that drive to test it; a drive that
-// does not exist leaves the start drive and path in force. The start drive
-// is selected again afterwards.
-DriveAndDir directory_option(State& st, const std::string& value, int start_drive,
-                             const std::string& start_path) {
-  if (value.size() < 2 || value[1] != ':') return {start_drive, value};
-  st.dir_spec = value;
-  parse_drive(st);
-  if (st.current_drive == k_no_drive) return {start_drive, start_path};
-  const DriveAndDir result{st.current_drive, st.dir_spec};
+// Reads a directory option into drive and dir, which hold the start drive
+// and path until then. A value with a drive letter selects that drive to
+// test it; a drive that does not exist leaves the start drive and path in
+// force. The start drive is selected again afterwards.
+void read_directory_option(State& st, std::string_view line, std::string_view option,
+                           int start_drive, int& drive, std::string& dir) {
+  const std::optional<std::string> value = option_value(line, option);
+  if (!value) return;
+  if (value->size() < 2 || (*value)[1] != ':') {
+    dir = *value;
+    return;
+  }
+  st.dir_spec = *value;
+  if (!parse_drive(st)) return;
+  drive = st.current_drive;
+  dir = st.dir_spec;
   select_drive_letter(st, start_drive);
-  return result;
 }
 
 }  // namespace
@@ -51,17 +51,11 @@ void read_command_line(State& st) {
   std::string line = std::string(k_line_lead) + st.platform.command_line();
   viewer::upper_case(line);
   if (line != k_line_lead) {
-    if (line.find("/BWMON") != std::string::npos) st.bw_monitor = 1;
-    if (auto value = option_value(line, "/DDIR=")) {
-      const DriveAndDir help = directory_option(st, *value, start_drive, start_path);
-      st.help_drive = help.drive;
-      st.help_dir = help.dir;
-    }
-    if (auto value = option_value(line, "/IDIR=")) {
-      const DriveAndDir data = directory_option(st, *value, start_drive, start_path);
-      st.data_drive = data.drive;
-      st.data_dir = data.dir;
-    }
+    if (line.find("/BWMON") != std::string::npos) st.bw_monitor = true;
+    // The help file's directory, and the directory the pictures are listed
+    // from first.
+    read_directory_option(st, line, "/DDIR=", start_drive, st.help_drive, st.help_dir);
+    read_directory_option(st, line, "/IDIR=", start_drive, st.data_drive, st.data_dir);
   }
 
   st.dir_spec = st.data_dir;

@@ -37,7 +37,7 @@ util::Result<PassEnd, InputError> measure_picture(State& st) {
   while (true) {
     read_segment(st);
     if (st.line_end == k_end_of_data) break;
-    if (st.stop_request > 0) return finish_pass(st, PassEnd::stopped);
+    if (st.stop_requested()) return finish_pass(st, PassEnd::stopped);
     if (has_tab(st.line_text)) expand_tabs(st);
     const int length = static_cast<int>(st.line_text.size());
     if (length > st.picture_columns) st.picture_columns = length;
@@ -48,7 +48,7 @@ util::Result<PassEnd, InputError> measure_picture(State& st) {
 
 void place_picture(State& st) {
   using namespace render;
-  if (st.OPTN == k_optn_conversion) {
+  if (st.OPTN == Optn::conversion) {
     st.top_normal = k_strip_top;
     st.top_squeezed = k_strip_top;
   } else if (!st.squeezed()) {
@@ -68,9 +68,9 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
   video.fill_rectangle(0, 0, platform::k_graphics_width - 1, platform::k_graphics_height - 1,
                        k_white);
   st.lines_done = 0;
-  st.new_line_pending = 1;
+  st.new_line_pending = true;
   if (auto opened = open_input(st); !opened) return util::fail(opened.error());
-  const bool conversion = st.OPTN == k_optn_conversion;
+  const bool conversion = st.OPTN == Optn::conversion;
   if (!st.squeezed()) {
     st.pen_y = st.top_normal;
     st.line_limit = conversion ? k_picture_lines_normal : k_screen_lines_normal;
@@ -81,15 +81,15 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
 
   while (true) {
     read_segment(st);
-    if (st.line_end == k_end_of_data || st.stop_request > 0) break;
+    if (st.line_end == k_end_of_data || st.stop_requested()) break;
     if (has_tab(st.line_text)) expand_tabs(st);
-    if (st.new_line_pending == 1) {
-      st.new_line_pending = 0;
+    if (st.new_line_pending) {
+      st.new_line_pending = false;
       capture_line(st);
     }
     if (st.line_end == k_line_feed) {
       ++st.lines_done;
-      st.new_line_pending = 1;
+      st.new_line_pending = true;
     }
     st.line_length = static_cast<int>(st.line_text.size());
     render::render_line(st);
@@ -101,7 +101,7 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
   capture_line(st);
   if (st.squeezed()) capture_line(st);  // the row carried over into row 80
   if (conversion) pad_rows(st);
-  return finish_pass(st, st.stop_request > 0 ? PassEnd::stopped : PassEnd::complete);
+  return finish_pass(st, st.stop_requested() ? PassEnd::stopped : PassEnd::complete);
 }
 
 util::Result<void, InputError> convert_bytes(State& st,
@@ -109,7 +109,7 @@ util::Result<void, InputError> convert_bytes(State& st,
                                              const std::string& name) {
   st.input_bytes = std::move(bytes);
   st.input_path = name;
-  st.OPTN = k_optn_conversion;
+  st.OPTN = Optn::conversion;
   auto measured = measure_picture(st);
   auto drawn = measured ? draw_picture(st) : util::Result<PassEnd, InputError>(measured);
   st.input_bytes.reset();

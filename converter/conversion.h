@@ -1,8 +1,8 @@
 // The preview and conversion passes over a printer-art file: the measuring
 // pass, which finds how many lines and columns the picture has, and the
 // drawing pass, which places the picture and draws it line by line, either
-// centred on the two-colour screen (preview, OPTN 2) or through the pixel
-// processing area into the picture writer (conversion, OPTN 3). Between the
+// centred on the two-colour screen (OPTN preview) or through the pixel
+// processing area into the picture writer (OPTN conversion). Between the
 // two the shell shows what was found and lets the options still change.
 #pragma once
 
@@ -42,7 +42,7 @@ void place_picture(State& st);
 // set meanwhile (a stopped conversion is not to be saved).
 util::Result<PassEnd, InputError> draw_picture(State& st);
 
-// Converts printer-art bytes (a conversion, OPTN 3) with the state's sizing and contrast; the
+// Converts printer-art bytes (OPTN conversion) with the state's sizing and contrast; the
 // picture is then in file_buffer (picture_bytes). `name` goes into the
 // header.
 util::Result<void, InputError> convert_bytes(State& st,

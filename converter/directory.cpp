@@ -76,8 +76,8 @@ void fall_back_to_root(State& st) {
 void fail_directory(State& st, const std::string& text, bool restoring) {
   report(st, text);
   if (restoring) {
-    st.screen_intact = 1;
-    st.refresh_needed = 0;
+    st.screen_intact = true;
+    st.refresh_needed = false;
     fall_back_to_root(st);
     return;
   }
@@ -150,21 +150,23 @@ std::string read_current_dir(State& st) {
   return text;
 }
 
-void parse_drive(State& st) {
+bool parse_drive(State& st) {
   const int letter = static_cast<uint8_t>(st.dir_spec[0]);
   st.dir_spec = st.dir_spec.size() > 2 ? st.dir_spec.substr(2) : "";
-  if (letter == st.previous_drive) {
-    st.current_drive = letter;
-    return;
+  int drive = letter;
+  if (letter != st.previous_drive) {
+    drive = select_drive_letter(st, letter);
+    // A drive that does not exist leaves the previous one selected.
+    if (drive == st.previous_drive) return false;
   }
-  const int now = select_drive_letter(st, letter);
-  st.current_drive = now == st.previous_drive ? k_no_drive : now;
+  st.current_drive = drive;
+  return true;
 }
 
 void on_f1(State& st) {
   edit_at(st, k_upper_field_row, k_left_field_column, k_field_max);
-  if (st.screen_intact == 0) {
-    st.screen_intact = 1;
+  if (!st.screen_intact) {
+    st.screen_intact = true;
   } else if (st.edit_buffer.empty() || st.edit_buffer == st.dir_spec) {
     show_dir_field(st);
     return;
@@ -186,8 +188,7 @@ void apply_directory(State& st) {
   clear_message_area(st);
   st.dir_entered = st.dir_spec;
   if (has_drive(st.dir_spec)) {
-    parse_drive(st);
-    if (st.current_drive == k_no_drive) {
+    if (!parse_drive(st)) {
       no_such_directory(st);
       return;
     }
@@ -219,8 +220,8 @@ void no_such_directory(State& st) {
 }
 
 void restore_directory(State& st) {
-  st.screen_intact = 1;
-  st.refresh_needed = 0;
+  st.screen_intact = true;
+  st.refresh_needed = false;
   st.dir_spec = st.previous_spec;
   st.dir_part = st.previous_dir;
   st.current_drive = select_drive_letter(st, st.previous_drive);

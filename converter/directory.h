@@ -11,8 +11,6 @@
 
 namespace converter {
 
-inline constexpr int k_no_drive = 100;  // current_drive after a drive that does not exist
-
 struct SpecParts {
   std::string dir_part;  // before the last backslash; empty for the root
   std::string file_pattern;
@@ -30,10 +28,10 @@ std::string read_current_dir(State& st);
 // drive current afterwards (the previous one when the drive does not exist).
 int select_drive_letter(State& st, int letter);
 
-// Takes the drive letter and colon off dir_spec and selects that drive;
-// current_drive is then the drive, or 100 when it does not exist (the
-// previous drive stays selected).
-void parse_drive(State& st);
+// Takes the drive letter and colon off dir_spec and selects that drive,
+// which becomes current_drive. False when the drive does not exist: the
+// previous drive then stays selected and current_drive is not changed.
+[[nodiscard]] bool parse_drive(State& st);
 
 // The F1 handler.
 void on_f1(State& st);

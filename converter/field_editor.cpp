@@ -39,7 +39,7 @@ void erase_last(State& st) {
 void edit_field(State& st) {
   platform::Video& video = st.platform.video();
   flush_keys(st);
-  if (st.refresh_needed == 1) {
+  if (st.refresh_needed) {
     st.edit_buffer.clear();
     video.show_cursor(false);
     return;
@@ -49,8 +49,8 @@ void edit_field(State& st) {
   st.edit_buffer.clear();
   while (true) {
     const viewer::KeyCode key = poll_key(st);
-    if (st.stop_request > 0) {
-      if (st.options_only == 1) break;
+    if (st.stop_requested()) {
+      if (st.options_only) break;
       exit_program(st);
     }
     if (key.empty()) continue;

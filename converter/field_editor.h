@@ -10,7 +10,7 @@ namespace converter {
 // Edits at (edit_row, edit_col) into edit_buffer. With edit_max 0 it only
 // waits for RETURN or an extended key. A stop request (F9, F10) ends the
 // program, except while the information screen's options are being changed
-// (options_only 1), where it ends the wait and leaves the stop to the key
+// (options_only), where it ends the wait and leaves the stop to the key
 // loop.
 void edit_field(State& st);
 

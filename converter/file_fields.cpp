@@ -5,6 +5,7 @@
 
 #include "converter/field_editor.h"
 #include "converter/menu_screen.h"
+#include "viewer/picture_file.h"
 
 namespace converter {
 
@@ -20,11 +21,7 @@ bool contains(const std::string& s, std::string_view part) {
 
 // Opens the file for reading and closes it again: the existence test.
 bool can_open(State& st, const std::string& path) {
-  dos::Dos& dos = st.platform.dos();
-  auto handle = dos.open_read(path);
-  if (!handle) return false;
-  dos.close(*handle);
-  return true;
+  return viewer::file_exists(st.platform.dos(), path);
 }
 
 // A name typed as "\NAME" while the root is the working directory is also
@@ -43,20 +40,6 @@ std::optional<std::string> openable_name(State& st, std::string path) {
   }
 }
 
-void reject_output(State& st, std::string_view text) {
-  report(st, std::string(text) + st.output_path);
-  st.action_requested = 0;
-  st.output_name = "NONE.MAC";
-  st.output_status = k_status_rejected;
-}
-
-void reject_retrieve(State& st, std::string_view text) {
-  report(st, std::string(text) + st.view_path);
-  st.retrieve_status = k_status_rejected;
-  st.action_requested = 0;
-  st.retrieve_name = "NONE.MAC";
-}
-
 // Creates the output file and deletes it again: can it be written here?
 bool can_create(State& st, const std::string& path) {
   dos::Dos& dos = st.platform.dos();
@@ -67,126 +50,150 @@ bool can_create(State& st, const std::string& path) {
   return true;
 }
 
+// The F2 check: the file must open. input_path changes only when it does,
+// so that it always names the last file accepted here.
+bool check_picture(State& st) {
+  std::string candidate = st.picture_name;
+  if (auto name = openable_name(st, candidate)) {
+    st.input_path = *name;
+    return true;
+  }
+  drop_root_backslash(st, candidate);
+  report(st, "No such file: " + candidate);
+  return false;
+}
+
+// What sets the F2, F3 and F4 fields apart.
+struct FileField {
+  int row;
+  int column;
+  Optn request;                // what the field's key asks for
+  std::string_view extension;  // added to a name without a period
+  std::string State::*name;    // the field's text
+  bool (*check)(State& st);    // the test of the request; false after its message
+};
+
+constexpr std::string_view k_no_name = "NONE";
+
+constexpr FileField k_picture_field{.row = k_upper_field_row,
+                                    .column = k_right_field_column,
+                                    .request = Optn::preview,
+                                    .extension = ".PIC",
+                                    .name = &State::picture_name,
+                                    .check = check_picture};
+constexpr FileField k_output_field{.row = k_lower_field_row,
+                                   .column = k_left_field_column,
+                                   .request = Optn::conversion,
+                                   .extension = ".MAC",
+                                   .name = &State::output_name,
+                                   .check = check_output};
+constexpr FileField k_retrieve_field{.row = k_lower_field_row,
+                                     .column = k_right_field_column,
+                                     .request = Optn::view,
+                                     .extension = ".MAC",
+                                     .name = &State::retrieve_name,
+                                     .check = check_retrieve};
+
+void show_file_field(State& st, const FileField& field) {
+  std::string& name = st.*field.name;
+  const std::string no_name = std::string(k_no_name) + std::string(field.extension);
+  // A rejected name becomes "NONE" with the extension, so the loop runs at
+  // most twice: the second pass shows that name and ends there.
+  while (true) {
+    if (!has_period(name)) name += field.extension;
+    show_field(st, field.row, field.column, name);
+    if (st.OPTN != field.request) return;
+    if (name == no_name) {
+      st.action_requested = false;
+      return;
+    }
+    if (field.check(st)) return;
+    st.action_requested = false;
+    name = no_name;
+  }
+}
+
+// The handler of a field's key: edit it, then request what it is for.
+void edit_file_field(State& st, const FileField& field) {
+  edit_at(st, field.row, field.column, k_field_max);
+  if (!st.edit_buffer.empty()) st.*field.name = st.edit_buffer;
+  st.action_requested = true;
+  st.OPTN = field.request;
+  show_file_field(st, field);
+}
+
 }  // namespace
 
 void on_f2(State& st) {
-  edit_at(st, k_upper_field_row, k_right_field_column, k_field_max);
-  if (!st.edit_buffer.empty()) st.picture_name = st.edit_buffer;
-  st.action_requested = 1;
-  st.OPTN = k_optn_preview;
-  show_picture_field(st);
-}
-
-void show_picture_field(State& st) {
-  while (true) {
-    if (!has_period(st.picture_name)) st.picture_name += ".PIC";
-    show_field(st, k_upper_field_row, k_right_field_column, st.picture_name);
-    if (st.OPTN != k_optn_preview) return;
-    if (st.picture_name == "NONE.PIC") {
-      st.action_requested = 0;
-      return;
-    }
-    // input_path changes only when the file opens, so that it always names
-    // the last file accepted here.
-    std::string candidate = st.picture_name;
-    if (auto name = openable_name(st, candidate)) {
-      st.input_path = *name;
-      return;
-    }
-    drop_root_backslash(st, candidate);
-    report(st, "No such file: " + candidate);
-    st.action_requested = 0;
-    st.picture_name = "NONE";
-  }
+  edit_file_field(st, k_picture_field);
 }
 
 void on_f3(State& st) {
-  edit_at(st, k_lower_field_row, k_left_field_column, k_field_max);
-  if (!st.edit_buffer.empty()) st.output_name = st.edit_buffer;
-  st.action_requested = 1;
-  st.OPTN = k_optn_conversion;
-  show_output_field(st);
-}
-
-void show_output_field(State& st) {
-  while (true) {
-    if (!has_period(st.output_name)) st.output_name += ".MAC";
-    show_field(st, k_lower_field_row, k_left_field_column, st.output_name);
-    if (st.OPTN != k_optn_conversion) return;
-    if (st.output_name == "NONE.MAC") {
-      st.action_requested = 0;
-      return;
-    }
-    check_output(st);
-    if (st.output_status != k_status_rejected) return;
-  }
-}
-
-void check_output(State& st) {
-  st.output_path = st.output_name;
-  while (true) {
-    if (can_open(st, st.output_path)) {
-      reject_output(st, "Output File already exists: ");
-      return;
-    }
-    if (!drop_root_backslash(st, st.output_path)) break;
-  }
-  if (!can_create(st, st.output_path)) {
-    reject_output(st, "Output File already exists: ");
-    return;
-  }
-  if (!contains(st.output_name, ".MAC") || contains(st.output_name, ".IMG") ||
-      contains(st.output_name, ".BLD")) {
-    reject_output(st, "Output not .MAC: ");
-    return;
-  }
-  st.output_status = k_status_accepted;
+  edit_file_field(st, k_output_field);
 }
 
 void on_f4(State& st) {
-  edit_at(st, k_lower_field_row, k_right_field_column, k_field_max);
-  if (!st.edit_buffer.empty()) st.retrieve_name = st.edit_buffer;
-  st.action_requested = 1;
-  st.OPTN = k_optn_view;
-  show_retrieve_field(st);
+  edit_file_field(st, k_retrieve_field);
+}
+
+void show_picture_field(State& st) {
+  show_file_field(st, k_picture_field);
+}
+
+void show_output_field(State& st) {
+  show_file_field(st, k_output_field);
 }
 
 void show_retrieve_field(State& st) {
-  while (true) {
-    if (!has_period(st.retrieve_name)) st.retrieve_name += ".MAC";
-    show_field(st, k_lower_field_row, k_right_field_column, st.retrieve_name);
-    if (st.OPTN != k_optn_view) return;
-    if (st.retrieve_name == "NONE.MAC") {
-      st.action_requested = 0;
-      return;
-    }
-    check_retrieve(st);
-    if (st.retrieve_status != k_status_rejected) return;
-  }
+  show_file_field(st, k_retrieve_field);
 }
 
-void check_retrieve(State& st) {
+bool check_output(State& st) {
+  const auto reject = [&st](std::string_view text) {
+    report(st, std::string(text) + st.output_path);
+    st.output_status = FieldStatus::rejected;
+    return false;
+  };
+  st.output_path = st.output_name;
+  while (true) {
+    if (can_open(st, st.output_path)) return reject("Output File already exists: ");
+    if (!drop_root_backslash(st, st.output_path)) break;
+  }
+  if (!can_create(st, st.output_path)) return reject("Output File already exists: ");
+  if (!contains(st.output_name, ".MAC") || contains(st.output_name, ".IMG") ||
+      contains(st.output_name, ".BLD")) {
+    return reject("Output not .MAC: ");
+  }
+  st.output_status = FieldStatus::accepted;
+  return true;
+}
+
+bool check_retrieve(State& st) {
+  const auto reject = [&st](std::string_view text) {
+    report(st, std::string(text) + st.view_path);
+    st.retrieve_status = FieldStatus::rejected;
+    return false;
+  };
   std::string path = st.retrieve_name;
   auto name = openable_name(st, path);
   if (!name) {
     drop_root_backslash(st, path);
     st.view_path = path;
-    reject_retrieve(st, "No such file: ");
-    return;
+    return reject("No such file: ");
   }
   st.view_path = *name;
   dos::Dos& dos = st.platform.dos();
-  st.retrieve_status = 0;
+  st.retrieve_status = FieldStatus::untested;
   st.retrieve_length = 0;
   if (auto handle = dos.open_read(st.view_path)) {
     if (auto length = dos.length(*handle)) st.retrieve_length = *length;
     dos.close(*handle);
   }
-  if (st.retrieve_length >= k_min_picture_length && contains(st.retrieve_name, ".MAC")) {
-    st.retrieve_status = k_status_accepted;
-    return;
+  if (st.retrieve_length < k_min_picture_length || !contains(st.retrieve_name, ".MAC")) {
+    return reject("Input not .MAC: ");
   }
-  reject_retrieve(st, "Input not .MAC: ");
+  st.retrieve_status = FieldStatus::accepted;
+  return true;
 }
 
 }  // namespace converter

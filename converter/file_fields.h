@@ -7,8 +7,6 @@
 
 namespace converter {
 
-inline constexpr int k_status_accepted = 3;
-inline constexpr int k_status_rejected = 100;
 inline constexpr uint32_t k_min_picture_length = 7;
 
 void on_f2(State& st);
@@ -22,10 +20,12 @@ void show_output_field(State& st);
 void show_retrieve_field(State& st);
 
 // The F3 test: the file must not exist and must be creatable (a test file
-// is created and deleted again), and the name must be a ".MAC" name.
-void check_output(State& st);
+// is created and deleted again), and the name must be a ".MAC" name. Sets
+// output_status; a rejection shows its message and gives false.
+bool check_output(State& st);
 // The F4 test: the file must exist, hold at least 7 bytes and have a
-// ".MAC" name.
-void check_retrieve(State& st);
+// ".MAC" name. Sets retrieve_status; a rejection shows its message and
+// gives false.
+bool check_retrieve(State& st);
 
 }  // namespace converter

@@ -24,8 +24,8 @@ bool wait_for_page_key(State& st) {
   flush_keys(st);
   while (true) {
     const bool pressed = !poll_key(st).empty();
-    if (st.stop_request > 0) {
-      st.stop_request = 0;
+    if (st.stop_requested()) {
+      st.stop_request = StopRequest::none;
       return false;
     }
     if (pressed) return true;
@@ -83,7 +83,7 @@ HelpPage HelpReader::next_page() {
 void on_f8(State& st) {
   platform::Video& video = st.platform.video();
   dos::Dos& dos = st.platform.dos();
-  st.screen_intact = 0;
+  st.screen_intact = false;
   // A help directory that ends in a backslash (a root directory given as
   // /DDIR=D:\ for example) gets no second one.
   const bool ends_in_backslash = !st.help_dir.empty() && st.help_dir.back() == '\\';
@@ -101,8 +101,8 @@ void on_f8(State& st) {
     video.print(" Help is not available.");
   }
   normal_colour(st);
-  // The help stays in the message area; screen_intact 0 makes the next F1,
-  // even with nothing typed, draw the menu and its list again.
+  // The help stays in the message area; with screen_intact cleared the next
+  // F1, even with nothing typed, draws the menu and its list again.
   edit_at(st, 1, 6, 0);
   if (other_drive) select_drive_letter(st, st.current_drive);
 }

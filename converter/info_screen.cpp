@@ -33,7 +33,7 @@ std::vector<std::string> info_lines(const State& st) {
       " be processed in normal mode and 180 in squeezed mode.",
       "",
   };
-  if (st.OPTN == k_optn_conversion) {
+  if (st.OPTN == Optn::conversion) {
     lines.push_back(" At this time, you are requesting the conversion of the");
     lines.push_back(" file named in the F2 area to a Paintex named in the F3 area.");
   } else {
@@ -72,10 +72,10 @@ PictureEnd process_picture(State& st) {
   if (*measured == PassEnd::stopped) return PictureEnd::stopped;
 
   show_info_screen(st);
-  st.options_only = 1;
+  st.options_only = true;
   key_loop(st);
-  st.options_only = 0;
-  if (st.stop_request > 0) return PictureEnd::stopped;
+  st.options_only = false;
+  if (st.stop_requested()) return PictureEnd::stopped;
 
   auto drawn = draw_picture(st);
   if (!drawn) {

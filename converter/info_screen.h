@@ -23,7 +23,7 @@ std::vector<std::string> info_lines(const State& st);
 // Shows the information screen; the cursor ends below its last line.
 void show_info_screen(State& st);
 
-// Preview (OPTN 2) or conversion (OPTN 3) of input_path.
+// Preview or conversion (by OPTN) of input_path.
 PictureEnd process_picture(State& st);
 
 }  // namespace converter

@@ -64,33 +64,33 @@ void key_loop(State& st) {
   while (true) {
     if (read_next) {
       poll_key(st);
-      if (st.stop_request > 0) {
-        if (st.options_only == 1) return;
+      if (st.stop_requested()) {
+        if (st.options_only) return;
         exit_program(st);
       }
     }
     read_next = true;
-    if (st.options_only == 1 && st.key_code.is(platform::chars::enter)) return;
+    if (st.options_only && st.key_code.is(platform::chars::enter)) return;
     if (!st.key_code.is_extended()) continue;
-    st.action_requested = 0;
+    st.action_requested = false;
     const int scan = st.key_code.value();
     if (scan < k_first_function_scan || scan > k_last_function_scan) continue;
     st.function_number = scan - k_function_base;
-    if (st.options_only == 1 && !option_key(st.function_number)) continue;
+    if (st.options_only && !option_key(st.function_number)) continue;
     // A key without a handler is used up here; handing it on again would
     // find the same key for ever.
     if (st.function_number > 10) continue;
     st.saved_key = st.key_code;
     run_function_key(st, st.function_number);
     // An option key's wait ends on F9 and F10 on the information screen.
-    if (st.options_only == 1 && st.stop_request > 0) return;
-    if (st.refresh_needed == 1) {
+    if (st.options_only && st.stop_requested()) return;
+    if (st.refresh_needed) {
       on_f1(st);  // with refresh_needed set this only draws the menu again
-      st.refresh_needed = 0;
+      st.refresh_needed = false;
       read_next = false;
       continue;
     }
-    if (st.action_requested == 1 &&
+    if (st.action_requested &&
         (st.key_code == st.saved_key || st.key_code.is(platform::chars::enter))) {
       return;
     }

@@ -1,5 +1,5 @@
-// The function-key loop of the menu (options_only 0: F1 to F8) and of the
-// information screen (options_only 1: F5 to F7, RETURN ends it).
+// The function-key loop of the menu (F1 to F8) and, with options_only, of the
+// information screen (F5 to F7; RETURN ends it).
 #pragma once
 
 #include "converter/state.h"

@@ -40,8 +40,8 @@ void start_up(State& st) {
   video.new_line();
   flush_keys(st);
   st.contrast = 1;
-  st.framing = "V";
-  st.sizing = "N";
+  st.framing = Framing::vertical;
+  st.sizing = Sizing::normal;
   st.view_count = 0;
   reset_names(st);
 }
@@ -49,9 +49,9 @@ void start_up(State& st) {
 // Waits for any key; F9 or F10 meanwhile ends the program.
 void wait_any_key_or_exit(State& st) {
   flush_keys(st);
-  while (poll_key(st).empty() && st.stop_request == 0) {
+  while (poll_key(st).empty() && !st.stop_requested()) {
   }
-  if (st.stop_request > 0) exit_program(st);
+  if (st.stop_requested()) exit_program(st);
 }
 
 void preview(State& st) {
@@ -70,7 +70,7 @@ void conversion(State& st) {
 void view(State& st) {
   platform::Video& video = st.platform.video();
   draw_menu_areas(st);  // checks the F4 file once more
-  if (st.retrieve_status != k_status_accepted) return;
+  if (st.retrieve_status != FieldStatus::accepted) return;
   clear_message_area(st);
   info_colour(st);
   video.new_line();
@@ -85,40 +85,40 @@ void view(State& st) {
   video.print("Press any key to continue.");
   normal_colour(st);
   flush_keys(st);
-  while (poll_key(st).empty() && st.stop_request == 0) {
+  while (poll_key(st).empty() && !st.stop_requested()) {
   }
-  if (st.stop_request > 0) return;
+  if (st.stop_requested()) return;
   render::view_picture(st, st.file_buffer, st.bitmap_buffer);
   reset_options(st);
-  if (st.stop_request > 0) exit_program(st);
+  if (st.stop_requested()) exit_program(st);
 }
 
 // Steps 1 to 4 of a pass of the main loop: the stop requests, the menu and
 // the key loop, which returns with a request in OPTN.
 void wait_for_request(State& st) {
-  if (st.stop_request == 2) {
-    st.stop_request = 0;
+  if (st.stop_request == StopRequest::stop_and_forget) {
+    st.stop_request = StopRequest::none;
     st.dir_spec = st.dir_part;  // F10 also forgets the file pattern
     reset_names(st);
-  } else if (st.stop_request == 1) {
-    st.stop_request = 0;
+  } else if (st.stop_request == StopRequest::stop) {
+    st.stop_request = StopRequest::none;
   }
   // After a conversion the F2 file is checked again, not the F3 file, which
   // now exists.
-  if (st.OPTN == k_optn_conversion) st.OPTN = k_optn_preview;
+  if (st.OPTN == Optn::conversion) st.OPTN = Optn::preview;
   redraw_menu(st);
   if (!st.pending_message.empty()) {
     report(st, st.pending_message);
     st.pending_message.clear();
   }
-  if (st.refresh_needed == 1) {
+  if (st.refresh_needed) {
     redraw_menu(st);
-    st.refresh_needed = 0;
+    st.refresh_needed = false;
   }
-  st.OPTN = k_optn_menu;
-  st.options_only = 0;
+  st.OPTN = Optn::menu;
+  st.options_only = false;
   key_loop(st);
-  st.stop_request = 0;
+  st.stop_request = StopRequest::none;
 }
 
 }  // namespace
@@ -151,40 +151,40 @@ void set_up_keys(State& st) {
   st.blank67.assign(k_message_width, ' ');
   platform::Keyboard& keyboard = st.platform.keyboard();
   keyboard.clear_function_key_strings();
-  st.stop_request = 0;
+  st.stop_request = StopRequest::none;
   keyboard.arm_trap(platform::scan::f9, [&st] { on_f9(st); });
   keyboard.arm_trap(platform::scan::f10, [&st] { on_f10(st); });
 }
 
 void on_f9(State& st) {
   st.platform.video().clear_screen();
-  st.stop_request = 1;
+  st.stop_request = StopRequest::stop;
 }
 
 void on_f10(State& st) {
   st.platform.video().clear_screen();
-  st.stop_request = 2;
+  st.stop_request = StopRequest::stop_and_forget;
 }
 
 void reset_names(State& st) {
   st.menu_foreground = 0;
   st.menu_background = 3;
   st.field_colour_value = 9;
-  st.screen_intact = 1;
+  st.screen_intact = true;
   st.picture_name = "NONE";
   st.output_name = "NONE";
   st.retrieve_name = "NONE";
   st.retrieve_length = 0;
-  st.refresh_needed = 0;
-  st.OPTN = k_optn_menu;
+  st.refresh_needed = false;
+  st.OPTN = Optn::menu;
   st.platform.video().clear_screen();
 }
 
 // input_path is kept: a conversion asked for next still reads the picture
 // accepted in F2 before the view, although the field shows "NONE.PIC".
 void reset_options(State& st) {
-  st.framing = "V";
-  st.sizing = "N";
+  st.framing = Framing::vertical;
+  st.sizing = Sizing::normal;
   st.contrast = 1;
   st.picture_name = "NONE.PIC";
 }
@@ -203,18 +203,18 @@ void run_converter(State& st) {
   while (true) {
     wait_for_request(st);
     switch (st.OPTN) {
-      case k_optn_preview:
+      case Optn::preview:
         preview(st);
         break;
-      case k_optn_conversion:
+      case Optn::conversion:
         conversion(st);
         break;
-      case k_optn_view:
+      case Optn::view:
         view(st);
         break;
       default: {
         platform::Video& video = st.platform.video();
-        video.print("LOGIC ERROR, OPTN= " + std::to_string(st.OPTN));
+        video.print("LOGIC ERROR, OPTN= " + std::to_string(optn_number(st.OPTN)));
         st.platform.end_program(k_error_status);
       }
     }

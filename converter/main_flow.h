@@ -21,7 +21,7 @@ void set_up_keys(State& st);
 void on_f9(State& st);
 void on_f10(State& st);
 
-// Menu colours, "NONE" file fields, OPTN 1 and a cleared screen.
+// Menu colours, "NONE" file fields, OPTN menu and a cleared screen.
 void reset_names(State& st);
 // After a view: normal sizing, Normal contrast, the F2 field "NONE.PIC".
 void reset_options(State& st);

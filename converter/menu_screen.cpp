@@ -1,5 +1,6 @@
 #include "converter/menu_screen.h"
 
+#include "converter/box_chars.h"
 #include "converter/directory.h"
 #include "converter/file_fields.h"
 #include "converter/main_flow.h"
@@ -10,64 +11,70 @@ namespace converter {
 
 namespace {
 
-constexpr char k_dbl_horizontal = static_cast<char>(205);
-constexpr char k_dbl_vertical = static_cast<char>(186);
-constexpr char k_horizontal = static_cast<char>(196);
-constexpr char k_vertical = static_cast<char>(179);
+using namespace box;
 
 std::string run(char ch, int count) {
   return std::string(static_cast<std::size_t>(count), ch);
 }
 
-std::string chr(int code) {
-  return std::string(1, static_cast<char>(code));
+// The text of a box row: a frame character, the inside, a frame character.
+std::string framed(char left, std::string_view inside, char right) {
+  return left + std::string(inside) + right;
 }
 
 std::array<std::string, 7> make_top_rows() {
-  const std::string blank_row = chr(186) + run(' ', 38) + chr(179) + run(' ', 39) + chr(186);
+  const std::string blank_row =
+      framed(k_double_vertical, run(' ', 38) + k_vertical + run(' ', 39), k_double_vertical);
   return {
-      chr(201) + run(k_dbl_horizontal, 38) + chr(209) + run(k_dbl_horizontal, 39) + chr(187),
-      k_dbl_vertical + std::string("F1:  Current Directory:               ") + k_vertical +
-          "F2:  Current Picture:                  " + k_dbl_vertical,
+      framed(k_top_left, run(k_double_horizontal, 38) + k_top_tee + run(k_double_horizontal, 39),
+             k_top_right),
+      framed(k_double_vertical,
+             std::string("F1:  Current Directory:               ") + k_vertical +
+                 "F2:  Current Picture:                  ",
+             k_double_vertical),
       blank_row,
-      chr(199) + run(k_horizontal, 38) + chr(197) + run(k_horizontal, 39) + chr(182),
-      k_dbl_vertical + std::string("F3:  Paintex File to Create:          ") + k_vertical +
-          "F4:  Retrieve Paintex Name:            " + k_dbl_vertical,
+      framed(k_left_tee, run(k_horizontal, 38) + k_cross + run(k_horizontal, 39), k_right_tee),
+      framed(k_double_vertical,
+             std::string("F3:  Paintex File to Create:          ") + k_vertical +
+                 "F4:  Retrieve Paintex Name:            ",
+             k_double_vertical),
       blank_row,
-      chr(200) + run(k_dbl_horizontal, 38) + chr(207) + run(k_dbl_horizontal, 27) + chr(203) +
-          run(k_dbl_horizontal, 11) + chr(185),
+      framed(k_bottom_left,
+             run(k_double_horizontal, 38) + k_bottom_tee + run(k_double_horizontal, 27) +
+                 k_double_tee_down + run(k_double_horizontal, 11),
+             k_double_tee_left),
   };
 }
 
 std::array<std::string, 17> make_right_rows() {
-  auto framed = [](std::string_view text) {
-    return k_dbl_vertical + std::string(text) + k_dbl_vertical;
+  auto area = [](std::string_view text) {
+    return framed(k_double_vertical, text, k_double_vertical);
   };
-  const std::string divider = chr(199) + run(k_horizontal, 11) + chr(182);
-  const std::string value = framed("           ");
+  const std::string divider = framed(k_left_tee, run(k_horizontal, 11), k_right_tee);
+  const std::string value = area("           ");
   return {
-      framed("**  Framing"),
+      area("**  Framing"),
       value,
       value,
       divider,  // rows 8 to 11
-      framed("F6: Sizing "),
+      area("F6: Sizing "),
       value,
       divider,  // rows 12 to 14
-      framed("F7:Contrast"),
+      area("F7:Contrast"),
       value,
       divider,  // rows 15 to 17
-      framed("F8:  Help  "),
+      area("F8:  Help  "),
       divider,  // rows 18, 19
-      framed("F9/10 Quit;"),
-      framed("Also stops "),
-      framed("draw & re- "),
-      framed("turns here."),                 // rows 20 to 23
-      chr(200) + run(k_dbl_horizontal, 11),  // row 24 without its corner
+      area("F9/10 Quit;"),
+      area("Also stops "),
+      area("draw & re- "),
+      area("turns here."),                           // rows 20 to 23
+      k_bottom_left + run(k_double_horizontal, 11),  // row 24 without its corner
   };
 }
 
 void set_foreground(State& st, int colour) {
-  if (st.bw_monitor == 0) st.platform.video().set_foreground(colour);
+  if (!st.bw_monitor) st.platform.video().set_foreground(colour);
 }
 
 // Blanks a row of the message area and leaves the cursor at its column 1.
@@ -150,7 +157,7 @@ void draw_menu_box(State& st) {
   // Printing the last cell would move the cursor past the bottom right and
   // scroll the screen, so the corner goes straight into video memory.
   auto memory = video.memory();
-  memory[k_corner_char_offset] = k_corner_char;
+  memory[k_corner_char_offset] = static_cast<uint8_t>(box::k_bottom_right);
   memory[k_corner_attr_offset] =
       static_cast<uint8_t>(st.bw_monitor ? 16 * k_light_grey : 16 * st.menu_background);
   video.touch();
@@ -168,7 +175,7 @@ void clear_message_area(State& st) {
 void show_message(State& st) {
   platform::Video& video = st.platform.video();
   video.set_foreground(k_black);
-  st.screen_intact = 0;
+  st.screen_intact = false;
   blank_message_row(st, k_message_top);
   std::string text = st.message.substr(0, k_message_width);
   text.resize(k_message_width, ' ');
@@ -176,13 +183,13 @@ void show_message(State& st) {
   blank_message_row(st, k_message_top + 1);
   video.print("Press RETURN to continue ...");
   flush_keys(st);
-  while (!poll_key(st).is(platform::chars::enter) && st.stop_request == 0) {
+  while (!poll_key(st).is(platform::chars::enter) && !st.stop_requested()) {
   }
-  if (st.stop_request > 0) exit_program(st);
+  if (st.stop_requested()) exit_program(st);
   blank_message_row(st, k_message_top);
   blank_message_row(st, k_message_top + 1);
   video.locate(k_message_top, 1);
-  st.refresh_needed = 1;
+  st.refresh_needed = true;
 }
 
 void report(State& st, const std::string& text) {

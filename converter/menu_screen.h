@@ -37,7 +37,6 @@ inline constexpr int k_info_colour = 10;
 // directly so that printing it does not move the cursor past the box.
 inline constexpr int k_corner_char_offset = 3838;
 inline constexpr int k_corner_attr_offset = 3839;
-inline constexpr uint8_t k_corner_char = 188;
 
 // Rows 1 to 7 in full, and rows 8 to 24 from column 68 (row 24 without its
 // last cell), in code page 437.
@@ -55,7 +54,7 @@ void draw_menu_box(State& st);
 // Blanks rows 8 to 24 of the message area; the cursor at row 8, column 1.
 void clear_message_area(State& st);
 // Shows message in rows 8 and 9 and waits for RETURN; F9 or F10 ends the
-// program. Afterwards refresh_needed is 1.
+// program. Afterwards refresh_needed is set.
 void show_message(State& st);
 // beep, then show_message of text.
 void report(State& st, const std::string& text);

@@ -29,8 +29,8 @@ void show_value(State& st, int row, const OptionText& value) {
 
 }  // namespace
 
-OptionText sizing_text(const std::string& sizing) {
-  if (sizing == "S") return {"  squeezed ", k_brown};
+OptionText sizing_text(Sizing sizing) {
+  if (sizing == Sizing::squeezed) return {"  squeezed ", k_brown};
   return {"   NORMAL  ", k_light_magenta};
 }
 
@@ -69,13 +69,13 @@ void show_contrast(State& st) {
 }
 
 void on_f5(State& st) {
-  st.framing = "V";
+  st.framing = Framing::vertical;
   show_framing(st);
   edit_at(st, k_wait_row, k_wait_column_left, 0);
 }
 
 void on_f6(State& st) {
-  st.sizing = st.sizing == "S" ? "N" : "S";
+  st.sizing = st.squeezed() ? Sizing::normal : Sizing::squeezed;
   show_sizing(st);
   edit_at(st, k_wait_row, k_wait_column_right, 0);
 }

@@ -18,7 +18,7 @@ struct OptionText {
   int colour;
 };
 
-OptionText sizing_text(const std::string& sizing);
+OptionText sizing_text(Sizing sizing);
 OptionText contrast_text(int contrast);
 
 void show_framing(State& st);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int k_white = 1;
 constexpr int k_black = 0;
-constexpr uint8_t k_blank_row_header = 185;  // a run of 72
+constexpr uint8_t k_blank_row_header = 185;  // a repeat of 72 bytes (257 - 72)
 
 void store_data_length(State& st) {
   const int32_t length = st.write_pos - k_header_bytes;
@@ -47,7 +47,7 @@ bool run_starts(std::span<const uint8_t, k_screen_row_bytes> row, int i) {
 }  // namespace
 
 void capture_line(State& st) {
-  if (st.OPTN == k_optn_preview) return;
+  if (st.OPTN == Optn::preview) return;
   if (st.lines_done == 0) {
     start_picture(st);
   } else if (st.line_limit >= st.lines_done) {
@@ -100,6 +100,8 @@ int pack_screen_row(std::span<const uint8_t, k_screen_row_bytes> row,
       const uint8_t value = row[i];
       int run = 3;
       while (i + run < k_screen_row_bytes && row[i + run] == value) ++run;
+      // A repeat header is 1 - count as a signed byte: 257 - run is that
+      // value's unsigned form (254 for 3 bytes down to 185 for 72).
       packed[length++] = static_cast<uint8_t>(257 - run);
       packed[length++] = static_cast<uint8_t>(value ^ 0xFF);
       i += run;

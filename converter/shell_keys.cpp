@@ -7,7 +7,7 @@ namespace {
 // Polls until a key comes or a stop is requested; a prefix byte is never
 // left alone waiting for its key to be typed later.
 std::optional<platform::Key> wait_prefixed_key(State& st) {
-  while (st.stop_request == 0) {
+  while (!st.stop_requested()) {
     if (auto key = st.platform.poll_key()) return key;
   }
   return std::nullopt;

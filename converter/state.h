@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/engine.h"
@@ -27,11 +28,29 @@ inline constexpr int k_block_bytes = 128;
 inline constexpr int k_screen_row_bytes = 72;  // 576 pixels of one picture row
 inline constexpr int k_packed_row_max = 73;    // one literal group of 72
 
-// Values of OPTN.
-inline constexpr int k_optn_menu = 1;
-inline constexpr int k_optn_preview = 2;
-inline constexpr int k_optn_conversion = 3;
-inline constexpr int k_optn_view = 4;
+// The main state OPTN: what the main loop does next. The numbers are the
+// ones the "LOGIC ERROR, OPTN=" message shows.
+enum class Optn { menu = 1, preview = 2, conversion = 3, view = 4 };
+constexpr int optn_number(Optn optn) {
+  return static_cast<int>(optn);
+}
+std::string_view to_string(Optn optn);
+
+// The F6 option: normal sizing gives a character 4 x 3 pixels (120 text
+// lines a picture), squeezed 3 x 2 pixels (180 lines).
+enum class Sizing { normal, squeezed };
+std::string_view to_string(Sizing sizing);  // "normal", "squeezed"
+
+// The F5 option; vertical, exact framing is the only one there is.
+enum class Framing { vertical };
+
+// The outcome of the F3 or F4 check of a file field: untested before the
+// first check and while one runs.
+enum class FieldStatus { untested, accepted, rejected };
+
+// What F9 or F10 asked for: both stop what is running at its next check;
+// after F10 the main loop also forgets the file names and the F1 pattern.
+enum class StopRequest { none, stop, stop_and_forget };
 
 // The printer-art reader, reset each time the file is opened.
 struct ReaderState {
@@ -59,10 +78,10 @@ struct State {
   engine::Buffer bitmap_buffer;
 
   // Main state and options.
-  int OPTN = k_optn_menu;    // 1 menu, 2 preview, 3 conversion, 4 view
-  int stop_request = 0;      // 1 after F9, 2 after F10
-  std::string sizing = "N";  // "N" normal, "S" squeezed
-  int contrast = 1;          // 0 to 4
+  Optn OPTN = Optn::menu;
+  StopRequest stop_request = StopRequest::none;
+  Sizing sizing = Sizing::normal;
+  int contrast = 1;  // 0 to 4
 
   // The printer-art file to read and the picture file to write, as opened.
   std::string input_path;
@@ -79,7 +98,7 @@ struct State {
   int picture_lines = 0;
   int picture_columns = 0;
   int lines_done = 0;
-  int new_line_pending = 0;
+  bool new_line_pending = false;
   int line_limit = 0;
   int pen_y = 0;
   int top_normal = 0;
@@ -97,16 +116,17 @@ struct State {
   int packed_length = 0;
   std::string name_prefix;  // byte 0, byte n, the n characters of the name
 
-  bool squeezed() const { return sizing == "S"; }
+  bool squeezed() const { return sizing == Sizing::squeezed; }
+  bool stop_requested() const { return stop_request != StopRequest::none; }
 
   // ---- The interactive converter: menu, file fields, options, help, view ----
   std::string version = build::k_vorn_version;
-  int options_only = 0;      // 1 while the key loop serves the information screen
-  int action_requested = 0;  // set by F2, F3, F4; cleared when their check fails
-  int refresh_needed = 0;    // a message was acknowledged: draw the menu again
-  int screen_intact = 1;     // 0 once a message or help used the message area
-  int bw_monitor = 0;        // 1 with /BWMON: no colour changes at all
-  std::string framing = "V";
+  bool options_only = false;      // the key loop serves the information screen
+  bool action_requested = false;  // set by F2, F3, F4; cleared when their check fails
+  bool refresh_needed = false;    // a message was acknowledged: draw the menu again
+  bool screen_intact = true;      // false once a message or help used the message area
+  bool bw_monitor = false;        // /BWMON: no colour changes at all
+  Framing framing = Framing::vertical;
 
   // Colours of the menu screen, set by reset_names.
   int menu_top = 1;
@@ -120,8 +140,8 @@ struct State {
   std::string output_name = "NONE";
   std::string retrieve_name = "NONE";
   std::string view_path;
-  int output_status = 0;         // 3 accepted, 100 rejected
-  int retrieve_status = 0;       // 3 accepted, 100 rejected, 0 while tested
+  FieldStatus output_status = FieldStatus::untested;
+  FieldStatus retrieve_status = FieldStatus::untested;
   uint32_t retrieve_length = 0;  // length of the F4 file when it was tested
 
   // The F1 field and the working directory; drives are letter codes.
@@ -129,7 +149,7 @@ struct State {
   std::string dir_entered;
   std::string dir_part;
   std::string file_pattern;
-  int current_drive = 'C';  // 100 after a drive that does not exist
+  int current_drive = 'C';
   std::string start_dir;
   std::string help_dir;
   std::string data_dir;

@@ -23,17 +23,13 @@ std::vector<std::string> make_banner() {
       padded(std::string("L.U.X.O -- Paintex Image Viewer -- Version ") + build::k_luxo_version));
   lines.push_back(centred("Copyright (C) Hollow Oak Software Works"));
   lines.push_back(centred("All Rights Reserved"));
-  lines.push_back(padded(""));
   for (std::string_view text : {
+           "",
            "You may copy this program and give it away, as",
            "long as no fee is charged and these notices are",
            "kept with it.  Letters are welcome at: Hollow",
            "Oak Software, 12 Mill Lane, Fernbrook, ZZ 00000",
-       }) {
-    lines.push_back(padded(text));
-  }
-  lines.push_back(padded(""));
-  for (std::string_view text : {
+           "",
            "This program is provided as it is, without any",
            "warranty of any kind, expressed or implied, as",
            "to its quality, its performance or its fitness",
@@ -41,10 +37,10 @@ std::vector<std::string> make_banner() {
            "using it is with the user.  In no event will",
            "the maker be liable for any damage or loss of",
            "data that may come from its use or misuse.",
+           "",
        }) {
     lines.push_back(padded(text));
   }
-  lines.push_back(padded(""));
   lines.push_back(padded("====>  During Image Display, F1 key = Help  <===="));
   lines.push_back(padded(""));
   lines.push_back("Press any key to begin ...");

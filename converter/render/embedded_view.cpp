@@ -11,7 +11,7 @@ void view_picture(State& st, engine::Buffer& file_buffer, engine::Buffer& bitmap
   ConverterKeys keys(st);
   const viewer::ViewContext context{st.platform, keys, file_buffer, bitmap_buffer};
   viewer::ViewSettings settings;
-  settings.stop_requested = [&st] { return st.stop_request > 0; };
+  settings.stop_requested = [&st] { return st.stop_requested(); };
   bool counted = false;
   while (true) {
     const auto request =
@@ -27,7 +27,7 @@ void view_picture(State& st, engine::Buffer& file_buffer, engine::Buffer& bitmap
     if (!counted) ++st.view_count;
     counted = true;
     const viewer::ViewEnd end = viewer::view_picture(context, settings);
-    if (end != viewer::ViewEnd::reload_requested || st.stop_request > 0) return;
+    if (end != viewer::ViewEnd::reload_requested || st.stop_requested()) return;
   }
 }
 

@@ -108,9 +108,9 @@ void render_line(State& st) {
       solarized_dot(pen, squeezed);
     }
     pen.x += cell_width;
-    if (st.stop_request > 0) break;
+    if (st.stop_requested()) break;
   }
-  if (st.stop_request > 0) return;
+  if (st.stop_requested()) return;
   if (contrast == k_max_contrast) {
     for (int p = n; p < st.picture_columns && pen.x < platform::k_graphics_width; ++p) {
       solarized_dot(pen, squeezed);

@@ -16,7 +16,7 @@ inline constexpr int k_max_contrast = 4;
 // Draws line_text (line_length bytes) at pen_y from the left margin of the
 // current sizing, and moves pen_y down one text line when line_end is a line
 // feed. A stop request ends the line after the character in hand and leaves
-// pen_y where it was. build_shape_table must have run.
+// pen_y where it was.
 void render_line(State& st);
 
 // The code a character is drawn as: "A", "V" and "Y" (after folding to 7

@@ -43,16 +43,9 @@ constexpr std::array<std::string_view, k_shape_records> k_records = {
     "1,0,1,0,1,0,1,0 ,0,1,0,0,0,0,1,0 ,1,0,0,1,1,1,1,1 ,1,1,1,1,1,1,1,1",  // 7C-7F
 };
 
-ShapeTable g_shape_table{};
-
-}  // namespace
-
-std::string_view shape_record(int index) {
-  assert(index >= 0 && index < k_shape_records);
-  return k_records[static_cast<std::size_t>(index)];
-}
-
-void build_shape_table() {
+// Reads the digits of the records in order, eight a character.
+ShapeTable parse_records() {
+  ShapeTable table{};
   int code = 0;
   int cell = 0;  // 0 to 7 within the current character
   uint8_t left = 0;
@@ -69,7 +62,7 @@ void build_shape_table() {
       }
       if (++cell == 8) {
         assert(code < k_shape_codes);
-        g_shape_table[static_cast<std::size_t>(code)] = Shape{left, right};
+        table[static_cast<std::size_t>(code)] = Shape{left, right};
         ++code;
         cell = 0;
         left = right = 0;
@@ -77,10 +70,23 @@ void build_shape_table() {
     }
   }
   assert(code == k_shape_codes && cell == 0);
+  return table;
+}
+
+}  // namespace
+
+std::string_view shape_record(int index) {
+  assert(index >= 0 && index < k_shape_records);
+  return k_records[static_cast<std::size_t>(index)];
 }
 
 const ShapeTable& shape_table() {
-  return g_shape_table;
+  static const ShapeTable table = parse_records();
+  return table;
+}
+
+void build_shape_table() {
+  shape_table();
 }
 
 }  // namespace converter::render

@@ -26,11 +26,13 @@ using ShapeTable = std::array<Shape, k_shape_codes>;
 std::string_view shape_record(int index);
 inline constexpr int k_shape_records = k_shape_codes / 4;
 
-// Fills the table from the grid records. Called once at start-up; the table
-// is only read afterwards.
-void build_shape_table();
-
-// The table built by build_shape_table (all zero before).
+// The table, built from the grid records on the first call and only read
+// afterwards.
 const ShapeTable& shape_table();
+
+// Builds the table now, if no call has built it yet: start-up does so
+// between its "Setting Up" and "Ready" messages, before the first line is
+// drawn.
+void build_shape_table();
 
 }  // namespace converter::render

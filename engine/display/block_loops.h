@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/display/kernels.h"
+#include "engine/display/layout.h"
 #include "engine/display/short_copy.h"
 
 #ifdef __SSE2__
@@ -17,8 +18,9 @@ namespace engine::kernels {
 // for_blocks runs block(i, to) over the blocks of a run of n row bytes,
 // each making Scale output bytes per row byte; for_window runs it over both
 // runs of a window, with a block maker built from the row offset each run
-// begins at. A window that does not wrap and has one of the usual Sizes is
-// made by a loop of known count, which the compiler unrolls.
+// begins at. A window that does not wrap and has one of the usual Sizes (the
+// portrait's and the landscape's windows, or the double-wide modes') is made
+// by a loop of known count, which the compiler unrolls.
 //
 // The macro makes them for a target: here in namespace portable for every
 // processor, and in the kernels' own file once more with the SSSE3 target.
@@ -95,9 +97,10 @@ inline void vote_line(const LineJob& line, const Window& window, const MaskBlock
 #else
   const uint8_t* m = mask.data();
 #endif
-  portable::for_window<1, 72, 80>(window, line.out, [&](int from) {
-    return VoteBlock{line.above + from, line.at + from, line.below + from, m};
-  });
+  portable::for_window<1, layout::k_portrait_window_bytes, layout::k_landscape_window_bytes>(
+      window, line.out, [&](int from) {
+        return VoteBlock{line.above + from, line.at + from, line.below + from, m};
+      });
 }
 
 }  // namespace engine::kernels

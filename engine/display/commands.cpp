@@ -31,7 +31,8 @@ void cycle_level(ViewState& v, uint8_t mode) {
 
 void go_end(ViewState& v) {
   const int even_rows = (v.rows + 1) / 2 * 2;
-  const int span = is_half_mode(v.mode) ? 400 : 200;  // picture rows on one screen
+  // Picture rows on one screen.
+  const int span = is_half_mode(v.mode) ? 2 * k_screen_lines : k_screen_lines;
   v.top_row = static_cast<int16_t>(even_rows > span ? even_rows - span + 1 : 1);
 }
 

@@ -27,12 +27,17 @@ struct Frame {
 // landscape view.
 int margin_bytes(const ViewState& view);
 
+// The margin of the portrait, whose rows are narrower than a screen line.
+inline constexpr int k_portrait_margin_bytes =
+    (platform::k_line_bytes - layout::k_portrait_row_bytes) / 2;
+
 // Clears the margins on both sides of a line's window (every line is the
 // margin, the window and the margin again: 80 bytes).
 inline void clear_margins(uint8_t* line, int margin) {
-  if (margin == 4) {  // the portrait's, as fixed-size stores
-    std::memset(line, 0, 4);
-    std::memset(line + platform::k_line_bytes - 4, 0, 4);
+  if (margin == k_portrait_margin_bytes) {  // as fixed-size stores
+    std::memset(line, 0, k_portrait_margin_bytes);
+    std::memset(line + platform::k_line_bytes - k_portrait_margin_bytes, 0,
+                k_portrait_margin_bytes);
   } else if (margin > 0) {
     std::memset(line, 0, margin);
     std::memset(line + platform::k_line_bytes - margin, 0, margin);

@@ -79,7 +79,7 @@ ENGINE_SSSE3 void widen_lines_ssse3(const uint8_t* table, const Window& window,
                                     std::span<const LineJob> lines) {
   const __m128i t = load(table);
   for (const LineJob& line : lines)
-    ssse3::for_window<2, 40>(window, line.out, [&](int from) {
+    ssse3::for_window<2, layout::k_wide_window_bytes>(window, line.out, [&](int from) {
       return WidenBlock{t, line.at + from};
     });
 }
@@ -114,10 +114,12 @@ ENGINE_SSSE3 void colour_lines_ssse3(const ColourTables& t, const Window& window
   const __m128i low = load(t.colour_low.data());
   const __m128i mask[2] = {load(masks[0].data()), load(masks[1].data())};
   for (const LineJob& line : lines)
-    ssse3::for_window<1, 72, 80>(window, line.out, [&](int from) {
-      return ColourBlock{
-          counts, high, low, mask[line.odd], line.above + from, line.at + from, line.below + from};
-    });
+    ssse3::for_window<1, layout::k_portrait_window_bytes, layout::k_landscape_window_bytes>(
+        window, line.out, [&](int from) {
+          return ColourBlock{
+              counts,           high, low, mask[line.odd], line.above + from, line.at + from,
+              line.below + from};
+        });
 }
 
 #endif

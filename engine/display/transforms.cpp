@@ -112,7 +112,8 @@ void rebuild_landscape(Context& context) {
 void command_flip(Context& context) {
   Buffer& bb = context.bitmap_buffer;
   ViewState v = read_view(bb, k_view);
-  const int shown_rows = is_half_mode(v.mode) ? 399 : 199;  // the view covers top_row + this
+  // The view covers the rows from top_row to top_row + shown_rows.
+  const int shown_rows = is_half_mode(v.mode) ? 2 * k_screen_lines - 1 : k_screen_lines - 1;
   if (v.top_row > v.rows - shown_rows)
     v.top_row = 1;  // the view reached past the last row
   else
@@ -144,7 +145,8 @@ void command_landscape(Context& context) {
     bb[k_landscape_built] = 1;
     ViewState landscape = read_view(bb, k_landscape_view);
     const int even_rows = (landscape.rows + 1) / 2 * 2;
-    landscape.top_row = static_cast<int16_t>(even_rows > 200 ? even_rows - 199 : 1);
+    landscape.top_row =
+        static_cast<int16_t>(even_rows > k_screen_lines ? even_rows - k_screen_lines + 1 : 1);
     // The landscape bitmap was turned from the portrait as it is now, so
     // its flips say which of the portrait's flips it carries, turned. A
     // rebuild after smoothing then brings the landscape view back exactly

@@ -65,6 +65,10 @@ struct Tables {
     for (int ch = 0; ch < 256; ++ch) {
       if (decode_utf8(utf8[ch], code_points[ch]) == 0) code_points[ch] = U'?';
     }
+    // Several codes can show the same code point (every code iconv could not
+    // map shows "?"): walking down from 255, the lowest such code is the one
+    // kept, so "?" goes back to 63. Code 0 shows a blank but is never typed;
+    // a space goes back to 32.
     for (int ch = 255; ch >= 1; --ch) reverse[code_points[ch]] = static_cast<uint8_t>(ch);
     reverse[U' '] = ' ';
   }

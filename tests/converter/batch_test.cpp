@@ -20,28 +20,28 @@ TEST(ParseBatch, Options) {
     std::vector<ProgramOption> options;
     std::vector<std::string> args;
     std::string error;  // empty: accepted
-    std::string sizing = "N";
+    Sizing sizing = Sizing::normal;
     int contrast = 1;
     bool force = false;
   };
   const ProgramOption convert = opt("convert");
   const Case cases[] = {
       {"defaults", {convert}, {"a.txt", "a.mac"}, ""},
-      {"squeezed", {convert, opt("sizing", "squeezed")}, {"a", "b"}, "", "S"},
-      {"normal", {convert, opt("sizing", "normal")}, {"a", "b"}, "", "N"},
-      {"contrast 0", {convert, opt("contrast", "0")}, {"a", "b"}, "", "N", 0},
+      {"squeezed", {convert, opt("sizing", "squeezed")}, {"a", "b"}, "", Sizing::squeezed},
+      {"normal", {convert, opt("sizing", "normal")}, {"a", "b"}, "", Sizing::normal},
+      {"contrast 0", {convert, opt("contrast", "0")}, {"a", "b"}, "", Sizing::normal, 0},
       {"contrast 4 and force",
        {convert, opt("contrast", "4"), opt("force")},
        {"a", "b"},
        "",
-       "N",
+       Sizing::normal,
        4,
        true},
       {"the last value counts",
        {convert, opt("contrast", "2"), opt("contrast", "3")},
        {"a", "b"},
        "",
-       "N",
+       Sizing::normal,
        3},
       {"unknown sizing",
        {convert, opt("sizing", "wide")},

@@ -27,7 +27,7 @@ class ConversionTest : public ::testing::Test {
     st.input_path = "ART.TXT";
   }
   // Measures and draws; returns the assembled picture in a conversion.
-  Bytes run(const std::string& text, int optn, const std::string& sizing = "N", int contrast = 1) {
+  Bytes run(const std::string& text, Optn optn, Sizing sizing = Sizing::normal, int contrast = 1) {
     use_bytes(text);
     st.OPTN = optn;
     st.sizing = sizing;
@@ -66,8 +66,8 @@ TEST_F(ConversionTest, MeasuringCountsLinesAndTheLongestSegment) {
 
 TEST_F(ConversionTest, Placement) {
   struct Case {
-    int optn;
-    const char* sizing;
+    Optn optn;
+    Sizing sizing;
     int lines;
     int columns;
     int top;  // of the sizing
@@ -75,14 +75,18 @@ TEST_F(ConversionTest, Placement) {
     int left_squeezed;
   };
   const Case cases[] = {
-      {k_optn_preview, "N", 57, 80, 13, 160, 199},    {k_optn_preview, "N", 66, 159, 0, 2, 81},
-      {k_optn_preview, "N", 200, 160, 0, 0, 79},      {k_optn_preview, "S", 50, 212, 49, 0, 1},
-      {k_optn_preview, "S", 99, 213, 0, 0, 0},        {k_optn_preview, "S", 0, 0, 99, 320, 319},
-      {k_optn_conversion, "N", 10, 80, 80, 160, 199}, {k_optn_conversion, "S", 300, 300, 80, 0, 0},
+      {Optn::preview, Sizing::normal, 57, 80, 13, 160, 199},
+      {Optn::preview, Sizing::normal, 66, 159, 0, 2, 81},
+      {Optn::preview, Sizing::normal, 200, 160, 0, 0, 79},
+      {Optn::preview, Sizing::squeezed, 50, 212, 49, 0, 1},
+      {Optn::preview, Sizing::squeezed, 99, 213, 0, 0, 0},
+      {Optn::preview, Sizing::squeezed, 0, 0, 99, 320, 319},
+      {Optn::conversion, Sizing::normal, 10, 80, 80, 160, 199},
+      {Optn::conversion, Sizing::squeezed, 300, 300, 80, 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("optn " + std::to_string(c.optn) + " " + c.sizing + " " + std::to_string(c.lines) +
-                 " x " + std::to_string(c.columns));
+    SCOPED_TRACE(std::string(to_string(c.optn)) + " " + std::string(to_string(c.sizing)) + " " +
+                 std::to_string(c.lines) + " x " + std::to_string(c.columns));
     st.OPTN = c.optn;
     st.sizing = c.sizing;
     st.picture_lines = c.lines;
@@ -95,7 +99,7 @@ TEST_F(ConversionTest, Placement) {
 }
 
 TEST_F(ConversionTest, PreviewIsCentred) {
-  run(lines_of(57, std::string(80, '#')), k_optn_preview);
+  run(lines_of(57, std::string(80, '#')), Optn::preview);
   const auto black = rig.black_pixels();
   ASSERT_FALSE(black.empty());
   int top = 200, left = 640;
@@ -110,19 +114,19 @@ TEST_F(ConversionTest, PreviewIsCentred) {
 
 TEST_F(ConversionTest, LineLimits) {
   struct Case {
-    int optn;
-    const char* sizing;
+    Optn optn;
+    Sizing sizing;
     int lines;
     int lines_done;
   };
   const Case cases[] = {
-      {k_optn_preview, "N", 70, 67},      {k_optn_preview, "S", 120, 100},
-      {k_optn_conversion, "N", 200, 121}, {k_optn_conversion, "N", 120, 120},
-      {k_optn_conversion, "S", 200, 181},
+      {Optn::preview, Sizing::normal, 70, 67},        {Optn::preview, Sizing::squeezed, 120, 100},
+      {Optn::conversion, Sizing::normal, 200, 121},   {Optn::conversion, Sizing::normal, 120, 120},
+      {Optn::conversion, Sizing::squeezed, 200, 181},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("optn " + std::to_string(c.optn) + " " + c.sizing + " " + std::to_string(c.lines) +
-                 " lines");
+    SCOPED_TRACE(std::string(to_string(c.optn)) + " " + std::string(to_string(c.sizing)) + " " +
+                 std::to_string(c.lines) + " lines");
     run(lines_of(c.lines, "#"), c.optn, c.sizing);
     EXPECT_EQ(st.lines_done, c.lines_done);
   }
@@ -138,16 +142,16 @@ bool row_has_ink(const std::vector<uint8_t>& rows, int r) {
 // them from the "#".
 TEST_F(ConversionTest, LinePastTheLimitIsDrawnButNotCaptured) {
   struct Case {
-    const char* sizing;
+    Sizing sizing;
     int limit;
     int inked_rows;
   };
   // Normal: the third of each line's 3 screen rows, stored twice. Squeezed:
   // the third row is carried into the next line's strip and captured with
   // it, so lines 1 to 179 show and line 180's is never captured.
-  for (const Case c : {Case{"N", 120, 240}, Case{"S", 180, 358}}) {
-    SCOPED_TRACE(c.sizing);
-    const Bytes file = run(lines_of(c.limit, ".") + "#\r\n", k_optn_conversion, c.sizing);
+  for (const Case c : {Case{Sizing::normal, 120, 240}, Case{Sizing::squeezed, 180, 358}}) {
+    SCOPED_TRACE(to_string(c.sizing));
+    const Bytes file = run(lines_of(c.limit, ".") + "#\r\n", Optn::conversion, c.sizing);
     const auto rows = testing::decode_rows(file);
     ASSERT_EQ(rows.size(), 720u * 72);
     int inked = 0;
@@ -161,7 +165,7 @@ TEST_F(ConversionTest, SqueezedBlockReachesIntoTheNextLine) {
   // "." inks the third row of its block, which is the first row of the next
   // (empty) line: screen rows 80 and 81 of line 1 are blank (picture rows 0
   // to 3) and its row 82 comes as row 80 of line 2 (picture rows 4 and 5).
-  const Bytes file = run(".\r\n\r\n", k_optn_conversion, "S", 1);
+  const Bytes file = run(".\r\n\r\n", Optn::conversion, Sizing::squeezed, 1);
   const auto rows = testing::decode_rows(file);
   ASSERT_EQ(rows.size(), 720u * 72);
   std::vector<int> inked;
@@ -172,9 +176,9 @@ TEST_F(ConversionTest, SqueezedBlockReachesIntoTheNextLine) {
 }
 
 TEST_F(ConversionTest, EmptyFileGivesABlankPicture) {
-  for (const char* sizing : {"N", "S"}) {
-    SCOPED_TRACE(sizing);
-    const Bytes file = run("", k_optn_conversion, sizing);
+  for (Sizing sizing : {Sizing::normal, Sizing::squeezed}) {
+    SCOPED_TRACE(to_string(sizing));
+    const Bytes file = run("", Optn::conversion, sizing);
     EXPECT_EQ(file.size(), 640u + 720 * 2);
     EXPECT_EQ(file[1], 7);  // "ART.TXT"
     const auto rows = testing::decode_rows(file);
@@ -186,7 +190,7 @@ TEST_F(ConversionTest, EveryCapturedRowIsStoredTwice) {
   std::string art;
   for (int i = 0; i < 40; ++i)
     art += std::string(static_cast<std::size_t>(i), ' ') + "A#V/\\.,'|" + "\r\n";
-  const Bytes file = run(art, k_optn_conversion, "N", 4);
+  const Bytes file = run(art, Optn::conversion, Sizing::normal, 4);
   const auto rows = testing::decode_rows(file);
   ASSERT_EQ(rows.size(), 720u * 72);
   for (int r = 0; r < 720; r += 2) {
@@ -198,8 +202,8 @@ TEST_F(ConversionTest, EveryCapturedRowIsStoredTwice) {
 
 TEST_F(ConversionTest, StopRequestEndsThePasses) {
   use_bytes(lines_of(50, std::string(100, '#')));
-  st.OPTN = k_optn_conversion;
-  st.stop_request = 1;
+  st.OPTN = Optn::conversion;
+  st.stop_request = StopRequest::stop;
   EXPECT_EQ(*measure_picture(st), PassEnd::stopped);
   EXPECT_EQ(*draw_picture(st), PassEnd::stopped);
   EXPECT_EQ(st.lines_done, 0);
@@ -208,11 +212,11 @@ TEST_F(ConversionTest, StopRequestEndsThePasses) {
 TEST(ConversionTrap, F9DuringTheDrawingPassStopsIt) {
   testing::Rig rig({platform::DelayItem{3000}, platform::extended_key(platform::scan::f9)});
   State& st = *rig.st;
-  rig.pf->keyboard().arm_trap(platform::scan::f9, [&st] { st.stop_request = 1; });
+  rig.pf->keyboard().arm_trap(platform::scan::f9, [&st] { st.stop_request = StopRequest::stop; });
   const std::string text = lines_of(100, std::string(100, '#'));
   st.input_bytes = std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
   st.input_path = "ART.TXT";
-  st.OPTN = k_optn_conversion;
+  st.OPTN = Optn::conversion;
   ASSERT_EQ(*measure_picture(st), PassEnd::complete);
   EXPECT_EQ(*draw_picture(st), PassEnd::stopped);
   EXPECT_GT(st.lines_done, 0);
@@ -224,9 +228,9 @@ TEST_F(ConversionTest, DosFileAndBytesInMemoryGiveTheSamePicture) {
   for (int i = 0; i < 130; ++i)
     art += std::string(static_cast<std::size_t>(i % 50), 'V') + "\tA\x1a" + "Y\r";
   art += "\n\x8d\x8a" + std::string(3, '\x1a');
-  for (const char* sizing : {"N", "S"}) {
-    SCOPED_TRACE(sizing);
-    const Bytes from_memory = run(art, k_optn_conversion, sizing, 3);
+  for (Sizing sizing : {Sizing::normal, Sizing::squeezed}) {
+    SCOPED_TRACE(to_string(sizing));
+    const Bytes from_memory = run(art, Optn::conversion, sizing, 3);
     rig.write_file("ART.TXT", art);
     st.input_bytes.reset();
     st.input_path = "ART.TXT";

@@ -92,7 +92,7 @@ class PictureWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.white_screen();
-    st.OPTN = k_optn_conversion;
+    st.OPTN = Optn::conversion;
     st.input_path = "ABC";
   }
   Bytes header() const {
@@ -207,7 +207,7 @@ TEST_F(PictureWriterTest, CaptureLine) {
   for (int y = 80; y <= 82; ++y) EXPECT_EQ(v.pixel(32 + (y - 80), y), 1);
 
   // Squeezed: two rows captured; row 82 carried over into row 80.
-  st.sizing = "S";
+  st.sizing = Sizing::squeezed;
   v.set_pixel(40, 81, 0);
   v.set_pixel(50, 82, 0);
   st.pen_y = 82;
@@ -223,7 +223,7 @@ TEST_F(PictureWriterTest, CaptureLine) {
   capture_line(st);
   EXPECT_EQ(st.rows_written, 10);
   st.lines_done = 5;
-  st.OPTN = k_optn_preview;
+  st.OPTN = Optn::preview;
   capture_line(st);
   EXPECT_EQ(st.rows_written, 10);
 

@@ -19,7 +19,7 @@ class RenderLineTest : public ::testing::Test {
                 int line_end = k_line_feed, int x0 = 10, int y0 = 20) {
     rig.white_screen();
     State& st = *rig.st;
-    st.sizing = squeezed ? "S" : "N";
+    st.sizing = squeezed ? Sizing::squeezed : Sizing::normal;
     st.contrast = contrast;
     st.left_margin_normal = x0;
     st.left_margin_squeezed = x0;
@@ -196,7 +196,7 @@ TEST_F(RenderLineTest, EmptyLineDotsOnlyAtContrastFour) {
 }
 
 TEST_F(RenderLineTest, PendingStopDrawsOnlyTheFirstCharacter) {
-  rig.st->stop_request = 1;
+  rig.st->stop_request = StopRequest::stop;
   EXPECT_EQ(draw("#'", 4, false, 6),
             at(10, 20, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}}));
   EXPECT_EQ(rig.st->pen_y, 20);

@@ -72,7 +72,7 @@ std::string fixture(const std::string& name) {
 
 class RoundTripTest : public ::testing::Test {
  protected:
-  Bytes convert(const std::string& text, const std::string& sizing, int contrast) {
+  Bytes convert(const std::string& text, Sizing sizing, int contrast) {
     st.sizing = sizing;
     st.contrast = contrast;
     auto bytes = std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
@@ -89,12 +89,13 @@ TEST_F(RoundTripTest, EngineNetpbmAndImageMagickReadTheSamePicture) {
   const bool netpbm = have_tool("macptopbm");
   const bool imagemagick = have_tool("convert");
   struct Case {
-    const char* sizing;
+    Sizing sizing;
     int contrast;
   };
   bool first_load = true;
-  for (const Case c : {Case{"N", 1}, Case{"S", 4}, Case{"N", 0}}) {
-    SCOPED_TRACE(std::string(c.sizing) + " contrast " + std::to_string(c.contrast));
+  for (const Case c :
+       {Case{Sizing::normal, 1}, Case{Sizing::squeezed, 4}, Case{Sizing::normal, 0}}) {
+    SCOPED_TRACE(std::string(to_string(c.sizing)) + " contrast " + std::to_string(c.contrast));
     const Bytes file = convert(art, c.sizing, c.contrast);
     EXPECT_EQ(file.size(), 128u + (file[85] * 256u + file[86]));
     const Bytes rows = testing::decode_rows(file);
@@ -132,8 +133,8 @@ TEST_F(RoundTripTest, LineFeedOnlyFileGivesTheSamePictureAsCarriageReturns) {
   const std::string crlf = fixture("house.txt");
   const std::string lf = fixture("house_lf.txt");
   ASSERT_EQ(lf.find('\r'), std::string::npos);
-  for (const char* sizing : {"N", "S"}) {
-    SCOPED_TRACE(sizing);
+  for (Sizing sizing : {Sizing::normal, Sizing::squeezed}) {
+    SCOPED_TRACE(to_string(sizing));
     EXPECT_EQ(convert(lf, sizing, 2), convert(crlf, sizing, 2));
   }
 }

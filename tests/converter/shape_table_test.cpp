@@ -21,6 +21,17 @@ constexpr std::array<uint8_t, 128> k_masks = {
     0x74, 0x67, 0x64, 0x66, 0x6D, 0x66, 0x66, 0x66, 0x66, 0x67, 0x66, 0x6F, 0x0F, 0xE7, 0x48, 0x00,
 };
 
+// Each test runs in a process of its own, so here the table is read before
+// anything has asked for it to be built.
+TEST(ShapeTableUse, IsCompleteWithoutABuildStep) {
+  const ShapeTable& table = shape_table();
+  for (int code = 0; code < k_shape_codes; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    EXPECT_EQ(table[code].left_mask, k_masks[code] >> 4);
+    EXPECT_EQ(table[code].right_mask, k_masks[code] & 15);
+  }
+}
+
 class ShapeTableTest : public ::testing::Test {
  protected:
   void SetUp() override { build_shape_table(); }

@@ -48,7 +48,7 @@ class VornConvertTest : public ::testing::Test {
   }
 
   // What the in-process conversion writes for the same input.
-  Bytes expected(const std::string& text, const std::string& name, const std::string& sizing = "N",
+  Bytes expected(const std::string& text, const std::string& name, Sizing sizing = Sizing::normal,
                  int contrast = 1) {
     rig.st->sizing = sizing;
     rig.st->contrast = contrast;
@@ -75,7 +75,7 @@ TEST_F(VornConvertTest, WritesTheBytesOfTheInteractiveConversion) {
   const VornRun squeezed =
       vorn({"--convert", "--sizing=squeezed", "--contrast=4", "cat.txt", "sq.mac"});
   EXPECT_EQ(squeezed.status, 0);
-  EXPECT_EQ(read("sq.mac"), expected(art, "cat.txt", "S", 4));
+  EXPECT_EQ(read("sq.mac"), expected(art, "cat.txt", Sizing::squeezed, 4));
 }
 
 TEST_F(VornConvertTest, SeveralPairsAndAnOutputFolder) {

@@ -67,7 +67,7 @@ TEST_F(EmbeddedView, RAfterF9ReturnsInsteadOfReloading) {
   start("P F1 F9 R");
   set_up_keys(*st_);
   view();
-  EXPECT_EQ(st_->stop_request, 1);
+  EXPECT_EQ(st_->stop_request, StopRequest::stop);
   EXPECT_EQ(request(), layout::k_request_command);  // P was the last call
   EXPECT_EQ(st_->view_count, 1);
 }

@@ -34,11 +34,10 @@ TEST(OptionTexts, ValuesAndColours) {
     EXPECT_EQ(contrast_text(c.contrast).colour, c.colour);
     EXPECT_EQ(contrast_text(c.contrast).text.size(), 11u);
   }
-  EXPECT_EQ(sizing_text("S").text, "  squeezed ");
-  EXPECT_EQ(sizing_text("S").colour, 6);
-  // Any value but "S" is normal.
-  EXPECT_EQ(sizing_text("N").text, "   NORMAL  ");
-  EXPECT_EQ(sizing_text("X").colour, 13);
+  EXPECT_EQ(sizing_text(Sizing::squeezed).text, "  squeezed ");
+  EXPECT_EQ(sizing_text(Sizing::squeezed).colour, 6);
+  EXPECT_EQ(sizing_text(Sizing::normal).text, "   NORMAL  ");
+  EXPECT_EQ(sizing_text(Sizing::normal).colour, 13);
 }
 
 class InfoScreen : public ::testing::Test {
@@ -56,7 +55,7 @@ class InfoScreen : public ::testing::Test {
 TEST_F(InfoScreen, NumbersStandBetweenBlanksAndTheRequestIsNamed) {
   st_.picture_lines = 57;
   st_.picture_columns = 80;
-  st_.OPTN = k_optn_preview;
+  st_.OPTN = Optn::preview;
   auto lines = info_lines(st_);
   ASSERT_EQ(lines.size(), 15u);  // rows 8 to 22 of the message area
   EXPECT_EQ(lines[1], " Picture has  57  lines and  80  columns.");
@@ -64,7 +63,7 @@ TEST_F(InfoScreen, NumbersStandBetweenBlanksAndTheRequestIsNamed) {
   EXPECT_EQ(lines[4], " Squeezed capacity, about  99  lines vertically.");
   EXPECT_EQ(lines[9], " At this time, you will just be previewing the Picture");
   EXPECT_EQ(lines[14], " Press RETURN when ready to go on.");
-  st_.OPTN = k_optn_conversion;
+  st_.OPTN = Optn::conversion;
   lines = info_lines(st_);
   EXPECT_EQ(lines[10], " file named in the F2 area to a Paintex named in the F3 area.");
   for (const auto& line : lines) EXPECT_LE(line.size(), 67u) << line;
@@ -74,7 +73,7 @@ TEST_F(InfoScreen, ShownInTheMessageAreaInTheInformationColour) {
   st_.blank67.assign(67, ' ');
   st_.picture_lines = 3;
   st_.picture_columns = 12;
-  st_.OPTN = k_optn_conversion;
+  st_.OPTN = Optn::conversion;
   platform::Video& video = pf_.video();
   video.set_colours(0, 3);
   video.clear_screen();
