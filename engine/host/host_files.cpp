@@ -26,6 +26,20 @@ std::string failure(const std::string& path) {
   return path + ": " + last_error_text();
 }
 
+// A temporary file in the folder of path holding bytes, ready to be put in
+// place; nothing is left when it fails.
+util::Result<TempFile, std::string> written_temp(const std::string& path,
+                                                 std::span<const uint8_t> bytes) {
+  auto temp = create_temp(folder_of(path));
+  if (!temp) return util::fail(failure(path));
+  if (!write_at(temp->fd, 0, bytes)) {
+    const std::string message = failure(path);
+    discard(*temp);
+    return util::fail(message);
+  }
+  return *temp;
+}
+
 }  // namespace
 
 util::Result<FileContents, std::string> read_file(const std::string& path, std::size_t max_bytes) {
@@ -82,13 +96,8 @@ util::Result<void, std::string> write_file(const std::string& path, std::span<co
                                            Overwrite overwrite) {
   if (overwrite == Overwrite::refuse && entry_exists(path)) return util::fail(path + ": exists");
   if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
-  auto temp = create_temp(folder_of(path));
-  if (!temp) return util::fail(failure(path));
-  if (!write_at(temp->fd, 0, bytes)) {
-    const std::string message = failure(path);
-    discard(*temp);
-    return util::fail(message);
-  }
+  auto temp = written_temp(path, bytes);
+  if (!temp) return util::fail(temp.error());
   if (overwrite == Overwrite::allow) {
     if (!publish_replacing(*temp, path)) return util::fail(failure(path));
     return {};
@@ -106,13 +115,8 @@ util::Result<void, std::string> write_file(const std::string& path, std::span<co
 
 util::Result<void, std::string> write_scratch_file(const std::string& path,
                                                    std::span<const uint8_t> bytes) {
-  auto temp = create_temp(folder_of(path));
-  if (!temp) return util::fail(failure(path));
-  if (!write_at(temp->fd, 0, bytes)) {
-    const std::string message = failure(path);
-    discard(*temp);
-    return util::fail(message);
-  }
+  auto temp = written_temp(path, bytes);
+  if (!temp) return util::fail(temp.error());
   if (!publish_replacing(*temp, path, Sync::scratch)) return util::fail(failure(path));
   return {};
 }

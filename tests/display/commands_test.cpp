@@ -157,7 +157,8 @@ TEST_F(CommandTest, HorizontalKeysWrapAroundTheRow) {
       {"Left", k_mode_normal, 34, scan::left, 32},
       {"Ctrl-Left", k_mode_original_wide, 34, scan::ctrl_left, 0},
       {"Ctrl-Right, normal: the whole row", k_mode_normal, 10, scan::ctrl_right, 0},
-      {"Ctrl-Right, original double-wide: right half", k_mode_original_wide, 0, scan::ctrl_right, 32},
+      {"Ctrl-Right, original double-wide: right half", k_mode_original_wide, 0, scan::ctrl_right,
+       32},
       {"Ctrl-Right, enhanced double-wide", k_mode_enhanced_wide, 0, scan::ctrl_right, 32},
       {"Ctrl-Right, Smart", k_mode_smart, 8, scan::ctrl_right, 0},
   };

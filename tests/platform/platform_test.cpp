@@ -27,9 +27,9 @@ TEST(PlatformKeys, ScriptedKeysArriveWhenTheProgramWaits) {
 
 TEST(PlatformKeys, AFlushFollowedByOtherWorkIsNoWait) {
   auto pf = make_platform({character_key('a')});
-  EXPECT_FALSE(pf->poll_key());  // start-up flush
-  pf->video().print("message");  // drawing between the polls
-  EXPECT_FALSE(pf->poll_key());  // the message's own flush: no key thrown away
+  EXPECT_FALSE(pf->poll_key());                   // start-up flush
+  pf->video().print("message");                   // drawing between the polls
+  EXPECT_FALSE(pf->poll_key());                   // the message's own flush: no key thrown away
   EXPECT_EQ(pf->poll_key(), character_key('a'));  // its wait
 }
 
