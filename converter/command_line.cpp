@@ -56,6 +56,7 @@ void read_command_line(State& st) {
       const DriveAndDir help = directory_option(st, *value, start_drive, start_path);
       st.help_drive = help.drive;
       st.help_dir = help.dir;
+      st.help_dir_given = true;
     }
     if (auto value = option_value(line, "/IDIR=")) {
       const DriveAndDir data = directory_option(st, *value, start_drive, start_path);
