@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev
   libsdl2-dev libx11-dev libncurses-dev
+  mandoc desktop-file-utils
   console-data
   netpbm imagemagick ansilove
   xvfb xdotool x11-utils tmux
