@@ -181,6 +181,27 @@ TEST_F(InstalledTree, HelpSamplesAndModuleFromAnotherFolder) {
             "vorn: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
 }
 
+// Each file where the tools that use it look.
+TEST_F(InstalledTree, FilesAreWhereTheDesktopLooks) {
+  const std::string data = INSTALL_DATADIR;
+  std::vector<std::string> files = {
+      std::string(INSTALL_BINDIR) + "/luxo",
+      std::string(INSTALL_BINDIR) + "/vorn",
+      std::string(DATA_INSTALL_DIR) + "/VORNHELP.DAT",
+      std::string(DATA_INSTALL_DIR) + "/samples/RINGS.MAC",
+      std::string(INSTALL_MANDIR) + "/man1/luxo.1",
+      std::string(INSTALL_MANDIR) + "/man1/vorn.1",
+      data + "/bash-completion/completions/luxo",
+      data + "/bash-completion/completions/vorn",
+      data + "/applications/luxo.desktop",
+      data + "/icons/hicolor/scalable/apps/luxo.svg",
+      data + "/mime/packages/luxo.xml",
+      data + "/thumbnailers/luxo.thumbnailer",
+  };
+  if (HAVE_WINDOW_MODULE) files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_window.so");
+  for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
+}
+
 TEST_F(InstalledTree, AMovedTreeStillFindsItsFiles) {
   const fs::path moved = root_->path() / "moved" / "here";
   fs::create_directories(moved.parent_path());
