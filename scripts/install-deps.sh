@@ -9,7 +9,7 @@ packages=(
   mandoc desktop-file-utils
   console-data
   netpbm imagemagick ansilove
-  xvfb xdotool x11-utils tmux
+  xvfb xauth xdotool x11-utils tmux dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do
