@@ -26,3 +26,7 @@ endfunction()
 
 luxo_path_from_bindir(LUXO_MODULE_DIR_FROM_BIN ${LUXO_MODULE_INSTALL_DIR})
 luxo_path_from_bindir(LUXO_DATA_DIR_FROM_BIN ${LUXO_DATA_INSTALL_DIR})
+
+# The licence, where Debian keeps a package's copyright.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/luxo
+  RENAME copyright)

@@ -16,6 +16,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 text files into such pictures, both on an emulated colour graphics PC shown\n\
 in a window, in the terminal or headless.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -197,6 +197,7 @@ TEST_F(InstalledTree, FilesAreWhereTheDesktopLooks) {
       data + "/icons/hicolor/scalable/apps/luxo.svg",
       data + "/mime/packages/luxo.xml",
       data + "/thumbnailers/luxo.thumbnailer",
+      data + "/doc/luxo/copyright",
   };
   if (HAVE_WINDOW_MODULE) files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_window.so");
   for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
