@@ -56,6 +56,7 @@ void read_command_line(State& st) {
     // from first.
     read_directory_option(st, line, "/DDIR=", start_drive, st.help_drive, st.help_dir);
     read_directory_option(st, line, "/IDIR=", start_drive, st.data_drive, st.data_dir);
+    st.help_dir_given = option_value(line, "/DDIR=").has_value();
   }
 
   st.dir_spec = st.data_dir;

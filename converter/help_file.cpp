@@ -56,6 +56,20 @@ void show_help_pages(State& st, dos::Handle handle) {
   }
 }
 
+// The help file where /DDIR= or the start directory puts it; without /DDIR=
+// and without the file there, the one on the drive of the programs' own
+// files, so that an installed converter has its help from any folder.
+dos::Result<dos::Handle> open_help_file(State& st) {
+  dos::Dos& dos = st.platform.dos();
+  auto handle = dos.open_read(st.help_path);
+  if (handle || st.help_dir_given) return handle;
+  const std::optional<char> own = st.platform.program_drive();
+  if (!own) return handle;
+  if (auto installed = dos.open_read(std::string(1, *own) + ":\\" + std::string(k_help_file_name)))
+    return installed;
+  return handle;
+}
+
 }  // namespace
 
 HelpPage HelpReader::next_page() {
@@ -90,7 +104,7 @@ void on_f8(State& st) {
   st.help_path = st.help_dir + (ends_in_backslash ? "" : "\\") + std::string(k_help_file_name);
   const bool other_drive = st.help_drive != st.current_drive;
   if (other_drive) select_drive_letter(st, st.help_drive);
-  if (auto handle = dos.open_read(st.help_path)) {
+  if (auto handle = open_help_file(st)) {
     show_help_pages(st, *handle);
     dos.close(*handle);
   } else {

@@ -154,6 +154,7 @@ struct State {
   std::string help_dir;
   std::string data_dir;
   int help_drive = 'C';
+  bool help_dir_given = false;  // /DDIR= named the help directory
   int data_drive = 'C';
   std::string previous_spec;
   std::string previous_dir;

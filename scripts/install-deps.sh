@@ -6,9 +6,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev
   libsdl2-dev libx11-dev libncurses-dev
+  mandoc desktop-file-utils
   console-data
   netpbm imagemagick ansilove
-  xvfb xdotool x11-utils tmux
+  xvfb xauth xdotool x11-utils tmux dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

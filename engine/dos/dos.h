@@ -57,9 +57,9 @@ util::Result<void, std::string> validate_mounts(const std::vector<dos::Mount>& m
 
 class Dos {
  public:
-  // Drives from the mounts; with none, C: is the host's current directory.
-  // The current drive is C: (or the first mounted drive when C: is not
-  // mounted), and every drive's current directory is its root.
+  // Drives from the mounts, and C: the host's current directory unless a
+  // mount names C:. The current drive is C:, and every drive's current
+  // directory is its root.
   explicit Dos(const std::vector<dos::Mount>& mounts);
   ~Dos();
   Dos(const Dos&) = delete;

@@ -42,24 +42,15 @@ util::Result<void, std::string> validate_mounts(const std::vector<dos::Mount>& m
 }
 
 DriveTable::DriveTable(const std::vector<dos::Mount>& mounts) {
+  // C: is the host's current folder unless a mount names C: itself, so
+  // that mounting another drive adds that drive and there is always a
+  // current drive to start on.
+  drives_[k_default_drive] = Drive{host::absolute("."), {}, false};
   for (const dos::Mount& mount : mounts) {
     if (mount.letter < 'A' || mount.letter > 'Z') continue;
-    drives_[mount.letter - 'A'] = Drive{host::absolute(mount.host_path), {}};
+    drives_[mount.letter - 'A'] = Drive{host::absolute(mount.host_path), {}, mount.read_only};
   }
-  // Without a usable mount C: is the host's current folder, so that there
-  // is always a current drive.
-  bool any = false;
-  for (const auto& drive : drives_) any = any || drive.has_value();
-  if (!any) drives_[k_default_drive] = Drive{host::absolute("."), {}};
   current_ = k_default_drive;
-  if (!exists(current_)) {
-    for (int d = 0; d < k_drive_count; ++d) {
-      if (exists(d)) {
-        current_ = d;
-        break;
-      }
-    }
-  }
 }
 
 bool DriveTable::exists(int drive) const {
@@ -120,6 +111,7 @@ Result<FileSpot> DriveTable::locate_file(std::string_view path) {
   spot.host_dir = loc->host_dir;
   spot.dos_name = name->text();
   spot.entry = names_.find(spot.host_dir, spot.dos_name);
+  spot.read_only = drives_[loc->drive]->read_only;
   return spot;
 }
 

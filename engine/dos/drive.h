@@ -37,6 +37,7 @@ struct FileSpot {
   std::string host_dir;
   std::string dos_name;
   std::optional<DirEntry> entry;
+  bool read_only = false;  // on a read-only drive
   std::string host_path() const { return host_dir + "/" + (entry ? entry->host_name : dos_name); }
 };
 
@@ -46,6 +47,7 @@ class DriveTable {
 
   int current_drive() const { return current_; }
   bool exists(int drive) const;
+  bool read_only(int drive) const { return exists(drive) && drives_[drive]->read_only; }
   void select(int drive);
   Result<std::string> current_directory(int drive) const;
   Result<void> change_directory(std::string_view path);
@@ -74,6 +76,7 @@ class DriveTable {
   struct Drive {
     std::string root;
     std::vector<std::string> cwd;
+    bool read_only = false;
   };
 
   std::array<std::optional<Drive>, k_drive_count> drives_;

@@ -54,6 +54,7 @@ Result<Handle> FileTable::create_new(DriveTable& drives, std::string_view path) 
   if (!spot) return util::fail(spot.error());
   if (spot->entry)
     return util::fail(spot->entry->is_dir ? Error::access_denied : Error::file_exists);
+  if (spot->read_only) return util::fail(Error::access_denied);
   // An entry the listing leaves out (a dangling link) still holds the name.
   if (host::entry_exists(spot->host_path())) return util::fail(Error::file_exists);
   auto temp = host::create_temp(spot->host_dir);
@@ -154,7 +155,7 @@ Result<void> FileTable::remove(DriveTable& drives, std::string_view path) {
   auto spot = drives.locate_file(path);
   if (!spot) return util::fail(spot.error());
   if (!spot->entry) return util::fail(Error::file_not_found);
-  if (spot->entry->is_dir) return util::fail(Error::access_denied);
+  if (spot->entry->is_dir || spot->read_only) return util::fail(Error::access_denied);
   if (!host::remove_file(spot->host_path())) return util::fail(Error::access_denied);
   return {};
 }

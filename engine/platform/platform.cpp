@@ -5,9 +5,30 @@
 #include <cstdlib>
 
 #include "engine/host/host_files.h"
+#include "engine/host/install_paths.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform {
+namespace {
+
+// The mounts with the drive of the programs' own files added, read-only, on
+// the last free letter from Z: down to D:.
+std::vector<dos::Mount> with_program_drive(std::vector<dos::Mount> mounts,
+                                           std::optional<char>& letter) {
+  const auto folder = host::program_data_folder();
+  if (!folder) return mounts;
+  for (char candidate = 'Z'; candidate >= 'D'; --candidate) {
+    const bool taken = std::any_of(mounts.begin(), mounts.end(),
+                                   [&](const dos::Mount& m) { return m.letter == candidate; });
+    if (taken) continue;
+    letter = candidate;
+    mounts.push_back(dos::Mount{candidate, *folder, true});
+    break;
+  }
+  return mounts;
+}
+
+}  // namespace
 
 Platform::Platform(Options options, std::unique_ptr<Backend> backend,
                    std::vector<ScriptItem> script)
@@ -16,7 +37,7 @@ Platform::Platform(Options options, std::unique_ptr<Backend> backend,
       script_(std::move(script)),
       scripted_(options_.keys.has_value() || options_.keys_file.has_value()) {
   video_.set_stepper(this);
-  dos_ = std::make_unique<dos::Dos>(options_.mounts);
+  dos_ = std::make_unique<dos::Dos>(with_program_drive(options_.mounts, program_drive_));
   advance_script();
   schedule_next_check();
 }

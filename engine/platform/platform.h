@@ -55,6 +55,10 @@ class Platform final : public Stepper {
   Keyboard& keyboard() { return keyboard_; }
   dos::Dos& dos() { return *dos_; }
   const Options& options() const { return options_; }
+  // The read-only drive of the programs' own files (the converter's help
+  // file, the sample pictures): Z:, or the last letter down to D: that no
+  // --mount names; nothing when the data folder is not there.
+  std::optional<char> program_drive() const { return program_drive_; }
 
   // The program's own command line (after the platform options).
   const std::vector<std::string>& program_args() const { return options_.program_args; }
@@ -106,6 +110,7 @@ class Platform final : public Stepper {
   Video video_;
   Keyboard keyboard_;
   std::unique_ptr<dos::Dos> dos_;
+  std::optional<char> program_drive_;
   uint64_t steps_ = 0;
   uint64_t next_check_ = 0;
   uint64_t seen_trap_changes_ = 0;

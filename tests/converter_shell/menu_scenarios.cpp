@@ -252,7 +252,7 @@ std::vector<Scenario> menu_scenarios() {
       {"F1AfterHelpDrawsTheMenuAgain",
        one_picture,
        "F8 Enter F1 Enter Snap:menu",
-       {},
+       {"/DDIR=\\"},  // no help file there: one page
        [](ShellRun& run) { EXPECT_EQ(area(run.snap("menu"), 9), "ART     .PIC"); }},
       {"StartDirectoryFromIdir",
        [](ShellRun& run) { run.write("ART/ONE.PIC", "x"); },
@@ -311,7 +311,7 @@ std::vector<Scenario> menu_scenarios() {
       {"HelpFileMissing",
        one_picture,
        "F8 Snap:help",
-       {},
+       {"/DDIR=\\"},  // named, so the installed help file is not looked for
        [](ShellRun& run) {
          const Screen s = run.snap("help");
          EXPECT_EQ(area(s, 8), " Cannot find \\VORNHELP.DAT.");

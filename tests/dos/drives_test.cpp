@@ -26,12 +26,45 @@ TEST(Drives, WithoutMountsDriveCIsTheCurrentFolder) {
   fs::remove(probe);
 }
 
-TEST(Drives, FirstMountedDriveIsCurrentWhenCIsNotMounted) {
+// Mounting other drives adds them: C: stays the host's current folder and
+// the current drive unless a mount names C: itself.
+TEST(Drives, MountingOtherDrivesKeepsCAsTheCurrentFolder) {
+  const fs::path probe = fs::current_path() / "DOSPROBE.TMP";
+  put_file(probe, "here");
   test_support::TempDir d, f;
+  put_file(d.path() / "IN.TXT", "in d");
   Dos dos({{'F', f.str()}, {'D', d.str()}});
-  EXPECT_EQ(dos.current_drive(), k_d);
-  EXPECT_FALSE(dos.drive_exists(k_c));
+  EXPECT_EQ(dos.current_drive(), k_c);
+  EXPECT_TRUE(dos.drive_exists(k_d));
   EXPECT_TRUE(dos.drive_exists(k_f));
+  EXPECT_EQ(*dos_text(dos, "C:\\DOSPROBE.TMP"), "here");
+  EXPECT_EQ(*dos_text(dos, "D:\\IN.TXT"), "in d");
+  fs::remove(probe);
+
+  test_support::TempDir c;
+  put_file(c.path() / "IN.TXT", "in c");
+  Dos mounted_c({{'D', d.str()}, {'C', c.str()}});
+  EXPECT_EQ(mounted_c.current_drive(), k_c);
+  EXPECT_EQ(*dos_text(mounted_c, "C:\\IN.TXT"), "in c");
+}
+
+// A read-only drive (the programs' own files) is read and listed, but
+// nothing is made, replaced or removed on it.
+TEST(Drives, AReadOnlyDriveRefusesChanges) {
+  test_support::TempDir own;
+  fs::create_directory(own.path() / "SUB");
+  put_file(own.path() / "HELP.DAT", "help");
+  Dos dos({{'Z', own.str(), true}});
+  EXPECT_EQ(*dos_text(dos, "Z:\\HELP.DAT"), "help");
+  EXPECT_TRUE(dos.change_directory("Z:\\SUB"));
+  for (const char* path : {"Z:\\NEW.MAC", "Z:\\SUB\\NEW.MAC", "Z:NEW.MAC"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(dos.create_new(path).error(), Error::access_denied);
+  }
+  EXPECT_EQ(dos.create_new("Z:\\HELP.DAT").error(), Error::file_exists);
+  EXPECT_EQ(dos.remove("Z:\\HELP.DAT").error(), Error::access_denied);
+  EXPECT_TRUE(fs::exists(own.path() / "HELP.DAT"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(own.path()), fs::directory_iterator()), 2);
 }
 
 TEST(Drives, EachDriveKeepsItsCurrentDirectory) {

@@ -82,42 +82,39 @@ TEST(WindowModule, AskingForAWindowLoadsTheModuleAndSdl) {
       << run.err;
 }
 
-// A copy of the converter three folders deep in a fresh folder, so that
-// every place it looks for its module is inside that folder.
+// A copy of the converter in the binary folder of a fresh prefix, outside
+// the build tree: it looks for its module in the prefix's module folder
+// only.
 struct LoneProgram {
   TempDir root;
-  fs::path binary = root.path() / "a" / "b" / "bin" / "vorn";
+  fs::path binary = root.path() / "prefix" / INSTALL_BINDIR / "vorn";
   LoneProgram() {
     fs::create_directories(binary.parent_path());
     fs::copy_file(VORN_BINARY, binary);
     fs::permissions(binary, fs::perms::owner_all);
   }
-};
-
-struct BrokenModuleCase {
-  const char* name;
-  const char* module;  // where a file that is no library lies; null: nowhere
+  // The module folder, links resolved as the program finds its own folder.
+  std::string module_folder() const {
+    return (fs::canonical(binary.parent_path()) / MODULE_DIR_FROM_BIN).lexically_normal().string();
+  }
 };
 
 TEST(WindowModule, WithoutAWorkingModuleAWindowFailsAndTheRestRuns) {
-  const BrokenModuleCase cases[] = {
-      {"no module", nullptr},
-      {"no library, installed layout", "a/b/lib/luxo/luxo_window.so"},
-      {"no library, build tree", "a/lib/luxo_window.so"},
-  };
-  for (const BrokenModuleCase& c : cases) {
+  const struct {
+    const char* name;
+    bool broken_file;  // a file that is no library where the module belongs
+  } cases[] = {{"no module", false}, {"no library", true}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LoneProgram program;
-    // The program finds its folder through the kernel, links resolved.
-    const std::string root = fs::canonical(program.root.path()).string();
+    const std::string module = program.module_folder() + "/luxo_window.so";
     std::string reason;
-    if (c.module) {
-      fs::create_directories((program.root.path() / c.module).parent_path());
-      test_support::write_text(program.root.path() / c.module, "not a shared library\n");
-      reason = root + "/" + c.module + ": ";  // then the loader's words
+    if (c.broken_file) {
+      fs::create_directories(program.module_folder());
+      test_support::write_text(module, "not a shared library\n");
+      reason = module + ": ";  // then the loader's words
     } else {
-      reason = "no luxo_window.so in " + root + "/a/b/lib/luxo, " + root + "/a/b/lib, " + root +
-               "/a/lib)\n";
+      reason = "no luxo_window.so in " + program.module_folder() + ")\n";
     }
     forget_displays();
     const RunResult window = run_program(program.binary.string(), {"--display=window"});

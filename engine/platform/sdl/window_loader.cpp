@@ -1,8 +1,9 @@
-// The engine's side of the window display: finds the window module beside
-// the program, opens it the first time a window is wanted and calls into it.
-// It sees no SDL header and links no SDL, so a program that never shows a
-// window (batch runs, headless, the terminal) never loads SDL, nor the
-// dozens of libraries SDL brings with it.
+// The engine's side of the window display: finds the window module where
+// the program's own files are (engine/host/install_paths.h), opens it the
+// first time a window is wanted and calls into it. It sees no SDL header and
+// links no SDL, so a program that never shows a window (batch runs,
+// headless, the terminal) never loads SDL, nor the dozens of libraries SDL
+// brings with it.
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -10,27 +11,14 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "engine/host/install_paths.h"
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/sdl/window_module.h"
 
 namespace platform::sdl {
 namespace {
-
-// Where the module lies, relative to the program's folder: beside an
-// installed program in bin/, in lib/luxo/; in the build tree, in the build
-// folder's lib/, one level above the programs (viewer/, converter/) or two
-// above the test programs (tests/window/).
-constexpr const char* k_module_dirs[] = {"../lib/luxo", "../lib", "../../lib"};
-
-// The running program's folder, from the kernel's link to its file (the
-// current folder says nothing about where the program lies).
-std::optional<std::filesystem::path> program_dir() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || exe.empty()) return std::nullopt;
-  return exe.parent_path();
-}
 
 struct Module {
   void* handle = nullptr;
@@ -40,18 +28,17 @@ struct Module {
 };
 
 std::optional<std::filesystem::path> find_module(std::string& failure) {
-  const auto dir = program_dir();
-  if (!dir) {
+  const std::vector<std::string> folders = host::window_module_folders();
+  if (folders.empty()) {
     failure = "cannot tell which folder the program is in";
     return std::nullopt;
   }
   std::string looked;
-  for (const char* relative : k_module_dirs) {
-    const std::filesystem::path folder = (*dir / relative).lexically_normal();
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    const std::filesystem::path path = std::filesystem::path(folders[i]) / LUXO_WINDOW_MODULE;
     std::error_code error;
-    if (std::filesystem::is_regular_file(folder / LUXO_WINDOW_MODULE, error))
-      return folder / LUXO_WINDOW_MODULE;
-    looked += (looked.empty() ? "" : ", ") + folder.string();
+    if (std::filesystem::is_regular_file(path, error)) return path;
+    looked += (i == 0 ? "" : " or ") + folders[i];
   }
   failure = std::string("no ") + LUXO_WINDOW_MODULE + " in " + looked;
   return std::nullopt;

@@ -1,0 +1,25 @@
+// Where the programs' own files lie: the window module and the data folder
+// (the converter's help file, the sample pictures). Both are found from the
+// running program's folder by a path fixed when the build was configured
+// (from the binary folder to the module folder and to the data folder of
+// the install layout), so a whole install tree can be moved elsewhere.
+// Programs that lie in the build tree also look where the build keeps them;
+// nothing else is guessed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The folders to look for the window module in, in order: the installed
+// module folder, then, for a build-tree program, the build's lib/ folder.
+// Empty when the program's own folder cannot be told.
+std::vector<std::string> window_module_folders();
+
+// The first of the data folders (installed, then the source tree's data/
+// for a build-tree program) that exists.
+std::optional<std::string> program_data_folder();
+
+}  // namespace host
