@@ -1,11 +1,15 @@
 #include "converter/batch.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
 #include <set>
 
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
 #include "converter/render/shape_table.h"
+#include "engine/export/picture_export.h"
 #include "engine/host/host_files.h"
 
 namespace converter {
@@ -26,9 +30,41 @@ const platform::ProgramOption* find_option(const std::vector<platform::ProgramOp
   return found;
 }
 
+// The contrasts in their numeric order, by the names the menu shows.
+constexpr std::array<const char*, 5> k_contrast_names = {"soft", "normal", "enhanced", "crispy",
+                                                         "solarized"};
+
 std::string base_name(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string lower_case(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// The extension of a path's base name, without its dot; nothing when there
+// is none (a leading dot starts a hidden name, not an extension).
+std::optional<std::string> extension_of(const std::string& path) {
+  const std::string name = base_name(path);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+// The bytes a job writes: the assembled picture file, or its export.
+util::Result<std::vector<uint8_t>, std::string> output_bytes(const State& st, const BatchJob& job) {
+  const std::span<const uint8_t> picture = picture_bytes(st);
+  switch (job.format) {
+    case OutputFormat::mac:
+      return std::vector<uint8_t>(picture.begin(), picture.end());
+    case OutputFormat::png:
+      return picture_export::export_picture(picture, picture_export::PictureFormat::png);
+    case OutputFormat::pbm:
+      return picture_export::export_picture(picture, picture_export::PictureFormat::pbm);
+  }
+  return util::fail(std::string("unknown output format"));
 }
 
 util::Result<void, std::string> convert_job(State& st, const BatchJob& job, bool force) {
@@ -42,13 +78,59 @@ util::Result<void, std::string> convert_job(State& st, const BatchJob& job, bool
   auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(contents->bytes));
   if (auto converted = convert_bytes(st, bytes, header_name(job.input)); !converted)
     return util::fail(job.input + ": " + std::string(to_string(converted.error())));
+  auto bytes_out = output_bytes(st, job);
+  if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
   const auto overwrite = force ? host::Overwrite::allow : host::Overwrite::refuse;
-  if (auto written = host::write_file(job.output, picture_bytes(st), overwrite); !written)
+  if (auto written = host::write_file(job.output, *bytes_out, overwrite); !written)
     return util::fail(written.error());
   return {};
 }
 
+// The run's inputs by identity, to find an output that would replace one of
+// them (by device and inode, whatever the spelling).
+using InputsById = std::map<host::FileIdentity, std::string>;
+
+InputsById inputs_by_id(const std::vector<BatchJob>& jobs) {
+  InputsById inputs;
+  for (const BatchJob& job : jobs) {
+    if (const auto id = host::identity_of(job.input)) inputs.emplace(*id, job.input);
+  }
+  return inputs;
+}
+
 }  // namespace
+
+std::string_view to_string(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::mac:
+      return "mac";
+    case OutputFormat::png:
+      return "png";
+    case OutputFormat::pbm:
+      return "pbm";
+  }
+  return "?";
+}
+
+std::optional<int> contrast_named(const std::string& value) {
+  if (value.size() == 1 && value[0] >= '0' && value[0] <= '4') return value[0] - '0';
+  const std::string name = lower_case(value);
+  for (std::size_t i = 0; i < k_contrast_names.size(); ++i) {
+    if (name == k_contrast_names[i]) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+util::Result<BatchJob, std::string> pair_job(const std::string& input, const std::string& output) {
+  const std::optional<std::string> given = extension_of(output);
+  if (base_name(output).empty()) return util::fail(output + ": OUT must name a picture file");
+  if (!given) return BatchJob{input, output + ".MAC", OutputFormat::mac};
+  const std::string extension = lower_case(*given);
+  if (extension == "mac") return BatchJob{input, output, OutputFormat::mac};
+  if (extension == "png") return BatchJob{input, output, OutputFormat::png};
+  if (extension == "pbm") return BatchJob{input, output, OutputFormat::pbm};
+  return util::fail(output + ": OUT must name a picture file (.MAC, .png or .pbm)");
+}
 
 std::vector<platform::OptionSpec> batch_option_specs() {
   return {{k_convert_option, false},
@@ -63,8 +145,11 @@ std::string batch_usage() {
          "  --convert IN OUT [IN OUT ...]  convert printer-art files to picture files\n"
          "  --convert --out-dir=DIR IN ... write DIR/<IN's base name>.MAC for each IN\n"
          "  --sizing=normal|squeezed       120 or 180 text lines a picture (normal)\n"
-         "  --contrast=0..4                soft, normal, enhanced, crispy, solarized (1)\n"
-         "  --force                        replace existing output files";
+         "  --contrast=NAME|0..4           soft (0), normal (1, default), enhanced (2),\n"
+         "                                 crispy (3), solarized (4); names in any case\n"
+         "  --force                        replace existing output files\n"
+         "  OUT: .MAC (added when OUT has no extension), or .png/.pbm for the picture\n"
+         "  as the viewer shows it; the folder of --out-dir is created when missing";
 }
 
 bool batch_requested(const std::vector<platform::ProgramOption>& options) {
@@ -90,21 +175,27 @@ util::Result<BatchRequest, std::string> parse_batch(
     }
   }
   if (const auto* contrast = find_option(options, k_contrast_option)) {
-    const std::string& v = contrast->value;
-    if (v.size() != 1 || v[0] < '0' || v[0] > '4')
-      return util::fail("bad --contrast=" + v + " (use 0 to 4)");
-    request.contrast = v[0] - '0';
+    const auto named = contrast_named(contrast->value);
+    if (!named)
+      return util::fail("bad --contrast=" + contrast->value +
+                        " (use soft, normal, enhanced, crispy, solarized or 0 to 4)");
+    request.contrast = *named;
   }
   request.force = find_option(options, k_force_option) != nullptr;
   if (args.empty())
     return util::fail(std::string("--convert needs IN OUT pairs or --out-dir=DIR and INs"));
   if (const auto* out_dir = find_option(options, k_out_dir_option)) {
+    request.out_dir = out_dir->value;
     for (const auto& input : args)
       request.jobs.push_back({input, output_in_dir(out_dir->value, input)});
   } else {
     if (args.size() % 2 != 0)
       return util::fail("--convert needs IN OUT pairs: " + args.back() + " has no OUT");
-    for (std::size_t i = 0; i < args.size(); i += 2) request.jobs.push_back({args[i], args[i + 1]});
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+      auto job = pair_job(args[i], args[i + 1]);
+      if (!job) return util::fail(job.error());
+      request.jobs.push_back(std::move(*job));
+    }
   }
   return request;
 }
@@ -129,13 +220,21 @@ int run_batch(State& st, const BatchRequest& request) {
   render::build_shape_table();
   st.sizing = request.sizing;
   st.contrast = request.contrast;
+  if (request.out_dir && !host::prepare_folder(*request.out_dir)) {
+    host::print_error("vorn: " + *request.out_dir + ": cannot create or write the output folder");
+    return 1;
+  }
   int status = 0;
+  const InputsById inputs = inputs_by_id(request.jobs);
   std::set<std::string> written;
+  std::set<host::FileIdentity> written_ids;
   for (const BatchJob& job : request.jobs) {
     util::Result<void, std::string> done;
-    if (job.output == job.input) {
-      done = util::fail(job.input + ": is its own output");
-    } else if (written.count(job.output) != 0) {
+    const auto out_id = host::identity_of(job.output);
+    const auto replaced = out_id ? inputs.find(*out_id) : inputs.end();
+    if (replaced != inputs.end()) {
+      done = util::fail(job.output + ": is the same file as the input " + replaced->second);
+    } else if (written.count(job.output) != 0 || (out_id && written_ids.count(*out_id) != 0)) {
       done = util::fail(job.output + ": already written by this run");
     } else {
       done = convert_job(st, job, request.force);
@@ -146,6 +245,7 @@ int run_batch(State& st, const BatchRequest& request) {
       continue;
     }
     written.insert(job.output);
+    if (const auto id = host::identity_of(job.output)) written_ids.insert(*id);
     host::print_progress("vorn: " + job.input + " -> " + job.output + " (" +
                          std::to_string(st.picture_lines) + " lines, " +
                          std::to_string(st.picture_columns) + " columns)");

@@ -20,6 +20,9 @@ int run_export(const std::string& out_path, const std::string& in_path, ExportOv
   if (!picture_format) return fail(out_path + ": the export name must end in .pbm or .png");
   if (overwrite == ExportOverwrite::refuse && host::exists(out_path))
     return fail(out_path + ": file exists (use --force to replace it)");
+  if (const auto out_id = host::identity_of(out_path);
+      out_id && out_id == host::identity_of(in_path))
+    return fail(out_path + ": is the same file as the picture " + in_path);
 
   const auto contents = host::read_file(in_path, picture_export::k_picture_read_bytes);
   if (!contents) return fail(contents.error());

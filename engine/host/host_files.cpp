@@ -2,6 +2,7 @@
 #include "engine/host/host_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,6 +130,12 @@ util::Result<void, FolderError> prepare_folder(const std::string& path) {
 
 bool exists(const std::string& path) {
   return entry_exists(path);
+}
+
+std::optional<FileIdentity> identity_of(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
 
 std::optional<std::string> environment(const std::string& name) {

@@ -46,6 +46,16 @@ util::Result<void, FolderError> prepare_folder(const std::string& path);
 
 bool exists(const std::string& path);
 
+// What identifies a file on the host, whatever path names it (through
+// symbolic and hard links, "./" and ".."): its device and inode.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+// Nothing when the path names no existing file.
+std::optional<FileIdentity> identity_of(const std::string& path);
+
 // The value of an environment setting, when it is set.
 std::optional<std::string> environment(const std::string& name);
 

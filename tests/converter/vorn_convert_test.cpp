@@ -11,6 +11,7 @@
 #include "converter/batch.h"
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
+#include "engine/export/picture_export.h"
 #include "tests/converter/converter_rig.h"
 
 namespace converter {
@@ -119,7 +120,11 @@ TEST_F(VornConvertTest, RefusalsAreOneLineAndLeaveNoFile) {
       {"unknown sizing", {"--convert", "--sizing=tiny", "cat.txt", "s.mac"}, "s.mac", 2},
       {"IN without OUT", {"--convert", "cat.txt"}, "cat.MAC", 2},
       {"sizing without convert", {"--sizing=normal", "cat.txt", "x.mac"}, "x.mac", 2},
-      {"its own output", {"--convert", "--force", "cat.txt", "cat.txt"}, "", 1},
+      {"a text OUT", {"--convert", "--force", "cat.txt", "cat.txt"}, "", 2},
+      {"another text file as OUT",
+       {"--convert", "--force", "cat.txt", "old.mac", "cat.txt", "b.txt"},
+       "old.mac",
+       2},
       {"missing output folder", {"--convert", "cat.txt", "nodir/c.mac"}, "nodir/c.mac", 1},
   };
   for (const Case& c : cases) {
@@ -162,6 +167,95 @@ TEST_F(VornConvertTest, TheSameOutputTwiceIsRefused) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.error_lines.size(), 1u);
   EXPECT_EQ(read("out/a.MAC"), expected(art, "a.txt"));
+}
+
+TEST_F(VornConvertTest, AnOutputThatIsAnInputIsRefusedWhateverItsSpelling) {
+  write("art.mac", art);  // printer art under a picture's name
+  fs::create_directory(dir() / "sub");
+  fs::create_symlink("../art.mac", dir() / "sub/link.mac");
+  fs::create_hard_link(dir() / "art.mac", dir() / "hard.mac");
+  write("b.txt", "#\r\n");
+  write("X.MAC", art);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"through ./", {"--convert", "--force", "art.mac", "./art.mac"}},
+      {"through ..", {"--convert", "--force", "art.mac", "sub/../art.mac"}},
+      {"through a symbolic link", {"--convert", "--force", "art.mac", "sub/link.mac"}},
+      {"through a hard link", {"--convert", "--force", "art.mac", "hard.mac"}},
+      {"the input of another pair",
+       {"--convert", "--force", "b.txt", "art.mac", "art.mac", "x.mac"}},
+      {"in the output folder", {"--convert", "--force", "--out-dir=.", "X.MAC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VornRun run = vorn(c.args);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.error_lines.empty());
+    EXPECT_NE(run.error_lines[0].find("is the same file as the input"), std::string::npos)
+        << run.error_lines[0];
+    EXPECT_EQ(read("art.mac"), Bytes(art.begin(), art.end()));
+    EXPECT_EQ(read("X.MAC"), Bytes(art.begin(), art.end()));
+  }
+}
+
+TEST_F(VornConvertTest, OutputNamesChooseTheFormat) {
+  write("cat.txt", art);
+  const Bytes picture = expected(art, "cat.txt");
+  const auto exported = [&](picture_export::PictureFormat format) {
+    auto bytes = picture_export::export_picture(picture, format);
+    EXPECT_TRUE(bytes.ok());
+    return bytes.ok() ? Bytes(bytes->begin(), bytes->end()) : Bytes{};
+  };
+  struct Case {
+    const char* out;
+    const char* written;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"plain", "plain.MAC", picture},
+      {"cat.Mac", "cat.Mac", picture},
+      {"cat.png", "cat.png", exported(picture_export::PictureFormat::png)},
+      {"cat.PBM", "cat.PBM", exported(picture_export::PictureFormat::pbm)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    const VornRun run = vorn({"--convert", "cat.txt", c.out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.error_lines.empty());
+    EXPECT_EQ(read(c.written), c.bytes);
+  }
+  const VornRun refused = vorn({"--convert", "cat.txt", "cat.gif"});
+  EXPECT_EQ(refused.status, 2);
+  ASSERT_EQ(refused.error_lines.size(), 1u);
+  EXPECT_EQ(refused.error_lines[0],
+            "vorn: cat.gif: OUT must name a picture file (.MAC, .png or .pbm)");
+}
+
+TEST_F(VornConvertTest, ContrastByTheMenuNames) {
+  write("cat.txt", art);
+  const char* const names[] = {"soft", "Normal", "ENHANCED", "crispy", "SoLaRiZeD"};
+  for (int contrast = 0; contrast < 5; ++contrast) {
+    SCOPED_TRACE(names[contrast]);
+    const std::string out = "c" + std::to_string(contrast) + ".mac";
+    EXPECT_EQ(
+        vorn({"--convert", std::string("--contrast=") + names[contrast], "cat.txt", out}).status,
+        0);
+    EXPECT_EQ(read(out), expected(art, "cat.txt", "N", contrast));
+  }
+}
+
+TEST_F(VornConvertTest, AMissingOutputFolderIsCreated) {
+  write("cat.txt", art);
+  EXPECT_EQ(vorn({"--convert", "--out-dir=new/deeper", "cat.txt"}).status, 0);
+  EXPECT_EQ(read("new/deeper/cat.MAC"), expected(art, "cat.txt"));
+
+  write("file", "x");
+  const VornRun blocked = vorn({"--convert", "--out-dir=file/sub", "cat.txt"});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(blocked.error_lines.size(), 1u);
 }
 
 }  // namespace
