@@ -8,6 +8,7 @@
 
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
+#include "converter/render/render_line.h"
 #include "converter/render/shape_table.h"
 #include "engine/export/picture_export.h"
 #include "engine/host/host_files.h"
@@ -67,11 +68,53 @@ util::Result<std::vector<uint8_t>, std::string> output_bytes(const State& st, co
   return util::fail(std::string("unknown output format"));
 }
 
-util::Result<void, std::string> convert_job(State& st, const BatchJob& job, bool force) {
-  if (!host::exists(job.input)) return util::fail(job.input + ": no such file");
-  if (!force && host::exists(job.output))
+bool is_stream(const std::string& path) {
+  return path == host::k_standard_stream;
+}
+
+// The columns of the widest line that fall outside the picture's 576 pixels
+// (wholly or in part), on the left and on the right, with the margin the
+// conversion centres the lines with.
+std::pair<int, int> cut_columns(const State& st) {
+  const bool squeezed = st.squeezed();
+  const int width = squeezed ? render::k_cell_width_squeezed : render::k_cell_width_normal;
+  const int left = squeezed ? st.left_margin_squeezed : st.left_margin_normal;
+  const int columns = st.picture_columns;
+  constexpr int k_right = k_strip_left + picture_export::k_picture_width;
+  const int first_inside = left >= k_strip_left ? 0 : (k_strip_left - left + width - 1) / width;
+  const int past_inside = (k_right - left) / width;
+  return {std::min(columns, first_inside),
+          std::max(0, columns - std::max(first_inside, past_inside))};
+}
+
+// What a conversion left out of the picture or changed, as warnings.
+std::vector<std::string> conversion_warnings(const State& st, std::span<const uint8_t> input) {
+  std::vector<std::string> warnings;
+  const int limit = st.squeezed() ? k_picture_lines_squeezed : k_picture_lines_normal;
+  if (st.picture_lines > limit)
+    warnings.push_back("left out " + std::to_string(st.picture_lines - limit) +
+                       " lines from line " + std::to_string(limit + 1) + " (a picture holds " +
+                       std::to_string(limit) + " lines)");
+  const auto [left, right] = cut_columns(st);
+  if (left + right > 0)
+    warnings.push_back("cut " + std::to_string(left) + " columns on the left and " +
+                       std::to_string(right) + " on the right (the line is " +
+                       std::to_string(st.picture_columns) + " columns wide)");
+  const auto high = std::count_if(input.begin(), input.end(), [](uint8_t b) { return b >= 128; });
+  if (high > 0)
+    warnings.push_back("folded " + std::to_string(high) + " bytes of 128 or more to seven bits");
+  return warnings;
+}
+
+util::Result<std::vector<std::string>, std::string> convert_job(State& st, const BatchJob& job,
+                                                                bool force) {
+  const bool from_stdin = is_stream(job.input);
+  const bool to_stdout = is_stream(job.output);
+  if (!from_stdin && !host::exists(job.input)) return util::fail(job.input + ": no such file");
+  if (!to_stdout && !force && host::exists(job.output))
     return util::fail(job.output + ": exists (use --force to replace it)");
-  auto contents = host::read_file(job.input, k_max_batch_input_bytes);
+  auto contents = from_stdin ? host::read_standard_input(k_max_batch_input_bytes)
+                             : host::read_file(job.input, k_max_batch_input_bytes);
   if (!contents) return util::fail(contents.error());
   if (contents->length > k_max_batch_input_bytes)
     return util::fail(job.input + ": too large (more than 64 MB)");
@@ -81,9 +124,10 @@ util::Result<void, std::string> convert_job(State& st, const BatchJob& job, bool
   auto bytes_out = output_bytes(st, job);
   if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
   const auto overwrite = force ? host::Overwrite::allow : host::Overwrite::refuse;
-  if (auto written = host::write_file(job.output, *bytes_out, overwrite); !written)
-    return util::fail(written.error());
-  return {};
+  auto written = to_stdout ? host::write_standard_output(*bytes_out)
+                           : host::write_file(job.output, *bytes_out, overwrite);
+  if (!written) return util::fail(written.error());
+  return conversion_warnings(st, *bytes);
 }
 
 // The run's inputs by identity, to find an output that would replace one of
@@ -93,7 +137,9 @@ using InputsById = std::map<host::FileIdentity, std::string>;
 InputsById inputs_by_id(const std::vector<BatchJob>& jobs) {
   InputsById inputs;
   for (const BatchJob& job : jobs) {
-    if (const auto id = host::identity_of(job.input)) inputs.emplace(*id, job.input);
+    const auto id =
+        is_stream(job.input) ? host::identity_of_standard_input() : host::identity_of(job.input);
+    if (id) inputs.emplace(*id, job.input);
   }
   return inputs;
 }
@@ -122,6 +168,7 @@ std::optional<int> contrast_named(const std::string& value) {
 }
 
 util::Result<BatchJob, std::string> pair_job(const std::string& input, const std::string& output) {
+  if (is_stream(output)) return BatchJob{input, output, OutputFormat::mac};
   const std::optional<std::string> given = extension_of(output);
   if (base_name(output).empty()) return util::fail(output + ": OUT must name a picture file");
   if (!given) return BatchJob{input, output + ".MAC", OutputFormat::mac};
@@ -197,10 +244,19 @@ util::Result<BatchRequest, std::string> parse_batch(
       request.jobs.push_back(std::move(*job));
     }
   }
+  const auto streams = [&](auto member) {
+    return std::count_if(request.jobs.begin(), request.jobs.end(),
+                         [&](const BatchJob& job) { return is_stream(job.*member); });
+  };
+  if (streams(&BatchJob::input) > 1)
+    return util::fail(std::string("\"-\" (standard input) can be an IN only once"));
+  if (streams(&BatchJob::output) > 1)
+    return util::fail(std::string("\"-\" (standard output) can be an OUT only once"));
   return request;
 }
 
 std::string header_name(const std::string& input) {
+  if (is_stream(input)) return "STDIN";
   if (!input.empty() && input.size() <= k_name_max) return input;
   std::string name = base_name(input);
   if (name.empty()) name = input.substr(input.size() > k_name_max ? input.size() - k_name_max : 0);
@@ -208,7 +264,7 @@ std::string header_name(const std::string& input) {
 }
 
 std::string output_in_dir(const std::string& dir, const std::string& input) {
-  std::string name = base_name(input);
+  std::string name = is_stream(input) ? "STDIN" : base_name(input);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   std::string folder = dir;
@@ -229,8 +285,8 @@ int run_batch(State& st, const BatchRequest& request) {
   std::set<std::string> written;
   std::set<host::FileIdentity> written_ids;
   for (const BatchJob& job : request.jobs) {
-    util::Result<void, std::string> done;
-    const auto out_id = host::identity_of(job.output);
+    util::Result<std::vector<std::string>, std::string> done = std::vector<std::string>{};
+    const auto out_id = is_stream(job.output) ? std::nullopt : host::identity_of(job.output);
     const auto replaced = out_id ? inputs.find(*out_id) : inputs.end();
     if (replaced != inputs.end()) {
       done = util::fail(job.output + ": is the same file as the input " + replaced->second);
@@ -244,6 +300,8 @@ int run_batch(State& st, const BatchRequest& request) {
       status = 1;
       continue;
     }
+    for (const std::string& warning : *done)
+      host::print_error("vorn: " + job.input + ": warning: " + warning);
     written.insert(job.output);
     if (const auto id = host::identity_of(job.output)) written_ids.insert(*id);
     host::print_progress("vorn: " + job.input + " -> " + job.output + " (" +

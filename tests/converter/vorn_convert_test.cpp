@@ -29,19 +29,27 @@ std::string quoted(const std::string& s) {
 struct VornRun {
   int status = -1;
   std::vector<std::string> error_lines;
+  std::string out;  // standard output
 };
 
 class VornConvertTest : public ::testing::Test {
  protected:
   // Runs vorn in the temporary folder with the given arguments.
-  VornRun vorn(const std::vector<std::string>& args) {
+  // Runs vorn in the temporary folder with the given arguments and standard
+  // input.
+  VornRun vorn(const std::vector<std::string>& args, const std::string& input = "") {
     std::string command = "cd " + quoted(dir().string()) + " && " + quoted(VORN_BINARY);
     for (const auto& a : args) command += " " + quoted(a);
     const fs::path err = dir() / "stderr.txt";
-    command += " 2>" + quoted(err.string()) + " </dev/null >/dev/null";
+    const fs::path in_path = streams.path() / "stdin";
+    const fs::path out = streams.path() / "stdout";
+    test_support::write_text(in_path, input);
+    command += " 2>" + quoted(err.string()) + " <" + quoted(in_path.string()) + " >" +
+               quoted(out.string());
     VornRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = test_support::read_text(out);
     std::ifstream in(err);
     for (std::string line; std::getline(in, line);) run.error_lines.push_back(line);
     fs::remove(err);
@@ -63,6 +71,7 @@ class VornConvertTest : public ::testing::Test {
   const fs::path& dir() const { return rig.dir.path(); }
 
   testing::Rig rig;
+  test_support::TempDir streams;
   const std::string art = "  /\\_/\\\r\n ( o.o )\r\n  > ^ <\r\n\tAVY\r\n";
 };
 
@@ -256,6 +265,95 @@ TEST_F(VornConvertTest, AMissingOutputFolderIsCreated) {
   const VornRun blocked = vorn({"--convert", "--out-dir=file/sub", "cat.txt"});
   EXPECT_EQ(blocked.status, 1);
   EXPECT_EQ(blocked.error_lines.size(), 1u);
+}
+
+TEST_F(VornConvertTest, StandardInputAndOutput) {
+  write("cat.txt", art);
+  const Bytes picture = expected(art, "cat.txt");
+  const Bytes piped = expected(art, "STDIN");
+
+  const VornRun in = vorn({"--convert", "-", "in.mac"}, art);
+  EXPECT_EQ(in.status, 0);
+  EXPECT_EQ(read("in.mac"), piped);  // the header names "STDIN"
+
+  const VornRun out = vorn({"--convert", "cat.txt", "-"});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(Bytes(out.out.begin(), out.out.end()), picture);
+
+  const VornRun both = vorn({"--convert", "-", "-"}, art);
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(Bytes(both.out.begin(), both.out.end()), piped);
+
+  const VornRun in_dir = vorn({"--convert", "--out-dir=o", "-"}, art);
+  EXPECT_EQ(in_dir.status, 0);
+  EXPECT_EQ(read("o/STDIN.MAC"), piped);
+  EXPECT_FALSE(fs::exists(dir() / "-"));  // never a file of that name
+
+  for (const auto& twice :
+       std::vector<std::vector<std::string>>{{"--convert", "-", "a.mac", "-", "b.mac"},
+                                             {"--convert", "cat.txt", "-", "cat.txt", "-"},
+                                             {"--convert", "--out-dir=o", "-", "-"}}) {
+    const VornRun refused = vorn(twice, art);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.error_lines.size(), 1u);
+    EXPECT_TRUE(refused.out.empty());
+  }
+  EXPECT_FALSE(fs::exists(dir() / "a.mac"));
+}
+
+TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
+  const std::string wide_line = std::string(150, 'x') + "\r\n";
+  std::string tall;
+  for (int i = 1; i <= 130; ++i) tall += std::to_string(i) + "\r\n";
+  std::string squeezed_wide = std::string(200, 'y') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> options;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"fits", art, {}, {}},
+      {"144 columns fit", std::string(144, 'x') + "\r\n", {}, {}},
+      {"too wide",
+       wide_line,
+       {},
+       {"vorn: in.txt: warning: cut 3 columns on the left and 3 on the right (the line is 150 "
+        "columns wide)"}},
+      {"one column too many",
+       std::string(145, 'x') + "\r\n",
+       {},
+       {"vorn: in.txt: warning: cut 1 columns on the left and 1 on the right (the line is 145 "
+        "columns wide)"}},
+      {"squeezed holds 150 columns", wide_line, {"--sizing=squeezed"}, {}},
+      {"too wide when squeezed",
+       squeezed_wide,
+       {"--sizing=squeezed"},
+       {"vorn: in.txt: warning: cut 5 columns on the left and 4 on the right (the line is 200 "
+        "columns wide)"}},
+      {"too tall",
+       tall,
+       {},
+       {"vorn: in.txt: warning: left out 10 lines from line 121 (a picture holds 120 lines)"}},
+      {"squeezed holds 130 lines", tall, {"--sizing=squeezed"}, {}},
+      {"high bytes",
+       "caf\xc3\xa9 \x80\r\n",
+       {},
+       {"vorn: in.txt: warning: folded 3 bytes of 128 or more to seven bits"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("in.txt", c.text);
+    std::vector<std::string> args = {"--convert"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const std::string out = "w" + std::to_string(n++) + ".mac";
+    args.insert(args.end(), {"in.txt", out});
+    const VornRun run = vorn(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.error_lines, c.warnings);
+    EXPECT_TRUE(fs::exists(dir() / out));
+  }
 }
 
 }  // namespace

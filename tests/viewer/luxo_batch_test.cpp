@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/export/picture_export.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -16,6 +17,18 @@ using test_support::read_bytes;
 
 const std::string k_rings = (fs::path(SAMPLES_DIR) / "RINGS.MAC").string();
 const std::string k_greys = (fs::path(SAMPLES_DIR) / "GREYS.MAC").string();
+
+using picture_export::PictureFormat;
+
+Bytes exported(const Bytes& picture, PictureFormat format) {
+  auto encoded = picture_export::export_picture(picture, format);
+  EXPECT_TRUE(encoded.ok());
+  return encoded.ok() ? Bytes(encoded->begin(), encoded->end()) : Bytes{};
+}
+
+std::string text_of(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // A folder of test files; "@NAME" in an argument stands for its path there.
 class LuxoBatch : public testing::Test {
@@ -32,9 +45,16 @@ class LuxoBatch : public testing::Test {
     return out;
   }
 
+  // Runs luxo; in what it prints, the folder's path is "@" again.
   test_support::RunResult luxo(const std::vector<std::string>& args,
                                const std::string& input = "") {
-    return test_support::run_program_with_input(LUXO_BINARY, expand(args), input);
+    auto run = test_support::run_program_with_input(LUXO_BINARY, expand(args), input);
+    for (std::string* text : {&run.out, &run.err}) {
+      const std::string folder = dir.str() + "/";
+      for (std::size_t p; (p = text->find(folder)) != std::string::npos;)
+        text->replace(p, folder.size(), "@");
+    }
+    return run;
   }
 
   void copy_sample(const std::string& sample, const std::string& name) {
@@ -59,6 +79,209 @@ TEST_F(LuxoBatch, AnOutputThatIsThePictureIsRefusedWhateverItsSpelling) {
     EXPECT_NE(run.err.find("is the same file as the picture"), std::string::npos) << run.err;
     EXPECT_EQ(read_bytes(at("rings.pbm")), original);
   }
+}
+
+// Command lines of the batch modes: what each prints, returns and writes.
+TEST_F(LuxoBatch, CommandLines) {
+  const Bytes rings = read_bytes(k_rings);
+  const Bytes greys = read_bytes(k_greys);
+  const Bytes short_rings(rings.begin(), rings.begin() + 3000);
+  test_support::write_bytes(at("short.mac"), short_rings);
+  test_support::write_text(at("file"), "x");
+  const std::string warn_short =
+      "luxo: @short.mac: warning: the data ends after row 51 of 720; the rest is dark\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;  // standard input
+    int status;
+    std::string out;
+    std::string err;  // "*" followed by text: only that must appear
+    std::vector<std::pair<std::string, Bytes>> files = {};
+    std::vector<std::string> absent = {};
+  };
+  const Case cases[] = {
+      {"to standard output as PBM",
+       {"--export=-", k_rings},
+       "",
+       0,
+       text_of(exported(rings, PictureFormat::pbm)),
+       ""},
+      {"to standard output as PNG",
+       {"--export=-", "--format=png", k_rings},
+       "",
+       0,
+       text_of(exported(rings, PictureFormat::png)),
+       ""},
+      {"from standard input",
+       {"--export=@in.png", "-"},
+       text_of(rings),
+       0,
+       "",
+       "",
+       {{"in.png", exported(rings, PictureFormat::png)}}},
+      {"standard input to standard output",
+       {"--export=-", "-"},
+       text_of(greys),
+       0,
+       text_of(exported(greys, PictureFormat::pbm)),
+       ""},
+      {"an empty file is written and warned about",
+       {"--export=@null.png", "/dev/null"},
+       "",
+       0,
+       "",
+       "luxo: /dev/null: warning: too short to be a picture file; the picture is dark\n",
+       {{"null.png", exported({}, PictureFormat::png)}}},
+      {"data that ends early",
+       {"--export=@short.pbm", "@short.mac"},
+       "",
+       0,
+       "",
+       warn_short,
+       {{"short.pbm", exported(short_rings, PictureFormat::pbm)}}},
+      {"data from standard input that ends early",
+       {"--export=-", "-"},
+       text_of(short_rings),
+       0,
+       text_of(exported(short_rings, PictureFormat::pbm)),
+       "luxo: -: warning: the data ends after row 51 of 720; the rest is dark\n"},
+      {"a format the name contradicts",
+       {"--export=@f.png", "--format=pbm", k_rings},
+       "",
+       1,
+       "",
+       "luxo: @f.png: the name does not end in .pbm as --format asks\n",
+       {},
+       {"f.png"}},
+      {"a format to the name's liking",
+       {"--export=@g.PNG", "--format=png", k_rings},
+       "",
+       0,
+       "",
+       "",
+       {{"g.PNG", exported(rings, PictureFormat::png)}}},
+      {"an unknown format", {"--export=-", "--format=gif", k_rings}, "", 2, "", "*unknown format"},
+      {"two pictures for one OUT",
+       {"--export=@x.png", k_rings, k_greys},
+       "",
+       2,
+       "",
+       "*exactly one"},
+      {"two modes at once", {"--export=@x.png", "--info", k_rings}, "", 2, "", "*combined"},
+      {"a folder of exports",
+       {"--export-dir=@out", k_rings, k_greys},
+       "",
+       0,
+       "",
+       "",
+       {{"out/RINGS.png", exported(rings, PictureFormat::png)},
+        {"out/GREYS.png", exported(greys, PictureFormat::png)}}},
+      {"a failed file and the others",
+       {"--export-dir=@new/deeper", "--format=pbm", k_rings, "@nosuch.mac", "@short.mac", k_greys},
+       "",
+       1,
+       "",
+       "luxo: @nosuch.mac: no such file or directory\n" + warn_short,
+       {{"new/deeper/RINGS.pbm", exported(rings, PictureFormat::pbm)},
+        {"new/deeper/short.pbm", exported(short_rings, PictureFormat::pbm)},
+        {"new/deeper/GREYS.pbm", exported(greys, PictureFormat::pbm)}},
+       {"nosuch.pbm"}},
+      {"two files of one base name",
+       {"--export-dir=@twice", k_rings, "@sub/RINGS.MAC"},
+       "",
+       1,
+       "",
+       "luxo: @twice/RINGS.png: already written by this run for " + k_rings + "\n",
+       {{"twice/RINGS.png", exported(rings, PictureFormat::png)}}},
+      {"standard input into a folder",
+       {"--export-dir=@in", "-"},
+       text_of(greys),
+       0,
+       "",
+       "",
+       {{"in/STDIN.png", exported(greys, PictureFormat::png)}}},
+      {"standard input twice",
+       {"--export-dir=@in2", "-", "-"},
+       "",
+       2,
+       "",
+       "*only once",
+       {},
+       {"in2"}},
+      {"a folder that cannot be made", {"--export-dir=@file/sub", k_rings}, "", 1, "", "*folder"},
+      {"an export folder without files", {"--export-dir=@none"}, "", 2, "", "*needs"},
+  };
+  fs::create_directory(dir.path() / "sub");
+  copy_sample(k_rings, "sub/RINGS.MAC");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = luxo(c.args, c.input);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_TRUE(run.out == c.out) << "stdout: " << run.out.size() << " bytes";
+    if (!c.err.empty() && c.err[0] == '*') {
+      EXPECT_NE(run.err.find(c.err.substr(1)), std::string::npos) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    } else {
+      EXPECT_EQ(run.err, c.err);
+    }
+    for (const auto& [name, bytes] : c.files) EXPECT_EQ(read_bytes(at(name)), bytes) << name;
+    for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(at(name))) << name;
+  }
+}
+
+TEST_F(LuxoBatch, ManyFilesInParallelGiveWhatOneAtATimeGives) {
+  const Bytes rings = read_bytes(k_rings);
+  const Bytes greys = read_bytes(k_greys);
+  std::vector<std::string> args = {"--export-dir=@out"};
+  for (int i = 0; i < 64; ++i) {
+    const std::string name = "P" + std::to_string(i) + ".MAC";
+    copy_sample(i % 2 ? k_rings : k_greys, name);
+    args.push_back("@" + name);
+  }
+  const auto run = luxo(args);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");  // no progress line when stderr is no terminal
+  const Bytes rings_png = exported(rings, PictureFormat::png);
+  const Bytes greys_png = exported(greys, PictureFormat::png);
+  for (int i = 0; i < 64; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read_bytes(at("out/P" + std::to_string(i) + ".png")), i % 2 ? rings_png : greys_png);
+  }
+  // Every file was put in place; no temporary file is left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "out"), fs::directory_iterator()),
+            64);
+}
+
+TEST_F(LuxoBatch, InfoSaysWhatThePictureFileHolds) {
+  const Bytes rings = read_bytes(k_rings);
+  test_support::write_bytes(at("short.mac"), Bytes(rings.begin(), rings.begin() + 3000));
+  const std::string rings_info =
+      "file=" + k_rings +
+      "\nheader=yes\nheader_reason=bytes 0 and 1 are not both 0\nname=RINGS.MAC\n"
+      "data_start=640\ndata_end=46314\ndata_end_reason=the header's data fork ends at 46314, "
+      "inside the file and near its end: there\ndata_bytes=45674\nrows=720\ncomplete=yes\n"
+      "trailing_bytes=0\n";
+  const std::string short_info =
+      "header=yes\nheader_reason=bytes 0 and 1 are not both 0\nname=RINGS.MAC\n"
+      "data_start=640\ndata_end=3000\ndata_end_reason=the header's data fork ends at 46314, "
+      "beyond the end of the file: to the end of the file\ndata_bytes=2362\nrows=51\n"
+      "complete=no\ntrailing_bytes=0\n";
+  const auto both = luxo({"--info", k_rings, "@nosuch", "@short.mac"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.out, rings_info + "\nfile=@short.mac\n" + short_info);
+  EXPECT_EQ(both.err, "luxo: @nosuch: no such file or directory\n");
+
+  const auto piped = luxo({"--info", "-"}, std::string(rings.begin(), rings.begin() + 3000));
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, "file=-\n" + short_info);
+
+  const auto plain = luxo({"--info", "/dev/null"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_NE(plain.out.find("header=no\nheader_reason=bytes 0 and 1 are both 0\n"),
+            std::string::npos)
+      << plain.out;
+  EXPECT_NE(plain.out.find("rows=0\ncomplete=no\n"), std::string::npos) << plain.out;
 }
 
 }  // namespace
