@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   info.usage = viewer::batch_usage();
   info.options = viewer::batch_option_specs();
   info.batch_options = viewer::batch_option_names();
+  info.host_args = platform::HostArgs::every;
   auto pf = platform::launch(argc, argv, info);
   if (viewer::batch_requested(pf->program_options())) {
     pf->end_program(viewer::run_batch(pf->program_options(), pf->program_args()));

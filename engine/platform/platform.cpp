@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/host/host_files.h"
+#include "engine/host/host_io.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform {
@@ -23,6 +24,15 @@ Platform::Platform(Options options, std::unique_ptr<Backend> backend,
 
 Platform::~Platform() {
   video_.set_stepper(nullptr);
+}
+
+std::vector<Platform::OpenedPlace> Platform::opened_places() {
+  std::vector<OpenedPlace> places;
+  for (const std::string& host_path : options_.host_places) {
+    if (auto path = dos_->dos_path_of(host_path))
+      places.push_back({*path, host::kind_of(host_path) == host::Kind::directory});
+  }
+  return places;
 }
 
 std::string Platform::command_line() const {

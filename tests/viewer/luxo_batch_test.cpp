@@ -285,3 +285,88 @@ TEST_F(LuxoBatch, InfoSaysWhatThePictureFileHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// `luxo FILE...` and `luxo DIR`: the pictures at once, or a folder's list.
+class LuxoOpen : public LuxoBatch {
+ protected:
+  // The screen of a picture viewed the usual way: banner, name, RETURN.
+  Bytes viewed(const std::string& sample) {
+    test_support::TempDir snaps;
+    const std::string name = fs::path(sample).stem().string();
+    const auto run = test_support::run_program(
+        LUXO_BINARY, {"--display=headless", "--mount=C:" + std::string(SAMPLES_DIR),
+                      "--keys=Enter \"" + name + "\" Enter Snap", "--snap-dir=" + snaps.str()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return read_bytes(snaps.path() / "0001.vram");
+  }
+  std::string snap(const std::string& name) const { return (dir.path() / "snaps" / name).string(); }
+  std::vector<std::string> screen(const std::string& name) const {
+    return test_support::snapshot_lines(snap(name));
+  }
+};
+
+TEST_F(LuxoOpen, FilesOpenAtOnceAndSpaceAndBackspaceStep) {
+  const Bytes rings = viewed(k_rings);
+  const Bytes greys = viewed(k_greys);
+  ASSERT_NE(rings, greys);
+  // The samples' folder is on no drive: it becomes D:.
+  const auto run = luxo({"--display=headless", "--mount=C:@", "--snap-dir=@snaps",
+                         "--keys=Snap Space Snap Space Snap Backspace Snap Backspace Snap Esc",
+                         k_rings, k_greys});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_bytes(snap("0001.vram")), rings);
+  EXPECT_EQ(read_bytes(snap("0002.vram")), greys);
+  EXPECT_EQ(read_bytes(snap("0003.vram")), greys);  // no file after the last: a beep
+  EXPECT_EQ(screen("0003.txt")[0], "mode=two-colour cursor=1,1 beeps=1");
+  EXPECT_EQ(read_bytes(snap("0004.vram")), rings);
+  EXPECT_EQ(read_bytes(snap("0005.vram")), rings);
+  const auto list = screen("final.txt");
+  EXPECT_EQ(list[0].rfind("mode=text", 0), 0u);
+  EXPECT_EQ(list[4], "D:\\");
+  EXPECT_NE(list[5].find("RINGS   .MAC"), std::string::npos) << list[5];
+}
+
+TEST_F(LuxoOpen, AFileOnAMountedDriveAndAFolder) {
+  fs::create_directory(dir.path() / "pics");
+  copy_sample(k_rings, "pics/summer holiday.mac");
+  const Bytes rings = viewed(k_rings);
+
+  const auto file = luxo({"--display=headless", "--mount=C:@", "--snap-dir=@snaps",
+                          "--keys=Snap R Snap Enter", "@pics/summer holiday.mac"});
+  EXPECT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(read_bytes(snap("0001.vram")), rings);
+  EXPECT_EQ(read_bytes(snap("0002.vram")), rings);  // R reads it again
+  auto list = screen("final.txt");
+  EXPECT_EQ(list[4], "C:\\PICS");
+  EXPECT_NE(list[5].find("SUMMER~1.MAC"), std::string::npos) << list[5];
+
+  fs::remove_all(dir.path() / "snaps");
+  const auto folder =
+      luxo({"--display=headless", "--mount=C:@", "--snap-dir=@snaps", "--keys=", "@pics"});
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  list = screen("final.txt");
+  EXPECT_EQ(list[4], "C:\\PICS");
+  EXPECT_EQ(list[2], "Enter filename (.MAC used if no extension):");
+}
+
+TEST_F(LuxoOpen, AFileThatCannotBeOpenedEndsBeforeAnyScreen) {
+  test_support::write_text(at(".hidden.mac"), "x");
+  struct Case {
+    const char* file;
+    const char* err;
+  } const cases[] = {
+      {"@nosuch.mac", "luxo: @nosuch.mac: no such file or directory\n"},
+      {"@.hidden.mac", "luxo: @.hidden.mac: has no DOS name (a hidden name)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto run = luxo({"--display=headless", "--snap-dir=@snaps", k_rings, c.file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(fs::exists(snap("final.txt")));
+  }
+}
+
+}  // namespace
