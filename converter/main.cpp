@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
       converter::batch_usage();
   info.options = converter::batch_option_specs();
   info.batch_options = {converter::k_convert_option};
+  info.host_args = platform::HostArgs::existing;
   auto pf = platform::launch(argc, argv, info);
 
   if (auto stray = converter::stray_batch_option(pf->program_options())) {

@@ -26,6 +26,7 @@ void print_line(platform::Video& video, const std::string& text) {
 void start_up(State& st) {
   platform::Video& video = st.platform.video();
   st.version = "1.00";
+  const std::optional<std::string> opened = enter_opened_place(st);
   read_command_line(st);
   set_up_keys(st);
   video.clear_screen();
@@ -47,6 +48,7 @@ void start_up(State& st) {
   st.sizing = "N";
   st.view_count = 0;
   reset_names(st);
+  if (opened) choose_picture_file(st, *opened);
 }
 
 // Waits for any key; F9 or F10 meanwhile ends the program.

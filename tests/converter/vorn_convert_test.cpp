@@ -356,5 +356,27 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
   }
 }
 
+// `vorn FILE.TXT`: the menu starts in the file's folder with the file
+// chosen in F2, so that F3 alone converts it.
+TEST_F(VornConvertTest, AFileOnTheCommandLineIsChosenInF2) {
+  fs::create_directory(dir() / "art");
+  write("art/cat.txt", art);
+  const VornRun run = vorn({"--display=headless", "--snap-dir=snaps",
+                            "--keys=Snap F3 \"CAT.MAC\" Enter Enter", "art/cat.txt"});
+  EXPECT_EQ(run.status, 0);
+  const auto menu = test_support::snapshot_lines(dir() / "snaps/0001.txt");
+  ASSERT_GT(menu.size(), 9u);
+  EXPECT_NE(menu[3].find("\\ART\\*.*"), std::string::npos) << menu[3];
+  EXPECT_NE(menu[3].find("CAT.TXT"), std::string::npos) << menu[3];
+  EXPECT_EQ(menu[8].rfind("C:\\ART", 0), 0u) << menu[8];
+  EXPECT_EQ(read("art/CAT.MAC"), expected(art, "CAT.TXT"));
+
+  // Without a file the menu starts as always.
+  fs::remove_all(dir() / "snaps");
+  EXPECT_EQ(vorn({"--display=headless", "--snap-dir=snaps", "--keys=Snap"}).status, 0);
+  const auto plain = test_support::snapshot_lines(dir() / "snaps/0001.txt");
+  EXPECT_NE(plain[3].find("NONE.PIC"), std::string::npos) << plain[3];
+}
+
 }  // namespace
 }  // namespace converter
