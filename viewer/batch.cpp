@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/export/picture_info.h"
+#include "engine/export/thumbnail.h"
 #include "engine/host/host_files.h"
 #include "engine/host/parallel.h"
 #include "viewer/export.h"
@@ -20,6 +21,7 @@ constexpr const char* k_export_dir = "export-dir";
 constexpr const char* k_format = "format";
 constexpr const char* k_force = "force";
 constexpr const char* k_info = "info";
+constexpr const char* k_thumbnail = "thumbnail";
 constexpr int k_usage_status = 2;
 // From this many files on, a terminal shows how far an export has come.
 constexpr std::size_t k_progress_files = 20;
@@ -122,6 +124,47 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
   return status;
 }
 
+int run_thumbnail(const std::string& size_text, const std::vector<std::string>& args,
+                  ExportOverwrite overwrite) {
+  if (args.size() != 2) return usage_error("--thumbnail=SIZE needs FILE and OUT.png");
+  int size = 0;
+  for (char ch : size_text) {
+    if (ch < '0' || ch > '9' || size > picture_export::k_max_thumbnail_size)
+      return usage_error("bad --thumbnail=" + size_text + " (use 1 to 720)");
+    size = size * 10 + (ch - '0');
+  }
+  if (size < 1 || size > picture_export::k_max_thumbnail_size)
+    return usage_error("bad --thumbnail=" + size_text + " (use 1 to 720)");
+  const std::string& in = args[0];
+  const std::string& out = args[1];
+  const bool to_stdout = out == host::k_standard_stream;
+  if (!to_stdout && picture_export::picture_format_for(out) != PictureFormat::png)
+    return usage_error(out + ": a thumbnail is a .png file");
+  const auto fail = [](const std::string& message) {
+    host::print_error("luxo: " + message);
+    return 1;
+  };
+  if (!to_stdout) {
+    if (overwrite == ExportOverwrite::refuse && host::exists(out))
+      return fail(out + ": file exists (use --force to replace it)");
+    const auto out_id = host::identity_of(out);
+    const auto in_id =
+        in == host::k_standard_stream ? host::identity_of_standard_input() : host::identity_of(in);
+    if (out_id && out_id == in_id) return fail(out + ": is the same file as the picture " + in);
+  }
+  const auto picture = read_picture(in);
+  if (!picture) return fail(picture.error());
+  const auto png = picture_export::thumbnail_png(picture->bytes, size);
+  if (!png) return fail(png.error());
+  const auto written =
+      to_stdout ? host::write_standard_output(*png)
+                : host::write_file(out, *png,
+                                   overwrite == ExportOverwrite::allow ? host::Overwrite::allow
+                                                                       : host::Overwrite::refuse);
+  if (!written) return fail(written.error());
+  return 0;
+}
+
 int run_info(const std::vector<std::string>& files) {
   if (files.empty()) return usage_error("--info needs picture files");
   if (auto twice = stdin_twice(files)) return usage_error(*twice);
@@ -146,12 +189,12 @@ int run_info(const std::vector<std::string>& files) {
 }  // namespace
 
 std::vector<platform::OptionSpec> batch_option_specs() {
-  return {
-      {k_export, true}, {k_export_dir, true}, {k_format, true}, {k_force, false}, {k_info, false}};
+  return {{k_export, true}, {k_export_dir, true}, {k_format, true},
+          {k_force, false}, {k_info, false},      {k_thumbnail, true}};
 }
 
 std::vector<std::string> batch_option_names() {
-  return {k_export, k_export_dir, k_info};
+  return {k_export, k_export_dir, k_info, k_thumbnail};
 }
 
 std::string batch_usage() {
@@ -162,6 +205,8 @@ std::string batch_usage() {
          "                          --export-dir, pbm for standard output)\n"
          "  --force                 with --export and --export-dir: replace existing files\n"
          "  --info FILE...          print what each picture file holds, as key=value lines\n"
+         "  --thumbnail=SIZE FILE OUT.png  a grey thumbnail whose larger side is SIZE\n"
+         "                          (1 to 720) pixels\n"
          "  \"-\" as FILE is standard input, as OUT standard output\n";
 }
 
@@ -186,8 +231,10 @@ int run_batch(const Options& options, const std::vector<std::string>& args) {
   const auto* export_option = find_option(options, k_export);
   const auto* dir_option = find_option(options, k_export_dir);
   const bool info = find_option(options, k_info) != nullptr;
-  if ((export_option ? 1 : 0) + (dir_option ? 1 : 0) + (info ? 1 : 0) > 1)
-    return usage_error("--export, --export-dir and --info cannot be combined");
+  const auto* thumbnail_option = find_option(options, k_thumbnail);
+  if ((export_option ? 1 : 0) + (dir_option ? 1 : 0) + (info ? 1 : 0) + (thumbnail_option ? 1 : 0) >
+      1)
+    return usage_error("--export, --export-dir, --info and --thumbnail cannot be combined");
   std::optional<PictureFormat> format;
   if (const auto* format_option = find_option(options, k_format)) {
     if (format_option->value == "png") {
@@ -201,6 +248,7 @@ int run_batch(const Options& options, const std::vector<std::string>& args) {
   const auto overwrite =
       find_option(options, k_force) ? ExportOverwrite::allow : ExportOverwrite::refuse;
   if (info) return run_info(args);
+  if (thumbnail_option) return run_thumbnail(thumbnail_option->value, args, overwrite);
   if (dir_option) {
     if (dir_option->value.empty()) return usage_error("--export-dir needs a folder");
     return run_export_dir(dir_option->value, args, format.value_or(PictureFormat::png), overwrite);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/export/picture_export.h"
+#include "engine/export/thumbnail.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -228,6 +229,42 @@ TEST_F(LuxoBatch, CommandLines) {
     for (const auto& [name, bytes] : c.files) EXPECT_EQ(read_bytes(at(name)), bytes) << name;
     for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(at(name))) << name;
   }
+}
+
+TEST_F(LuxoBatch, Thumbnails) {
+  const Bytes rings = read_bytes(k_rings);
+  const auto expected = picture_export::thumbnail_png(rings, 128);
+  ASSERT_TRUE(expected.ok());
+  const Bytes png(expected->begin(), expected->end());
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    const char* err;  // a part of the one line on stderr
+  } const cases[] = {
+      {"into a file", {"--thumbnail=128", k_rings, "@t.png"}, 0, "", ""},
+      {"to standard output", {"--thumbnail=128", k_rings, "-"}, 0, text_of(png), ""},
+      {"an existing file is kept", {"--thumbnail=64", k_rings, "@t.png"}, 1, "", "exists"},
+      {"size 0", {"--thumbnail=0", k_rings, "@u.png"}, 2, "", "1 to 720"},
+      {"size 721", {"--thumbnail=721", k_rings, "@u.png"}, 2, "", "1 to 720"},
+      {"not a number", {"--thumbnail=big", k_rings, "@u.png"}, 2, "", "1 to 720"},
+      {"not a PNG", {"--thumbnail=64", k_rings, "@u.jpg"}, 2, "", ".png"},
+      {"no OUT", {"--thumbnail=64", k_rings}, 2, "", "FILE and OUT.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = luxo(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.out == c.out);
+    if (*c.err == 0) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_EQ(read_bytes(at("t.png")), png);
+  EXPECT_FALSE(fs::exists(at("u.png")));
 }
 
 TEST_F(LuxoBatch, ManyFilesInParallelGiveWhatOneAtATimeGives) {
