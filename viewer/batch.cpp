@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/export/contact_sheet.h"
 #include "engine/export/picture_info.h"
 #include "engine/export/thumbnail.h"
 #include "engine/host/host_files.h"
@@ -22,6 +23,7 @@ constexpr const char* k_format = "format";
 constexpr const char* k_force = "force";
 constexpr const char* k_info = "info";
 constexpr const char* k_thumbnail = "thumbnail";
+constexpr const char* k_contact_sheet = "contact-sheet";
 constexpr int k_usage_status = 2;
 // From this many files on, a terminal shows how far an export has come.
 constexpr std::size_t k_progress_files = 20;
@@ -165,6 +167,76 @@ int run_thumbnail(const std::string& size_text, const std::vector<std::string>& 
   return 0;
 }
 
+// Writes OUT (a .png file or "-") unless it would replace a file unasked or
+// one of the inputs.
+int write_output(const std::string& out, const std::vector<uint8_t>& bytes,
+                 ExportOverwrite overwrite) {
+  const auto written =
+      out == host::k_standard_stream
+          ? host::write_standard_output(bytes)
+          : host::write_file(out, bytes,
+                             overwrite == ExportOverwrite::allow ? host::Overwrite::allow
+                                                                 : host::Overwrite::refuse);
+  if (!written) {
+    host::print_error("luxo: " + written.error());
+    return 1;
+  }
+  return 0;
+}
+
+int run_contact_sheet(const std::string& out, const std::vector<std::string>& files,
+                      ExportOverwrite overwrite) {
+  if (files.empty()) return usage_error("--contact-sheet=OUT.png needs picture files");
+  if (auto twice = stdin_twice(files)) return usage_error(*twice);
+  const bool to_stdout = out == host::k_standard_stream;
+  if (!to_stdout && picture_export::picture_format_for(out) != PictureFormat::png)
+    return usage_error(out + ": a contact sheet is a .png file");
+  if (!to_stdout) {
+    if (overwrite == ExportOverwrite::refuse && host::exists(out)) {
+      host::print_error("luxo: " + out + ": file exists (use --force to replace it)");
+      return 1;
+    }
+    const auto out_id = host::identity_of(out);
+    for (const std::string& file : files) {
+      if (out_id && out_id == host::identity_of(file)) {
+        host::print_error("luxo: " + out + ": is the same file as the picture " + file);
+        return 1;
+      }
+    }
+  }
+  struct Tile {
+    picture_export::SheetEntry entry;
+    std::string error;
+  };
+  std::vector<Tile> tiles(files.size());
+  host::run_parallel(files.size(), [&](std::size_t i) {
+    const auto picture = read_picture(files[i]);
+    if (!picture) {
+      tiles[i].error = picture.error();
+      return;
+    }
+    tiles[i].entry = {files[i] == host::k_standard_stream ? "STDIN" : base_name(files[i]),
+                      picture_export::sheet_thumbnail(picture->bytes)};
+  });
+  int status = 0;
+  std::vector<picture_export::SheetEntry> entries;
+  for (Tile& tile : tiles) {
+    if (!tile.error.empty()) {
+      host::print_error("luxo: " + tile.error);
+      status = 1;
+    } else {
+      entries.push_back(std::move(tile.entry));
+    }
+  }
+  if (entries.empty()) return 1;
+  const auto png = picture_export::contact_sheet_png(entries);
+  if (!png) {
+    host::print_error("luxo: " + png.error());
+    return 1;
+  }
+  return std::max(status, write_output(out, *png, overwrite));
+}
+
 int run_info(const std::vector<std::string>& files) {
   if (files.empty()) return usage_error("--info needs picture files");
   if (auto twice = stdin_twice(files)) return usage_error(*twice);
@@ -189,12 +261,12 @@ int run_info(const std::vector<std::string>& files) {
 }  // namespace
 
 std::vector<platform::OptionSpec> batch_option_specs() {
-  return {{k_export, true}, {k_export_dir, true}, {k_format, true},
-          {k_force, false}, {k_info, false},      {k_thumbnail, true}};
+  return {{k_export, true}, {k_export_dir, true}, {k_format, true},       {k_force, false},
+          {k_info, false},  {k_thumbnail, true},  {k_contact_sheet, true}};
 }
 
 std::vector<std::string> batch_option_names() {
-  return {k_export, k_export_dir, k_info, k_thumbnail};
+  return {k_export, k_export_dir, k_info, k_thumbnail, k_contact_sheet};
 }
 
 std::string batch_usage() {
@@ -207,6 +279,8 @@ std::string batch_usage() {
          "  --info FILE...          print what each picture file holds, as key=value lines\n"
          "  --thumbnail=SIZE FILE OUT.png  a grey thumbnail whose larger side is SIZE\n"
          "                          (1 to 720) pixels\n"
+         "  --contact-sheet=OUT.png FILE...  the thumbnails of the FILEs in a grid, each\n"
+         "                          with its name\n"
          "  \"-\" as FILE is standard input, as OUT standard output\n";
 }
 
@@ -232,9 +306,12 @@ int run_batch(const Options& options, const std::vector<std::string>& args) {
   const auto* dir_option = find_option(options, k_export_dir);
   const bool info = find_option(options, k_info) != nullptr;
   const auto* thumbnail_option = find_option(options, k_thumbnail);
-  if ((export_option ? 1 : 0) + (dir_option ? 1 : 0) + (info ? 1 : 0) + (thumbnail_option ? 1 : 0) >
+  const auto* sheet_option = find_option(options, k_contact_sheet);
+  if ((export_option ? 1 : 0) + (dir_option ? 1 : 0) + (info ? 1 : 0) + (thumbnail_option ? 1 : 0) +
+          (sheet_option ? 1 : 0) >
       1)
-    return usage_error("--export, --export-dir, --info and --thumbnail cannot be combined");
+    return usage_error(
+        "--export, --export-dir, --info, --thumbnail and --contact-sheet cannot be combined");
   std::optional<PictureFormat> format;
   if (const auto* format_option = find_option(options, k_format)) {
     if (format_option->value == "png") {
@@ -249,6 +326,10 @@ int run_batch(const Options& options, const std::vector<std::string>& args) {
       find_option(options, k_force) ? ExportOverwrite::allow : ExportOverwrite::refuse;
   if (info) return run_info(args);
   if (thumbnail_option) return run_thumbnail(thumbnail_option->value, args, overwrite);
+  if (sheet_option) {
+    if (sheet_option->value.empty()) return usage_error("--contact-sheet needs OUT.png");
+    return run_contact_sheet(sheet_option->value, args, overwrite);
+  }
   if (dir_option) {
     if (dir_option->value.empty()) return usage_error("--export-dir needs a folder");
     return run_export_dir(dir_option->value, args, format.value_or(PictureFormat::png), overwrite);

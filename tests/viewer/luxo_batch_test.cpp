@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/export/contact_sheet.h"
 #include "engine/export/picture_export.h"
 #include "engine/export/thumbnail.h"
+#include "engine/format/png_writer.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -265,6 +267,37 @@ TEST_F(LuxoBatch, Thumbnails) {
   }
   EXPECT_EQ(read_bytes(at("t.png")), png);
   EXPECT_FALSE(fs::exists(at("u.png")));
+}
+
+TEST_F(LuxoBatch, ContactSheets) {
+  const auto run = luxo({"--contact-sheet=@sheet.png", k_rings, "@nosuch.mac", k_greys});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "luxo: @nosuch.mac: no such file or directory\n");
+  const auto sheet = format::decode_png_rgb(read_bytes(at("sheet.png")));
+  ASSERT_TRUE(sheet.ok());
+  // Two cells of 102 + 8 pixels across, one row of 128 + 4 + 8 + 8 down.
+  EXPECT_EQ(sheet->width, 8 + 2 * 110);
+  EXPECT_EQ(sheet->height, 8 + 148);
+  const auto grey_at = [&](int x, int y) { return sheet->rgb[3 * (y * sheet->width + x)]; };
+  const auto rings = picture_export::sheet_thumbnail(read_bytes(k_rings));
+  const auto greys = picture_export::sheet_thumbnail(read_bytes(k_greys));
+  for (int y = 0; y < 128; y += 9) {
+    for (int x = 0; x < 102; x += 7) {
+      ASSERT_EQ(grey_at(8 + x, 8 + y), rings.grey[y * 102 + x]);
+      ASSERT_EQ(grey_at(118 + x, 8 + y), greys.grey[y * 102 + x]);
+    }
+  }
+  // The names under the thumbnails are ink on the white sheet.
+  for (int cell : {0, 1}) {
+    int ink = 0;
+    for (int y = 140; y < 148; ++y) {
+      for (int x = 8 + cell * 110; x < 110 + cell * 110; ++x) ink += grey_at(x, y) == 0;
+    }
+    EXPECT_GT(ink, 20) << cell;
+  }
+  EXPECT_EQ(luxo({"--contact-sheet=@sheet.jpg", k_rings}).status, 2);
+  EXPECT_EQ(luxo({"--contact-sheet=@sheet.png", k_rings}).status, 1);  // it exists
+  EXPECT_EQ(luxo({"--contact-sheet=@sheet.png", "--force", k_rings}).status, 0);
 }
 
 TEST_F(LuxoBatch, ManyFilesInParallelGiveWhatOneAtATimeGives) {
