@@ -12,6 +12,8 @@
 #include "converter/render/shape_table.h"
 #include "engine/export/picture_export.h"
 #include "engine/host/host_files.h"
+#include "engine/host/parallel.h"
+#include "engine/platform/platform.h"
 
 namespace converter {
 
@@ -144,6 +146,53 @@ InputsById inputs_by_id(const std::vector<BatchJob>& jobs) {
   return inputs;
 }
 
+struct JobOutcome {
+  std::optional<std::string> refusal;  // the job does not run
+  util::Result<std::vector<std::string>, std::string> done = std::vector<std::string>{};
+  int lines = 0;
+  int columns = 0;
+};
+
+// What names a file whether or not it exists yet: its folder's identity and
+// its base name (the spelling when the folder is missing).
+std::string place_key(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  const auto id = host::identity_of(folder);
+  if (!id) return "path:" + path;
+  return std::to_string(id->device) + ":" + std::to_string(id->inode) + "/" + base_name(path);
+}
+
+// Refuses the jobs whose output is one of the run's inputs or the output of
+// an earlier job. True when the jobs may run in any order: no output is
+// read as an input by another job.
+bool refuse_clashes(const std::vector<BatchJob>& jobs, std::vector<JobOutcome>& outcomes) {
+  const InputsById inputs = inputs_by_id(jobs);
+  std::set<std::string> input_keys;
+  for (const BatchJob& job : jobs) {
+    if (!is_stream(job.input)) input_keys.insert(place_key(job.input));
+  }
+  std::map<std::string, std::string> outputs;
+  bool independent = true;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const BatchJob& job = jobs[i];
+    if (is_stream(job.output)) continue;
+    const auto out_id = host::identity_of(job.output);
+    const auto replaced = out_id ? inputs.find(*out_id) : inputs.end();
+    const std::string key = place_key(job.output);
+    if (replaced != inputs.end()) {
+      outcomes[i].refusal = job.output + ": is the same file as the input " + replaced->second;
+    } else if (!outputs.emplace(key, job.output).second) {
+      outcomes[i].refusal = job.output + ": already written by this run";
+    } else if (input_keys.count(key) != 0) {
+      independent = false;
+    }
+  }
+  return independent;
+}
+
 }  // namespace
 
 std::string_view to_string(OutputFormat format) {
@@ -274,39 +323,50 @@ std::string output_in_dir(const std::string& dir, const std::string& input) {
 
 int run_batch(State& st, const BatchRequest& request) {
   render::build_shape_table();
-  st.sizing = request.sizing;
-  st.contrast = request.contrast;
   if (request.out_dir && !host::prepare_folder(*request.out_dir)) {
     host::print_error("vorn: " + *request.out_dir + ": cannot create or write the output folder");
     return 1;
   }
-  int status = 0;
-  const InputsById inputs = inputs_by_id(request.jobs);
-  std::set<std::string> written;
-  std::set<host::FileIdentity> written_ids;
-  for (const BatchJob& job : request.jobs) {
-    util::Result<std::vector<std::string>, std::string> done = std::vector<std::string>{};
-    const auto out_id = is_stream(job.output) ? std::nullopt : host::identity_of(job.output);
-    const auto replaced = out_id ? inputs.find(*out_id) : inputs.end();
-    if (replaced != inputs.end()) {
-      done = util::fail(job.output + ": is the same file as the input " + replaced->second);
-    } else if (written.count(job.output) != 0 || (out_id && written_ids.count(*out_id) != 0)) {
-      done = util::fail(job.output + ": already written by this run");
-    } else {
-      done = convert_job(st, job, request.force);
+  const std::vector<BatchJob>& jobs = request.jobs;
+  std::vector<JobOutcome> outcomes(jobs.size());
+  const bool independent = refuse_clashes(jobs, outcomes);
+  const auto convert = [&](State& state, std::size_t i) {
+    if (outcomes[i].refusal) return;
+    outcomes[i].done = convert_job(state, jobs[i], request.force);
+    outcomes[i].lines = state.picture_lines;
+    outcomes[i].columns = state.picture_columns;
+  };
+  if (independent && jobs.size() > 1) {
+    // One platform and state per worker: a conversion draws on its own
+    // (unshown) screen and assembles the picture in its own buffers.
+    const std::size_t workers = std::min(host::worker_count(), jobs.size());
+    std::vector<std::unique_ptr<platform::Platform>> platforms;
+    std::vector<std::unique_ptr<State>> states;
+    for (std::size_t w = 0; w < workers; ++w) {
+      platforms.push_back(st.platform.headless_twin());
+      states.push_back(std::make_unique<State>(*platforms.back()));
+      states.back()->sizing = request.sizing;
+      states.back()->contrast = request.contrast;
     }
-    if (!done) {
-      host::print_error("vorn: " + done.error());
+    host::run_parallel(jobs.size(), [&](std::size_t i, std::size_t w) { convert(*states[w], i); });
+  } else {
+    st.sizing = request.sizing;
+    st.contrast = request.contrast;
+    for (std::size_t i = 0; i < jobs.size(); ++i) convert(st, i);
+  }
+  int status = 0;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const JobOutcome& outcome = outcomes[i];
+    if (outcome.refusal || !outcome.done) {
+      host::print_error("vorn: " + (outcome.refusal ? *outcome.refusal : outcome.done.error()));
       status = 1;
       continue;
     }
-    for (const std::string& warning : *done)
-      host::print_error("vorn: " + job.input + ": warning: " + warning);
-    written.insert(job.output);
-    if (const auto id = host::identity_of(job.output)) written_ids.insert(*id);
-    host::print_progress("vorn: " + job.input + " -> " + job.output + " (" +
-                         std::to_string(st.picture_lines) + " lines, " +
-                         std::to_string(st.picture_columns) + " columns)");
+    for (const std::string& warning : *outcome.done)
+      host::print_error("vorn: " + jobs[i].input + ": warning: " + warning);
+    host::print_progress("vorn: " + jobs[i].input + " -> " + jobs[i].output + " (" +
+                         std::to_string(outcome.lines) + " lines, " +
+                         std::to_string(outcome.columns) + " columns)");
   }
   return status;
 }

@@ -88,7 +88,7 @@ void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite o
   std::atomic<std::size_t> finished{0};
   std::mutex progress_mutex;
   const bool show_progress = jobs.size() >= k_progress_files && host::is_terminal_stderr();
-  host::run_parallel(jobs.size(), [&](std::size_t i) {
+  host::run_parallel(jobs.size(), [&](std::size_t i, std::size_t) {
     DirJob& job = jobs[i];
     if (!job.failed) {
       auto done = export_one(job.output, job.input, format, overwrite);
@@ -209,7 +209,7 @@ int run_contact_sheet(const std::string& out, const std::vector<std::string>& fi
     std::string error;
   };
   std::vector<Tile> tiles(files.size());
-  host::run_parallel(files.size(), [&](std::size_t i) {
+  host::run_parallel(files.size(), [&](std::size_t i, std::size_t) {
     const auto picture = read_picture(files[i]);
     if (!picture) {
       tiles[i].error = picture.error();

@@ -14,6 +14,10 @@ std::size_t worker_count();
 // Calls job(0) to job(count - 1), as many at once as there are workers
 // (the calling thread is one of them), and returns when all are done. The
 // order in which jobs start is their order; when they end is not fixed.
-void run_parallel(std::size_t count, const std::function<void(std::size_t)>& job);
+// The second argument is the worker that runs the job, below
+// worker_count(): a worker runs one job at a time, so state kept per worker
+// is never shared.
+void run_parallel(std::size_t count,
+                  const std::function<void(std::size_t job, std::size_t worker)>& job);
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 #include "engine/host/host_files.h"
 #include "engine/host/host_io.h"
+#include "engine/platform/backend_factory.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform {
@@ -20,6 +21,16 @@ Platform::Platform(Options options, std::unique_ptr<Backend> backend,
   dos_ = std::make_unique<dos::Dos>(options_.mounts);
   advance_script();
   schedule_next_check();
+}
+
+std::unique_ptr<Platform> Platform::headless_twin() const {
+  Options options = options_;
+  options.display = DisplayKind::headless;
+  options.keys.reset();
+  options.keys_file.reset();
+  options.snap_dir.reset();
+  return std::make_unique<Platform>(std::move(options), make_headless_backend(),
+                                    std::vector<ScriptItem>{});
 }
 
 Platform::~Platform() {

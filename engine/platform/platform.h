@@ -49,6 +49,10 @@ class Platform final : public Stepper {
   Platform(Options options, std::unique_ptr<Backend> backend, std::vector<ScriptItem> script);
   ~Platform() override;
 
+  // A platform like this one on the headless backend, with no script and
+  // no snapshots, for work done beside it (batch jobs in parallel).
+  std::unique_ptr<Platform> headless_twin() const;
+
   Video& video() { return video_; }
   Keyboard& keyboard() { return keyboard_; }
   dos::Dos& dos() { return *dos_; }

@@ -356,6 +356,37 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
   }
 }
 
+TEST_F(VornConvertTest, ManyFilesInParallelGiveWhatOneAtATimeGives) {
+  std::vector<std::string> args = {"--convert", "--out-dir=out", "--sizing=squeezed"};
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40; ++i) {
+    std::string text;
+    for (int line = 0; line < 5 + i * 4; ++line)
+      text +=
+          std::string(static_cast<std::size_t>((line * 7 + i) % 90), "#/o\\"[line % 4]) + "\r\n";
+    texts.push_back(text);
+    write("t" + std::to_string(i) + ".txt", text);
+    args.push_back("t" + std::to_string(i) + ".txt");
+  }
+  const VornRun run = vorn(args);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.error_lines.empty());
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "t" + std::to_string(i);
+    EXPECT_EQ(read("out/" + name + ".MAC"), expected(texts[i], name + ".txt", "S"));
+  }
+}
+
+TEST_F(VornConvertTest, AnOutputReadByALaterPairIsWrittenFirst) {
+  write("a.txt", art);
+  const VornRun run = vorn({"--convert", "a.txt", "b.mac", "b.mac", "c.mac"});
+  EXPECT_EQ(run.status, 0);
+  const Bytes b = read("b.mac");
+  EXPECT_EQ(b, expected(art, "a.txt"));
+  EXPECT_EQ(read("c.mac"), expected(std::string(b.begin(), b.end()), "b.mac"));
+}
+
 // `vorn FILE.TXT`: the menu starts in the file's folder with the file
 // chosen in F2, so that F3 alone converts it.
 TEST_F(VornConvertTest, AFileOnTheCommandLineIsChosenInF2) {
