@@ -245,7 +245,8 @@ std::string batch_usage() {
          "                                 crispy (3), solarized (4); names in any case\n"
          "  --force                        replace existing output files\n"
          "  OUT: .MAC (added when OUT has no extension), or .png/.pbm for the picture\n"
-         "  as the viewer shows it; the folder of --out-dir is created when missing";
+         "  as the viewer shows it; the folder of --out-dir is created when missing\n"
+         "  \"-\" as IN is standard input, as OUT standard output";
 }
 
 bool batch_requested(const std::vector<platform::ProgramOption>& options) {

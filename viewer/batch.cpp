@@ -270,7 +270,10 @@ std::vector<std::string> batch_option_names() {
 }
 
 std::string batch_usage() {
-  return "  --export=OUT FILE       write the picture file FILE to OUT (.pbm or .png) and end\n"
+  return "  FILE...                 show the pictures at once (Space: next, Backspace:\n"
+         "                          previous, ESC: the file screen of their folder)\n"
+         "  DIR                     start at the file screen of DIR\n"
+         "  --export=OUT FILE       write the picture file FILE to OUT (.pbm or .png) and end\n"
          "  --export-dir=DIR FILE...  write DIR/<FILE's base name>.png (or .pbm) for each FILE,\n"
          "                          in parallel; DIR is created when missing\n"
          "  --format=png|pbm        the export format (default: OUT's ending; png for\n"
