@@ -1,12 +1,19 @@
 #include "converter/batch.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
 #include <set>
 
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
+#include "converter/render/render_line.h"
 #include "converter/render/shape_table.h"
+#include "engine/export/picture_export.h"
 #include "engine/host/host_files.h"
+#include "engine/host/parallel.h"
+#include "engine/platform/platform.h"
 
 namespace converter {
 
@@ -26,29 +33,200 @@ const platform::ProgramOption* find_option(const std::vector<platform::ProgramOp
   return found;
 }
 
+// The contrasts in their numeric order, by the names the menu shows.
+constexpr std::array<const char*, 5> k_contrast_names = {"soft", "normal", "enhanced", "crispy",
+                                                         "solarized"};
+
 std::string base_name(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-util::Result<void, std::string> convert_job(State& st, const BatchJob& job, bool force) {
-  if (!host::exists(job.input)) return util::fail(job.input + ": no such file");
-  if (!force && host::exists(job.output))
+std::string lower_case(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// The extension of a path's base name, without its dot; nothing when there
+// is none (a leading dot starts a hidden name, not an extension).
+std::optional<std::string> extension_of(const std::string& path) {
+  const std::string name = base_name(path);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+// The bytes a job writes: the assembled picture file, or its export.
+util::Result<std::vector<uint8_t>, std::string> output_bytes(const State& st, const BatchJob& job) {
+  const std::span<const uint8_t> picture = picture_bytes(st);
+  switch (job.format) {
+    case OutputFormat::mac:
+      return std::vector<uint8_t>(picture.begin(), picture.end());
+    case OutputFormat::png:
+      return picture_export::export_picture(picture, picture_export::PictureFormat::png);
+    case OutputFormat::pbm:
+      return picture_export::export_picture(picture, picture_export::PictureFormat::pbm);
+  }
+  return util::fail(std::string("unknown output format"));
+}
+
+bool is_stream(const std::string& path) {
+  return path == host::k_standard_stream;
+}
+
+// The columns of the widest line that fall outside the picture's 576 pixels
+// (wholly or in part), on the left and on the right, with the margin the
+// conversion centres the lines with.
+std::pair<int, int> cut_columns(const State& st) {
+  const bool squeezed = st.squeezed();
+  const int width = squeezed ? render::k_cell_width_squeezed : render::k_cell_width_normal;
+  const int left = squeezed ? st.left_margin_squeezed : st.left_margin_normal;
+  const int columns = st.picture_columns;
+  constexpr int k_right = k_strip_left + picture_export::k_picture_width;
+  const int first_inside = left >= k_strip_left ? 0 : (k_strip_left - left + width - 1) / width;
+  const int past_inside = (k_right - left) / width;
+  return {std::min(columns, first_inside),
+          std::max(0, columns - std::max(first_inside, past_inside))};
+}
+
+// What a conversion left out of the picture or changed, as warnings.
+std::vector<std::string> conversion_warnings(const State& st, std::span<const uint8_t> input) {
+  std::vector<std::string> warnings;
+  const int limit = st.squeezed() ? k_picture_lines_squeezed : k_picture_lines_normal;
+  if (st.picture_lines > limit)
+    warnings.push_back("left out " + std::to_string(st.picture_lines - limit) +
+                       " lines from line " + std::to_string(limit + 1) + " (a picture holds " +
+                       std::to_string(limit) + " lines)");
+  const auto [left, right] = cut_columns(st);
+  if (left + right > 0)
+    warnings.push_back("cut " + std::to_string(left) + " columns on the left and " +
+                       std::to_string(right) + " on the right (the line is " +
+                       std::to_string(st.picture_columns) + " columns wide)");
+  const auto high = std::count_if(input.begin(), input.end(), [](uint8_t b) { return b >= 128; });
+  if (high > 0)
+    warnings.push_back("folded " + std::to_string(high) + " bytes of 128 or more to seven bits");
+  return warnings;
+}
+
+util::Result<std::vector<std::string>, std::string> convert_job(State& st, const BatchJob& job,
+                                                                bool force) {
+  const bool from_stdin = is_stream(job.input);
+  const bool to_stdout = is_stream(job.output);
+  if (!from_stdin && !host::exists(job.input)) return util::fail(job.input + ": no such file");
+  if (!to_stdout && !force && host::exists(job.output))
     return util::fail(job.output + ": exists (use --force to replace it)");
-  auto contents = host::read_file(job.input, k_max_batch_input_bytes);
+  auto contents = from_stdin ? host::read_standard_input(k_max_batch_input_bytes)
+                             : host::read_file(job.input, k_max_batch_input_bytes);
   if (!contents) return util::fail(contents.error());
   if (contents->length > k_max_batch_input_bytes)
     return util::fail(job.input + ": too large (more than 64 MB)");
   auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(contents->bytes));
   if (auto converted = convert_bytes(st, bytes, header_name(job.input)); !converted)
     return util::fail(job.input + ": " + std::string(to_string(converted.error())));
+  auto bytes_out = output_bytes(st, job);
+  if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
   const auto overwrite = force ? host::Overwrite::allow : host::Overwrite::refuse;
-  if (auto written = host::write_file(job.output, picture_bytes(st), overwrite); !written)
-    return util::fail(written.error());
-  return {};
+  auto written = to_stdout ? host::write_standard_output(*bytes_out)
+                           : host::write_file(job.output, *bytes_out, overwrite);
+  if (!written) return util::fail(written.error());
+  return conversion_warnings(st, *bytes);
+}
+
+// The run's inputs by identity, to find an output that would replace one of
+// them (by device and inode, whatever the spelling).
+using InputsById = std::map<host::FileIdentity, std::string>;
+
+InputsById inputs_by_id(const std::vector<BatchJob>& jobs) {
+  InputsById inputs;
+  for (const BatchJob& job : jobs) {
+    const auto id =
+        is_stream(job.input) ? host::identity_of_standard_input() : host::identity_of(job.input);
+    if (id) inputs.emplace(*id, job.input);
+  }
+  return inputs;
+}
+
+struct JobOutcome {
+  std::optional<std::string> refusal;  // the job does not run
+  util::Result<std::vector<std::string>, std::string> done = std::vector<std::string>{};
+  int lines = 0;
+  int columns = 0;
+};
+
+// What names a file whether or not it exists yet: its folder's identity and
+// its base name (the spelling when the folder is missing).
+std::string place_key(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  const auto id = host::identity_of(folder);
+  if (!id) return "path:" + path;
+  return std::to_string(id->device) + ":" + std::to_string(id->inode) + "/" + base_name(path);
+}
+
+// Refuses the jobs whose output is one of the run's inputs or the output of
+// an earlier job. True when the jobs may run in any order: no output is
+// read as an input by another job.
+bool refuse_clashes(const std::vector<BatchJob>& jobs, std::vector<JobOutcome>& outcomes) {
+  const InputsById inputs = inputs_by_id(jobs);
+  std::set<std::string> input_keys;
+  for (const BatchJob& job : jobs) {
+    if (!is_stream(job.input)) input_keys.insert(place_key(job.input));
+  }
+  std::map<std::string, std::string> outputs;
+  bool independent = true;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const BatchJob& job = jobs[i];
+    if (is_stream(job.output)) continue;
+    const auto out_id = host::identity_of(job.output);
+    const auto replaced = out_id ? inputs.find(*out_id) : inputs.end();
+    const std::string key = place_key(job.output);
+    if (replaced != inputs.end()) {
+      outcomes[i].refusal = job.output + ": is the same file as the input " + replaced->second;
+    } else if (!outputs.emplace(key, job.output).second) {
+      outcomes[i].refusal = job.output + ": already written by this run";
+    } else if (input_keys.count(key) != 0) {
+      independent = false;
+    }
+  }
+  return independent;
 }
 
 }  // namespace
+
+std::string_view to_string(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::mac:
+      return "mac";
+    case OutputFormat::png:
+      return "png";
+    case OutputFormat::pbm:
+      return "pbm";
+  }
+  return "?";
+}
+
+std::optional<int> contrast_named(const std::string& value) {
+  if (value.size() == 1 && value[0] >= '0' && value[0] <= '4') return value[0] - '0';
+  const std::string name = lower_case(value);
+  for (std::size_t i = 0; i < k_contrast_names.size(); ++i) {
+    if (name == k_contrast_names[i]) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+util::Result<BatchJob, std::string> pair_job(const std::string& input, const std::string& output) {
+  if (is_stream(output)) return BatchJob{input, output, OutputFormat::mac};
+  const std::optional<std::string> given = extension_of(output);
+  if (base_name(output).empty()) return util::fail(output + ": OUT must name a picture file");
+  if (!given) return BatchJob{input, output + ".MAC", OutputFormat::mac};
+  const std::string extension = lower_case(*given);
+  if (extension == "mac") return BatchJob{input, output, OutputFormat::mac};
+  if (extension == "png") return BatchJob{input, output, OutputFormat::png};
+  if (extension == "pbm") return BatchJob{input, output, OutputFormat::pbm};
+  return util::fail(output + ": OUT must name a picture file (.MAC, .png or .pbm)");
+}
 
 std::vector<platform::OptionSpec> batch_option_specs() {
   return {{k_convert_option, false},
@@ -63,8 +241,12 @@ std::string batch_usage() {
          "  --convert IN OUT [IN OUT ...]  convert printer-art files to picture files\n"
          "  --convert --out-dir=DIR IN ... write DIR/<IN's base name>.MAC for each IN\n"
          "  --sizing=normal|squeezed       120 or 180 text lines a picture (normal)\n"
-         "  --contrast=0..4                soft, normal, enhanced, crispy, solarized (1)\n"
-         "  --force                        replace existing output files";
+         "  --contrast=NAME|0..4           soft (0), normal (1, default), enhanced (2),\n"
+         "                                 crispy (3), solarized (4); names in any case\n"
+         "  --force                        replace existing output files\n"
+         "  OUT: .MAC (added when OUT has no extension), or .png/.pbm for the picture\n"
+         "  as the viewer shows it; the folder of --out-dir is created when missing\n"
+         "  \"-\" as IN is standard input, as OUT standard output";
 }
 
 bool batch_requested(const std::vector<platform::ProgramOption>& options) {
@@ -90,26 +272,41 @@ util::Result<BatchRequest, std::string> parse_batch(
     }
   }
   if (const auto* contrast = find_option(options, k_contrast_option)) {
-    const std::string& v = contrast->value;
-    if (v.size() != 1 || v[0] < '0' || v[0] > '4')
-      return util::fail("bad --contrast=" + v + " (use 0 to 4)");
-    request.contrast = v[0] - '0';
+    const auto named = contrast_named(contrast->value);
+    if (!named)
+      return util::fail("bad --contrast=" + contrast->value +
+                        " (use soft, normal, enhanced, crispy, solarized or 0 to 4)");
+    request.contrast = *named;
   }
   request.force = find_option(options, k_force_option) != nullptr;
   if (args.empty())
     return util::fail(std::string("--convert needs IN OUT pairs or --out-dir=DIR and INs"));
   if (const auto* out_dir = find_option(options, k_out_dir_option)) {
+    request.out_dir = out_dir->value;
     for (const auto& input : args)
       request.jobs.push_back({input, output_in_dir(out_dir->value, input)});
   } else {
     if (args.size() % 2 != 0)
       return util::fail("--convert needs IN OUT pairs: " + args.back() + " has no OUT");
-    for (std::size_t i = 0; i < args.size(); i += 2) request.jobs.push_back({args[i], args[i + 1]});
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+      auto job = pair_job(args[i], args[i + 1]);
+      if (!job) return util::fail(job.error());
+      request.jobs.push_back(std::move(*job));
+    }
   }
+  const auto streams = [&](auto member) {
+    return std::count_if(request.jobs.begin(), request.jobs.end(),
+                         [&](const BatchJob& job) { return is_stream(job.*member); });
+  };
+  if (streams(&BatchJob::input) > 1)
+    return util::fail(std::string("\"-\" (standard input) can be an IN only once"));
+  if (streams(&BatchJob::output) > 1)
+    return util::fail(std::string("\"-\" (standard output) can be an OUT only once"));
   return request;
 }
 
 std::string header_name(const std::string& input) {
+  if (is_stream(input)) return "STDIN";
   if (!input.empty() && input.size() <= k_name_max) return input;
   std::string name = base_name(input);
   if (name.empty()) name = input.substr(input.size() > k_name_max ? input.size() - k_name_max : 0);
@@ -117,7 +314,7 @@ std::string header_name(const std::string& input) {
 }
 
 std::string output_in_dir(const std::string& dir, const std::string& input) {
-  std::string name = base_name(input);
+  std::string name = is_stream(input) ? "STDIN" : base_name(input);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   std::string folder = dir;
@@ -127,28 +324,50 @@ std::string output_in_dir(const std::string& dir, const std::string& input) {
 
 int run_batch(State& st, const BatchRequest& request) {
   render::build_shape_table();
-  st.sizing = request.sizing;
-  st.contrast = request.contrast;
-  int status = 0;
-  std::set<std::string> written;
-  for (const BatchJob& job : request.jobs) {
-    util::Result<void, std::string> done;
-    if (job.output == job.input) {
-      done = util::fail(job.input + ": is its own output");
-    } else if (written.count(job.output) != 0) {
-      done = util::fail(job.output + ": already written by this run");
-    } else {
-      done = convert_job(st, job, request.force);
+  if (request.out_dir && !host::prepare_folder(*request.out_dir)) {
+    host::print_error("vorn: " + *request.out_dir + ": cannot create or write the output folder");
+    return 1;
+  }
+  const std::vector<BatchJob>& jobs = request.jobs;
+  std::vector<JobOutcome> outcomes(jobs.size());
+  const bool independent = refuse_clashes(jobs, outcomes);
+  const auto convert = [&](State& state, std::size_t i) {
+    if (outcomes[i].refusal) return;
+    outcomes[i].done = convert_job(state, jobs[i], request.force);
+    outcomes[i].lines = state.picture_lines;
+    outcomes[i].columns = state.picture_columns;
+  };
+  if (independent && jobs.size() > 1) {
+    // One platform and state per worker: a conversion draws on its own
+    // (unshown) screen and assembles the picture in its own buffers.
+    const std::size_t workers = std::min(host::worker_count(), jobs.size());
+    std::vector<std::unique_ptr<platform::Platform>> platforms;
+    std::vector<std::unique_ptr<State>> states;
+    for (std::size_t w = 0; w < workers; ++w) {
+      platforms.push_back(st.platform.headless_twin());
+      states.push_back(std::make_unique<State>(*platforms.back()));
+      states.back()->sizing = request.sizing;
+      states.back()->contrast = request.contrast;
     }
-    if (!done) {
-      host::print_error("vorn: " + done.error());
+    host::run_parallel(jobs.size(), [&](std::size_t i, std::size_t w) { convert(*states[w], i); });
+  } else {
+    st.sizing = request.sizing;
+    st.contrast = request.contrast;
+    for (std::size_t i = 0; i < jobs.size(); ++i) convert(st, i);
+  }
+  int status = 0;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const JobOutcome& outcome = outcomes[i];
+    if (outcome.refusal || !outcome.done) {
+      host::print_error("vorn: " + (outcome.refusal ? *outcome.refusal : outcome.done.error()));
       status = 1;
       continue;
     }
-    written.insert(job.output);
-    host::print_progress("vorn: " + job.input + " -> " + job.output + " (" +
-                         std::to_string(st.picture_lines) + " lines, " +
-                         std::to_string(st.picture_columns) + " columns)");
+    for (const std::string& warning : *outcome.done)
+      host::print_error("vorn: " + jobs[i].input + ": warning: " + warning);
+    host::print_progress("vorn: " + jobs[i].input + " -> " + jobs[i].output + " (" +
+                         std::to_string(outcome.lines) + " lines, " +
+                         std::to_string(outcome.columns) + " columns)");
   }
   return status;
 }

@@ -1,6 +1,6 @@
 // Batch conversion of host files, for scripts and for users with many files:
 //   vorn --convert IN OUT [IN OUT ...] [--sizing=normal|squeezed]
-//        [--contrast=0..4] [--force]
+//        [--contrast=0..4|soft|normal|enhanced|crispy|solarized] [--force]
 //   vorn --convert --out-dir=DIR IN ...
 // runs the interactive conversion's measuring pass, drawing pass and writer
 // on the (unshown) two-colour screen and writes the same bytes.
@@ -22,15 +22,22 @@ inline constexpr const char* k_convert_option = "convert";
 // Larger printer-art files are refused rather than read into memory.
 inline constexpr std::size_t k_max_batch_input_bytes = 64u << 20;
 
+// What a job writes: the picture file itself, or the picture as the viewer
+// shows it in a format for modern tools.
+enum class OutputFormat { mac, png, pbm };
+std::string_view to_string(OutputFormat format);
+
 struct BatchJob {
   std::string input;
   std::string output;
+  OutputFormat format = OutputFormat::mac;
 };
 
 struct BatchRequest {
   Sizing sizing = Sizing::normal;
   int contrast = 1;
   bool force = false;
+  std::optional<std::string> out_dir;  // created when missing
   std::vector<BatchJob> jobs;
 };
 
@@ -48,6 +55,16 @@ std::optional<std::string> stray_batch_option(const std::vector<platform::Progra
 // are not usable.
 util::Result<BatchRequest, std::string> parse_batch(
     const std::vector<platform::ProgramOption>& options, const std::vector<std::string>& args);
+
+// The contrast a --contrast value names: 0 to 4, or the name the menu
+// shows for it in any case.
+std::optional<int> contrast_named(const std::string& value);
+
+// The job an IN OUT pair asks for: an OUT without an extension gets ".MAC"
+// (as the menu's output field does); ".MAC", ".png" and ".pbm" in any case
+// choose the format; any other extension is refused, so that a slip such as
+// `--convert *.txt` cannot replace a text file with a picture.
+util::Result<BatchJob, std::string> pair_job(const std::string& input, const std::string& output);
 
 // The file name the picture header records: IN as given when it has 1 to 63
 // characters, else its base name cut to 63.

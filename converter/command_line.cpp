@@ -1,5 +1,7 @@
 #include "converter/command_line.h"
 
+#include <algorithm>
+
 #include "converter/directory.h"
 #include "viewer/key_input.h"
 
@@ -37,6 +39,27 @@ std::optional<std::string> option_value(std::string_view line, std::string_view 
   if (p == std::string_view::npos || line.size() <= p + option.size()) return std::nullopt;
   std::string_view rest = line.substr(p + option.size());
   return std::string(rest.substr(0, rest.find(' ')));
+}
+
+std::optional<std::string> enter_opened_place(State& st) {
+  const auto places = st.platform.opened_places();
+  if (places.empty()) return std::nullopt;
+  const auto& place = places.front();
+  const std::string& path = place.dos_path;
+  const std::size_t slash = path.find_last_of('\\');
+  const std::string folder =
+      place.is_folder ? path : path.substr(0, std::max<std::size_t>(slash, 3));
+  dos::Dos& dos = st.platform.dos();
+  dos.select_drive(path[0] - 'A');
+  (void)dos.change_directory(folder);
+  if (place.is_folder) return std::nullopt;
+  return path.substr(slash + 1);
+}
+
+void choose_picture_file(State& st, const std::string& name) {
+  st.picture_name = name;
+  st.action_requested = true;
+  st.OPTN = Optn::preview;
 }
 
 void read_command_line(State& st) {

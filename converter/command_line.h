@@ -16,6 +16,15 @@ namespace converter {
 // or nothing at all follows its "=".
 std::optional<std::string> option_value(std::string_view line, std::string_view option);
 
+// The host file or folder named on the command line (vorn FILE.TXT): its
+// folder (or the folder itself) becomes the current directory of its drive,
+// which is selected, so that the menu starts there. Returns the file's name
+// in that folder, to be chosen in F2; nothing for a folder or without one.
+std::optional<std::string> enter_opened_place(State& st);
+
+// Chooses the file in F2 as if its name had been typed and accepted.
+void choose_picture_file(State& st, const std::string& name);
+
 // Sets start_dir, bw_monitor, help_drive/help_dir, data_drive/data_dir,
 // the previous directory, dir_spec with dir_part and file_pattern, and
 // selects the data drive (current_drive).

@@ -18,10 +18,12 @@ int main(int argc, char** argv) {
       "  vorn [/BWMON] [/IDIR=[D:]DIR] [/DDIR=[D:]DIR]\n"
       "  /BWMON  black and white, no colours\n"
       "  /IDIR=  the directory whose files the menu lists at start\n"
-      "  /DDIR=  the directory of the help file VORNHELP.DAT\n\n" +
+      "  /DDIR=  the directory of the help file VORNHELP.DAT\n"
+      "  FILE    a printer-art file: the menu starts in its folder with it in F2\n\n" +
       converter::batch_usage();
   info.options = converter::batch_option_specs();
   info.batch_options = {converter::k_convert_option};
+  info.host_args = platform::HostArgs::existing;
   auto pf = platform::launch(argc, argv, info);
 
   if (auto stray = converter::stray_batch_option(pf->program_options())) {

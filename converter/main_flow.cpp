@@ -23,6 +23,7 @@ void print_line(platform::Video& video, const std::string& text) {
 void start_up(State& st) {
   platform::Video& video = st.platform.video();
   st.version = build::k_vorn_version;
+  const std::optional<std::string> opened = enter_opened_place(st);
   read_command_line(st);
   set_up_keys(st);
   video.clear_screen();
@@ -44,6 +45,7 @@ void start_up(State& st) {
   st.sizing = Sizing::normal;
   st.view_count = 0;
   reset_names(st);
+  if (opened) choose_picture_file(st, *opened);
 }
 
 // Waits for any key; F9 or F10 meanwhile ends the program.

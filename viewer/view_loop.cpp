@@ -15,6 +15,10 @@ namespace {
 namespace layout = engine::layout;
 namespace scan = platform::scan;
 
+// The keys that step through several files: Space and Backspace.
+constexpr uint8_t k_next_key = ' ';
+constexpr uint8_t k_previous_key = 8;
+
 bool is_any_of(const KeyCode& key, std::string_view chars) {
   for (char c : chars) {
     if (key.is(static_cast<uint8_t>(c))) return true;
@@ -96,6 +100,13 @@ std::optional<ViewEnd> ViewLoop::pass_help(KeyCode& key) {
   while (true) {
     if (key.is(platform::chars::escape) || key.is(platform::chars::enter)) return ViewEnd::leave;
     if (key.is('R')) return ViewEnd::reload_requested;
+    if (settings_.browse && (key.is(k_next_key) || key.is(k_previous_key))) {
+      const int step = key.is(k_next_key) ? 1 : -1;
+      if (settings_.browse(step)) return step > 0 ? ViewEnd::next_file : ViewEnd::previous_file;
+      context_.keys.beep();
+      key = KeyCode::character('D');
+      return std::nullopt;
+    }
     if (!key.is_scan(scan::f1) && !key.is_scan(scan::f8)) return std::nullopt;
     if (colour_active()) {
       // The four-colour screen has only 40 columns: the help goes on the

@@ -18,6 +18,8 @@ enum class ViewEnd {
   leave,             // ESC or RETURN
   reload_requested,  // R: read the file again and view it anew
   stopped,           // stop_requested answered true before a wait
+  next_file,         // Space, when browse allows it
+  previous_file,     // Backspace, when browse allows it
 };
 
 // What the loop works on. The buffers stay the caller's for its whole run.
@@ -37,6 +39,11 @@ struct ViewSettings {
   // and redrawn; without a hook Alt-D goes to the engine like any other
   // key, which answers that it is not a command.
   std::function<void()> dump;
+  // With several files to view: asked at Space (+1) and Backspace (-1)
+  // whether there is a file in that direction; yes ends the view with
+  // next_file or previous_file, no beeps. Without it both keys go to the
+  // engine.
+  std::function<bool(int)> browse;
 };
 
 // Runs one view. The control block must hold the load command that

@@ -1,5 +1,10 @@
 #include "viewer/viewer.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "viewer/banner.h"
 #include "viewer/dump.h"
 #include "viewer/file_selection.h"
@@ -11,6 +16,46 @@ namespace {
 
 constexpr int k_refused_status = 1;
 
+void reset_state(State& state) {
+  state.first_load = true;
+  state.dir_result.clear();
+  state.file_spec = k_default_spec;
+  state.dump_code = dump_code_setting(state.platform);
+}
+
+// The adapter test: a machine that started with a monochrome adapter ends
+// the program with a message.
+void refuse_monochrome(State& state) {
+  if (!platform::started_monochrome(state.platform.equipment_byte())) return;
+  platform::Video& video = state.platform.video();
+  video.print("L.U.X.O. requires a Color Graphics Adaptor.  Sorry.");
+  video.new_line();
+  // The screen is still the 80-column text screen the program found, so
+  // no mode is set, which would only clear the message.
+  state.platform.end_program(k_refused_status);
+}
+
+// The adapter test without the banner, for a run that opens what its
+// command line names at once.
+void quiet_start_up(State& state) {
+  refuse_monochrome(state);
+  reset_state(state);
+}
+
+// Makes the folder of a DOS path ("D:\PICS\A.MAC", or a folder's own
+// path) the current directory of its drive and selects the drive. Returns
+// the file's name in that folder (empty for a folder).
+std::string enter_place(State& state, const platform::Platform::OpenedPlace& place) {
+  dos::Dos& dos = state.platform.dos();
+  const std::string& path = place.dos_path;
+  const std::size_t slash = path.find_last_of('\\');
+  const std::string folder =
+      place.is_folder ? path : path.substr(0, std::max<std::size_t>(slash, 3));
+  dos.select_drive(path[0] - 'A');
+  (void)dos.change_directory(folder.size() == 2 ? folder + "\\" : folder);
+  return place.is_folder ? std::string() : path.substr(slash + 1);
+}
+
 void start_up(State& state) {
   platform::Video& video = state.platform.video();
   // The banner goes wherever the cursor stands: no mode is set first.
@@ -20,17 +65,8 @@ void start_up(State& state) {
   }
   state.keys.flush_keys();
   state.keys.wait_key();
-  if (platform::started_monochrome(state.platform.equipment_byte())) {
-    video.print("L.U.X.O. requires a Color Graphics Adaptor.  Sorry.");
-    video.new_line();
-    // The screen is still the 80-column text screen the program found, so
-    // no mode is set, which would only clear the message.
-    state.platform.end_program(k_refused_status);
-  }
-  state.first_load = true;
-  state.dir_result.clear();
-  state.file_spec = k_default_spec;
-  state.dump_code = dump_code_setting(state.platform);
+  refuse_monochrome(state);
+  reset_state(state);
 }
 
 // Ends the program on RETURN; any other key returns.
@@ -47,23 +83,77 @@ void exit_question(State& state) {
 
 // Views the loaded picture, reading it again for every R. False when a
 // reload finds the file gone.
-bool view_until_left(State& state) {
+std::optional<ViewEnd> view_until_left(State& state, std::function<bool(int)> browse = {}) {
   const ViewContext context{state.platform, state.keys, state.file_buffer, state.bitmap_buffer};
   ViewSettings settings;
   settings.dump = [&state] {
     dump_image(state.platform, state.keys, state.bitmap_buffer, state.dump_code);
   };
-  while (view_picture(context, settings) == ViewEnd::reload_requested) {
-    if (!reload(state)) return false;
+  settings.browse = std::move(browse);
+  ViewEnd end;
+  while ((end = view_picture(context, settings)) == ViewEnd::reload_requested) {
+    if (!reload(state)) return std::nullopt;
   }
-  return true;
+  return end;
+}
+
+// The file went away while it was on view: back to the list, with the
+// message that a failed load gives.
+Selection after_lost_file(State& state) {
+  draw_file_screen(state);
+  report_not_found(state);
+  return select_file(state, Redraw::no);
+}
+
+// Views the files of the command line one after the other (Space and
+// Backspace step); leaving goes to the file screen of the current file's
+// folder.
+Selection view_files(State& state, const std::vector<platform::Platform::OpenedPlace>& files) {
+  std::size_t at = 0;
+  while (true) {
+    state.file_name = enter_place(state, files[at]);
+    if (check_and_load(state) == LoadResult::not_found) {
+      draw_file_screen(state);
+      report_not_found(state);
+      return select_file(state, Redraw::no);
+    }
+    const auto end =
+        view_until_left(state, [&](int step) { return step > 0 ? at + 1 < files.size() : at > 0; });
+    if (!end) return after_lost_file(state);
+    if (*end == ViewEnd::next_file) {
+      ++at;
+    } else if (*end == ViewEnd::previous_file) {
+      --at;
+    } else {
+      return select_file(state, Redraw::yes);
+    }
+  }
+}
+
+// The first selection of a run: the banner and the file screen, or what
+// the command line names (a folder's file screen, or its files at once).
+Selection first_selection(State& state) {
+  const auto places = state.platform.opened_places();
+  if (places.empty()) {
+    start_up(state);
+    return select_file(state, Redraw::yes);
+  }
+  quiet_start_up(state);
+  if (places.front().is_folder) {
+    enter_place(state, places.front());
+    return select_file(state, Redraw::yes);
+  }
+  std::vector<platform::Platform::OpenedPlace> files;
+  for (const auto& place : places) {
+    if (!place.is_folder) files.push_back(place);
+  }
+  return view_files(state, files);
 }
 
 }  // namespace
 
 void run_viewer(State& state) {
-  start_up(state);
-  Selection selection = select_file(state, Redraw::yes);
+  Selection selection = first_selection(state);
   while (true) {
     if (selection == Selection::empty_line) {
       exit_question(state);
@@ -73,11 +163,7 @@ void run_viewer(State& state) {
     } else if (view_until_left(state)) {
       selection = select_file(state, Redraw::yes);
     } else {
-      // The file went away while it was on view: back to the list, with
-      // the message that a failed load gives.
-      draw_file_screen(state);
-      report_not_found(state);
-      selection = select_file(state, Redraw::no);
+      selection = after_lost_file(state);
     }
   }
 }

@@ -57,6 +57,10 @@ bool Dos::drive_exists(int drive) const {
   return state_->drives.exists(drive);
 }
 
+std::optional<std::string> Dos::dos_path_of(const std::string& host_path) {
+  return state_->drives.dos_path_of(host_path);
+}
+
 Result<std::string> Dos::current_directory(int drive) const {
   return state_->drives.current_directory(drive);
 }

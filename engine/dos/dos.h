@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,6 +98,10 @@ class Dos {
   // form: directory line, 18-character cells, free space and " Bytes free".
   // Fails with no_match (after the directory line) when nothing matches.
   Result<void> list(std::string_view pattern, TextSink& out);
+
+  // The DOS path of a host file or folder on the drive that holds it, with
+  // its drive letter; nothing when no drive holds it.
+  std::optional<std::string> dos_path_of(const std::string& host_path);
 
   // The free space of the host file system behind the current drive.
   uint64_t free_bytes() const;

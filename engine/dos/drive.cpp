@@ -1,5 +1,6 @@
 #include "engine/dos/drive.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/dos/dos_name.h"
@@ -51,6 +52,38 @@ DriveTable::DriveTable(const std::vector<dos::Mount>& mounts) {
     drives_[mount.letter - 'A'] = Drive{host::absolute(mount.host_path), {}, mount.read_only};
   }
   current_ = k_default_drive;
+}
+
+std::optional<std::string> DriveTable::dos_path_of(const std::string& host_path) {
+  const std::string absolute = host::absolute(host_path);
+  int best = -1;
+  for (int d = 0; d < k_drive_count; ++d) {
+    if (!drives_[d]) continue;
+    const std::string& root = drives_[d]->root;
+    const bool holds =
+        absolute == root || root == "/" ||
+        (absolute.size() > root.size() && absolute.compare(0, root.size(), root) == 0 &&
+         absolute[root.size()] == '/');
+    if (holds && (best < 0 || root.size() > drives_[best]->root.size())) best = d;
+  }
+  if (best < 0) return std::nullopt;
+  std::string dir = drives_[best]->root;
+  std::string path = std::string(1, static_cast<char>('A' + best)) + ":";
+  std::size_t at = dir == "/" ? 1 : dir.size() + 1;
+  while (at < absolute.size()) {
+    const std::size_t end = std::min(absolute.find('/', at), absolute.size());
+    const std::string part = absolute.substr(at, end - at);
+    at = end + 1;
+    auto listed = names_.entries(dir);
+    if (!listed) return std::nullopt;
+    const auto entry = std::find_if(listed->begin(), listed->end(),
+                                    [&](const DirEntry& e) { return e.host_name == part; });
+    if (entry == listed->end()) return std::nullopt;
+    path += "\\" + entry->dos_name;
+    dir = (dir == "/" ? "" : dir) + "/" + part;
+  }
+  if (path.size() == 2) path += "\\";
+  return path;
 }
 
 bool DriveTable::exists(int drive) const {

@@ -67,6 +67,10 @@ class DriveTable {
   std::optional<DirEntry> find_entry(const std::string& host_dir, std::string_view dos_name) {
     return names_.find(host_dir, dos_name);
   }
+  // The DOS path ("D:\PICS\SUMMER~1.MAC") of a host file or folder on the
+  // drive whose folder holds it most closely; nothing when no drive holds it
+  // or a part of it has no DOS name (a hidden name).
+  std::optional<std::string> dos_path_of(const std::string& host_path);
   std::string root(int drive) const {
     assert(exists(drive));
     return drives_[drive]->root;

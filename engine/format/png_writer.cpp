@@ -56,6 +56,11 @@ util::Result<Bytes, std::string> encode_png_gray1(int width, int height,
                 bits);
 }
 
+util::Result<Bytes, std::string> encode_png_gray8(int width, int height,
+                                                  std::span<const uint8_t> grey) {
+  return encode(width, height, 8, PNG_COLOR_TYPE_GRAY, static_cast<std::size_t>(width), grey);
+}
+
 util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png_bytes) {
   png_image image;
   std::memset(&image, 0, sizeof image);

@@ -19,6 +19,10 @@ util::Result<std::vector<uint8_t>, std::string> encode_png_rgb(int width, int he
 util::Result<std::vector<uint8_t>, std::string> encode_png_gray1(int width, int height,
                                                                  std::span<const uint8_t> bits);
 
+// 8-bit grayscale, rows top first, a byte a pixel, 255 = white.
+util::Result<std::vector<uint8_t>, std::string> encode_png_gray8(int width, int height,
+                                                                 std::span<const uint8_t> grey);
+
 // Decoding, for tests and comparisons: 8-bit RGB of any PNG.
 struct RgbImage {
   int width = 0;

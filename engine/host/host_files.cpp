@@ -2,6 +2,7 @@
 #include "engine/host/host_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,34 @@ util::Result<std::string, std::string> read_stream(const std::string& path, std:
   return text;
 }
 
+util::Result<FileContents, std::string> read_standard_input(std::size_t max_bytes) {
+  FileContents contents;
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return util::fail("standard input: " + last_error_text());
+    if (got == 0) break;
+    const auto n = static_cast<std::size_t>(got);
+    contents.length += n;
+    const std::size_t room = max_bytes - std::min(max_bytes, contents.bytes.size());
+    contents.bytes.insert(contents.bytes.end(), chunk, chunk + std::min(n, room));
+  }
+  return contents;
+}
+
+util::Result<void, std::string> write_standard_output(std::span<const uint8_t> bytes) {
+  std::fflush(stdout);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return util::fail("standard output: " + last_error_text());
+    done += static_cast<std::size_t>(put);
+  }
+  return {};
+}
+
 util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
                                            Overwrite overwrite) {
   if (overwrite == Overwrite::refuse && entry_exists(path)) return util::fail(path + ": exists");
@@ -102,7 +131,10 @@ util::Result<void, std::string> write_file(const std::string& path, std::span<co
     if (!publish_replacing(*temp, path)) return util::fail(failure(path));
     return {};
   }
-  switch (publish_new(*temp, path)) {
+  // A new file replaces nothing, so a crash can lose no data the user had:
+  // it is not flushed to the disk first, which would cost most of a batch
+  // run's time. A replaced file is, so that it is never lost half-written.
+  switch (publish_new(*temp, path, Sync::scratch)) {
     case Publish::done:
       return {};
     case Publish::exists:
@@ -135,6 +167,18 @@ bool exists(const std::string& path) {
   return entry_exists(path);
 }
 
+std::optional<FileIdentity> identity_of(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+std::optional<FileIdentity> identity_of_standard_input() {
+  struct stat info {};
+  if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 std::optional<std::string> environment(const std::string& name) {
   if (const char* value = std::getenv(name.c_str())) return std::string(value);
   return std::nullopt;
@@ -165,6 +209,22 @@ void print_error(const std::string& line) {
 void print_progress(const std::string& line) {
   if (!is_terminal_stderr()) return;
   std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace host
+
+namespace host {
+
+void print_status(const std::string& line) {
+  if (!is_terminal_stderr()) return;
+  std::fprintf(stderr, "\r%s\033[K", line.c_str());
+  std::fflush(stderr);
+}
+
+void end_status() {
+  if (!is_terminal_stderr()) return;
+  std::fputs("\r\033[K", stderr);
   std::fflush(stderr);
 }
 

@@ -26,9 +26,22 @@ util::Result<FileContents, std::string> read_file(const std::string& path, std::
 // file (a pipe, a terminal); fails when it has more than max_bytes.
 util::Result<std::string, std::string> read_stream(const std::string& path, std::size_t max_bytes);
 
+// In the batch modes "-" names standard input as an input and standard
+// output as an output; a file of that name is "./-".
+inline constexpr const char* k_standard_stream = "-";
+
+// Reads standard input to its end, keeping at most max_bytes (its whole
+// length is reported).
+util::Result<FileContents, std::string> read_standard_input(std::size_t max_bytes);
+
+// Writes bytes to standard output, which is then flushed.
+util::Result<void, std::string> write_standard_output(std::span<const uint8_t> bytes);
+
 // Writes a whole file through a temporary file in the target folder, renamed
 // into place when complete. With Overwrite::refuse an existing file is never
 // replaced, even one that appears while writing. On failure nothing is left.
+// Only a file that replaces another is flushed to the disk before it is put
+// in place. Safe to call from several threads.
 // The error is a one-line message naming the path.
 util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
                                            Overwrite overwrite);
@@ -46,6 +59,17 @@ util::Result<void, FolderError> prepare_folder(const std::string& path);
 
 bool exists(const std::string& path);
 
+// What identifies a file on the host, whatever path names it (through
+// symbolic and hard links, "./" and ".."): its device and inode.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+// Nothing when the path names no existing file.
+std::optional<FileIdentity> identity_of(const std::string& path);
+std::optional<FileIdentity> identity_of_standard_input();
+
 // The value of an environment setting, when it is set.
 std::optional<std::string> environment(const std::string& name);
 
@@ -56,5 +80,9 @@ void print_output(const std::string& text);    // as it is, on stdout
 void flush_output();                           // stdout and stderr
 void print_error(const std::string& line);     // one line on stderr
 void print_progress(const std::string& line);  // one line on stderr, when it is a terminal
+// A status line on a terminal's stderr, written over the one before;
+// end_status clears it.
+void print_status(const std::string& line);
+void end_status();
 
 }  // namespace host

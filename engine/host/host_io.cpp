@@ -13,19 +13,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 
 namespace host {
 namespace {
 
 // Temporary files not yet published or discarded; removed at exit so that
-// a program that ends in the middle of writing leaves nothing behind.
+// a program that ends in the middle of writing leaves nothing behind. The
+// batch modes write from several threads.
+std::mutex& pending_mutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+
 std::set<std::string>& pending_temps() {
   static auto* temps = new std::set<std::string>;
   return *temps;
 }
 
 void remove_pending_temps() {
+  const std::lock_guard lock(pending_mutex());
   for (const std::string& path : pending_temps()) ::unlink(path.c_str());
   pending_temps().clear();
 }
@@ -36,10 +44,12 @@ void track(const std::string& path) {
     return true;
   }();
   (void)registered;
+  const std::lock_guard lock(pending_mutex());
   pending_temps().insert(path);
 }
 
 void untrack(const std::string& path) {
+  const std::lock_guard lock(pending_mutex());
   pending_temps().erase(path);
 }
 
@@ -189,8 +199,8 @@ std::optional<TempFile> create_temp(const std::string& dir) {
   return TempFile{fd, name};
 }
 
-Publish publish_new(TempFile& temp, const std::string& target) {
-  if (!finish(temp)) {
+Publish publish_new(TempFile& temp, const std::string& target, Sync sync) {
+  if (!finish(temp, sync)) {
     remove_temp(temp);
     return Publish::failed;
   }

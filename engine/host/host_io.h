@@ -60,14 +60,14 @@ std::optional<TempFile> create_temp(const std::string& dir);
 
 enum class Publish { done, exists, failed };
 
-// Flushes and closes the file and gives it the name target only if no entry
-// of that name exists at that moment; never replaces anything. The
-// temporary file is gone afterwards whatever the outcome.
-Publish publish_new(TempFile& temp, const std::string& target);
-
 // Whether a finished file is flushed to the disk before it gets its name:
 // outputs the user keeps are; scratch files (snapshots) need not be.
 enum class Sync { durable, scratch };
+
+// Closes the file (flushed first when durable) and gives it the name target
+// only if no entry of that name exists at that moment; never replaces
+// anything. The temporary file is gone afterwards whatever the outcome.
+Publish publish_new(TempFile& temp, const std::string& target, Sync sync = Sync::durable);
 
 // Closes the file (flushed first when durable) and renames it over target:
 // an entry of that name, a symbolic link included, is replaced, never

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "engine/dos/dos.h"
+#include "engine/dos/host_places.h"
 #include "engine/host/host_files.h"
+#include "engine/host/host_io.h"
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/snapshot.h"
@@ -33,7 +35,56 @@ bool is_batch(const Options& options, const ProgramInfo& info) {
   return false;
 }
 
+// A host file of the command line that cannot be opened ends the program
+// before anything is shown.
+[[noreturn]] void fail_file(const ProgramInfo& info, const std::string& message) {
+  host::print_error(info.name + ": " + message);
+  std::exit(1);
+}
+
+// Takes the host files and folders out of the program's arguments, and
+// mounts a drive for every folder that holds one and is on no drive yet.
+void take_host_places(Options& options, const ProgramInfo& info) {
+  std::vector<std::string> rest;
+  std::vector<std::string> folders;
+  for (const std::string& arg : options.program_args) {
+    const host::Kind kind = host::kind_of(arg);
+    if (kind == host::Kind::directory) {
+      folders.push_back(host::absolute(arg));
+    } else if (kind == host::Kind::file) {
+      if (auto readable = host::read_file(arg, 0); !readable) fail_file(info, readable.error());
+      folders.push_back(dos::host_folder_of(host::absolute(arg)));
+    } else if (info.host_args == HostArgs::every) {
+      if (auto readable = host::read_file(arg, 0); !readable) fail_file(info, readable.error());
+      fail_file(info, arg + ": not a file or a folder");
+    } else {
+      rest.push_back(arg);
+      continue;
+    }
+    options.host_places.push_back(arg);
+  }
+  if (options.host_places.empty()) return;
+  options.program_args = std::move(rest);
+  options.mounts = dos::mounts_covering(options.mounts, folders);
+  dos::Dos probe(options.mounts);
+  for (const std::string& place : options.host_places) {
+    if (!probe.dos_path_of(place)) fail_file(info, place + ": has no DOS name (a hidden name)");
+  }
+}
+
 }  // namespace
+
+std::string_view to_string(HostArgs host_args) {
+  switch (host_args) {
+    case HostArgs::none:
+      return "none";
+    case HostArgs::every:
+      return "every";
+    case HostArgs::existing:
+      return "existing";
+  }
+  return "?";
+}
 
 std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -51,6 +102,7 @@ std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info)
     std::exit(0);
   }
   if (auto mounts = dos::validate_mounts(options.mounts); !mounts) fail_start(info, mounts.error());
+  if (info.host_args != HostArgs::none && !is_batch(options, info)) take_host_places(options, info);
 
   std::string script_text;
   if (options.keys_file) {

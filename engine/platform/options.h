@@ -33,6 +33,9 @@ struct Options {
   std::vector<ProgramOption> program_options;
   // Everything that is not an option: the program's own command line.
   std::vector<std::string> program_args;
+  // Host files and folders the program was given to open (taken out of
+  // program_args by the launcher, for programs that open them).
+  std::vector<std::string> host_places;
 };
 
 // The long options a program accepts besides the platform's.

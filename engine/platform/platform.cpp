@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "engine/host/host_files.h"
+#include "engine/host/host_io.h"
 #include "engine/host/install_paths.h"
+#include "engine/platform/backend_factory.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform {
@@ -42,8 +44,27 @@ Platform::Platform(Options options, std::unique_ptr<Backend> backend,
   schedule_next_check();
 }
 
+std::unique_ptr<Platform> Platform::headless_twin() const {
+  Options options = options_;
+  options.display = DisplayKind::headless;
+  options.keys.reset();
+  options.keys_file.reset();
+  options.snap_dir.reset();
+  return std::make_unique<Platform>(std::move(options), make_headless_backend(),
+                                    std::vector<ScriptItem>{});
+}
+
 Platform::~Platform() {
   video_.set_stepper(nullptr);
+}
+
+std::vector<Platform::OpenedPlace> Platform::opened_places() {
+  std::vector<OpenedPlace> places;
+  for (const std::string& host_path : options_.host_places) {
+    if (auto path = dos_->dos_path_of(host_path))
+      places.push_back({*path, host::kind_of(host_path) == host::Kind::directory});
+  }
+  return places;
 }
 
 std::string Platform::command_line() const {

@@ -34,6 +34,12 @@ inline bool started_monochrome(uint8_t equipment) {
 
 enum class Echo { plain, masked };
 
+// Whether a program opens host files and folders named on its command line:
+// none; every argument (each must be a readable file or a folder); or the
+// arguments that name one (the others stay its command line).
+enum class HostArgs { none, every, existing };
+std::string_view to_string(HostArgs host_args);
+
 // What a program tells the launcher about itself.
 struct ProgramInfo {
   std::string name;     // "luxo"
@@ -44,12 +50,17 @@ struct ProgramInfo {
   // Options that make a batch run: when one is given, the program runs on
   // the headless backend and shows nothing.
   std::vector<std::string> batch_options;
+  HostArgs host_args = HostArgs::none;
 };
 
 class Platform final : public Stepper {
  public:
   Platform(Options options, std::unique_ptr<Backend> backend, std::vector<ScriptItem> script);
   ~Platform() override;
+
+  // A platform like this one on the headless backend, with no script and
+  // no snapshots, for work done beside it (batch jobs in parallel).
+  std::unique_ptr<Platform> headless_twin() const;
 
   Video& video() { return video_; }
   Keyboard& keyboard() { return keyboard_; }
@@ -63,6 +74,14 @@ class Platform final : public Stepper {
   // The program's own command line (after the platform options).
   const std::vector<std::string>& program_args() const { return options_.program_args; }
   const std::vector<ProgramOption>& program_options() const { return options_.program_options; }
+  // The host files and folders of the command line as DOS paths with drive
+  // letters ("D:\PICS\A.MAC"), in their order; the launcher has mounted a
+  // drive for each folder no drive held.
+  struct OpenedPlace {
+    std::string dos_path;
+    bool is_folder = false;
+  };
+  std::vector<OpenedPlace> opened_places();
   // The DOS-style command line: the program arguments joined by blanks.
   std::string command_line() const;
   // A setting from the environment (for example an authorization code).

@@ -47,15 +47,34 @@ TEST(ParseBatch, Options) {
        {convert, opt("sizing", "wide")},
        {"a", "b"},
        "unknown sizing 'wide' (use normal or squeezed)"},
-      {"contrast 5", {convert, opt("contrast", "5")}, {"a", "b"}, "bad --contrast=5 (use 0 to 4)"},
+      {"contrast 5",
+       {convert, opt("contrast", "5")},
+       {"a", "b"},
+       "bad --contrast=5 (use soft, normal, enhanced, crispy, solarized or 0 to 4)"},
       {"contrast -1",
        {convert, opt("contrast", "-1")},
        {"a", "b"},
-       "bad --contrast=-1 (use 0 to 4)"},
+       "bad --contrast=-1 (use soft, normal, enhanced, crispy, solarized or 0 to 4)"},
       {"contrast 01",
        {convert, opt("contrast", "01")},
        {"a", "b"},
-       "bad --contrast=01 (use 0 to 4)"},
+       "bad --contrast=01 (use soft, normal, enhanced, crispy, solarized or 0 to 4)"},
+      {"contrast by name", {convert, opt("contrast", "crispy")}, {"a", "b"}, "", Sizing::normal, 3},
+      {"contrast name in any case",
+       {convert, opt("contrast", "SolaRized")},
+       {"a", "b"},
+       "",
+       Sizing::normal,
+       4},
+      {"soft is 0", {convert, opt("contrast", "SOFT")}, {"a", "b"}, "", Sizing::normal, 0},
+      {"contrast name cut short",
+       {convert, opt("contrast", "crisp")},
+       {"a", "b"},
+       "bad --contrast=crisp (use soft, normal, enhanced, crispy, solarized or 0 to 4)"},
+      {"OUT of another kind",
+       {convert, opt("force")},
+       {"a.txt", "b.txt"},
+       "b.txt: OUT must name a picture file (.MAC, .png or .pbm)"},
       {"no files", {convert}, {}, "--convert needs IN OUT pairs or --out-dir=DIR and INs"},
       {"IN without OUT", {convert}, {"a", "b", "c"}, "--convert needs IN OUT pairs: c has no OUT"},
   };
@@ -86,6 +105,40 @@ TEST(ParseBatch, JobsFromPairsAndFromAnOutputFolder) {
   ASSERT_EQ(in_dir->jobs.size(), 2u);
   EXPECT_EQ(in_dir->jobs[0].output, "pics/cat.MAC");
   EXPECT_EQ(in_dir->jobs[1].output, "pics/dog.MAC");
+}
+
+TEST(ParseBatch, OutputNamesChooseTheFormat) {
+  struct Case {
+    std::string output;
+    std::string path;  // empty: refused
+    OutputFormat format = OutputFormat::mac;
+  };
+  const Case cases[] = {
+      {"cat", "cat.MAC"},
+      {"pics/cat", "pics/cat.MAC"},
+      {"pics.d/cat", "pics.d/cat.MAC"},
+      {".cat", ".cat.MAC"},
+      {"cat.mac", "cat.mac"},
+      {"CAT.MAC", "CAT.MAC"},
+      {"cat.png", "cat.png", OutputFormat::png},
+      {"cat.PBM", "cat.PBM", OutputFormat::pbm},
+      {"cat.txt", ""},
+      {"cat.pic", ""},
+      {"cat.mac.txt", ""},
+      {"cat.", ""},
+      {"pics/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    auto job = pair_job("in.txt", c.output);
+    if (c.path.empty()) {
+      EXPECT_FALSE(job.ok());
+      continue;
+    }
+    ASSERT_TRUE(job.ok()) << job.error();
+    EXPECT_EQ(job->output, c.path);
+    EXPECT_EQ(job->format, c.format) << to_string(job->format);
+  }
 }
 
 TEST(ParseBatch, BatchOptionsNeedConvert) {

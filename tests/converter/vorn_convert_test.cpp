@@ -11,6 +11,7 @@
 #include "converter/batch.h"
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
+#include "engine/export/picture_export.h"
 #include "tests/converter/converter_rig.h"
 
 namespace converter {
@@ -28,19 +29,27 @@ std::string quoted(const std::string& s) {
 struct VornRun {
   int status = -1;
   std::vector<std::string> error_lines;
+  std::string out;  // standard output
 };
 
 class VornConvertTest : public ::testing::Test {
  protected:
   // Runs vorn in the temporary folder with the given arguments.
-  VornRun vorn(const std::vector<std::string>& args) {
+  // Runs vorn in the temporary folder with the given arguments and standard
+  // input.
+  VornRun vorn(const std::vector<std::string>& args, const std::string& input = "") {
     std::string command = "cd " + quoted(dir().string()) + " && " + quoted(VORN_BINARY);
     for (const auto& a : args) command += " " + quoted(a);
     const fs::path err = dir() / "stderr.txt";
-    command += " 2>" + quoted(err.string()) + " </dev/null >/dev/null";
+    const fs::path in_path = streams.path() / "stdin";
+    const fs::path out = streams.path() / "stdout";
+    test_support::write_text(in_path, input);
+    command += " 2>" + quoted(err.string()) + " <" + quoted(in_path.string()) + " >" +
+               quoted(out.string());
     VornRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = test_support::read_text(out);
     std::ifstream in(err);
     for (std::string line; std::getline(in, line);) run.error_lines.push_back(line);
     fs::remove(err);
@@ -62,6 +71,7 @@ class VornConvertTest : public ::testing::Test {
   const fs::path& dir() const { return rig.dir.path(); }
 
   testing::Rig rig;
+  test_support::TempDir streams;
   const std::string art = "  /\\_/\\\r\n ( o.o )\r\n  > ^ <\r\n\tAVY\r\n";
 };
 
@@ -119,7 +129,11 @@ TEST_F(VornConvertTest, RefusalsAreOneLineAndLeaveNoFile) {
       {"unknown sizing", {"--convert", "--sizing=tiny", "cat.txt", "s.mac"}, "s.mac", 2},
       {"IN without OUT", {"--convert", "cat.txt"}, "cat.MAC", 2},
       {"sizing without convert", {"--sizing=normal", "cat.txt", "x.mac"}, "x.mac", 2},
-      {"its own output", {"--convert", "--force", "cat.txt", "cat.txt"}, "", 1},
+      {"a text OUT", {"--convert", "--force", "cat.txt", "cat.txt"}, "", 2},
+      {"another text file as OUT",
+       {"--convert", "--force", "cat.txt", "old.mac", "cat.txt", "b.txt"},
+       "old.mac",
+       2},
       {"missing output folder", {"--convert", "cat.txt", "nodir/c.mac"}, "nodir/c.mac", 1},
   };
   for (const Case& c : cases) {
@@ -162,6 +176,237 @@ TEST_F(VornConvertTest, TheSameOutputTwiceIsRefused) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.error_lines.size(), 1u);
   EXPECT_EQ(read("out/a.MAC"), expected(art, "a.txt"));
+}
+
+TEST_F(VornConvertTest, AnOutputThatIsAnInputIsRefusedWhateverItsSpelling) {
+  write("art.mac", art);  // printer art under a picture's name
+  fs::create_directory(dir() / "sub");
+  fs::create_symlink("../art.mac", dir() / "sub/link.mac");
+  fs::create_hard_link(dir() / "art.mac", dir() / "hard.mac");
+  write("b.txt", "#\r\n");
+  write("X.MAC", art);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"through ./", {"--convert", "--force", "art.mac", "./art.mac"}},
+      {"through ..", {"--convert", "--force", "art.mac", "sub/../art.mac"}},
+      {"through a symbolic link", {"--convert", "--force", "art.mac", "sub/link.mac"}},
+      {"through a hard link", {"--convert", "--force", "art.mac", "hard.mac"}},
+      {"the input of another pair",
+       {"--convert", "--force", "b.txt", "art.mac", "art.mac", "x.mac"}},
+      {"in the output folder", {"--convert", "--force", "--out-dir=.", "X.MAC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VornRun run = vorn(c.args);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.error_lines.empty());
+    EXPECT_NE(run.error_lines[0].find("is the same file as the input"), std::string::npos)
+        << run.error_lines[0];
+    EXPECT_EQ(read("art.mac"), Bytes(art.begin(), art.end()));
+    EXPECT_EQ(read("X.MAC"), Bytes(art.begin(), art.end()));
+  }
+}
+
+TEST_F(VornConvertTest, OutputNamesChooseTheFormat) {
+  write("cat.txt", art);
+  const Bytes picture = expected(art, "cat.txt");
+  const auto exported = [&](picture_export::PictureFormat format) {
+    auto bytes = picture_export::export_picture(picture, format);
+    EXPECT_TRUE(bytes.ok());
+    return bytes.ok() ? Bytes(bytes->begin(), bytes->end()) : Bytes{};
+  };
+  struct Case {
+    const char* out;
+    const char* written;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"plain", "plain.MAC", picture},
+      {"cat.Mac", "cat.Mac", picture},
+      {"cat.png", "cat.png", exported(picture_export::PictureFormat::png)},
+      {"cat.PBM", "cat.PBM", exported(picture_export::PictureFormat::pbm)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    const VornRun run = vorn({"--convert", "cat.txt", c.out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.error_lines.empty());
+    EXPECT_EQ(read(c.written), c.bytes);
+  }
+  const VornRun refused = vorn({"--convert", "cat.txt", "cat.gif"});
+  EXPECT_EQ(refused.status, 2);
+  ASSERT_EQ(refused.error_lines.size(), 1u);
+  EXPECT_EQ(refused.error_lines[0],
+            "vorn: cat.gif: OUT must name a picture file (.MAC, .png or .pbm)");
+}
+
+TEST_F(VornConvertTest, ContrastByTheMenuNames) {
+  write("cat.txt", art);
+  const char* const names[] = {"soft", "Normal", "ENHANCED", "crispy", "SoLaRiZeD"};
+  for (int contrast = 0; contrast < 5; ++contrast) {
+    SCOPED_TRACE(names[contrast]);
+    const std::string out = "c" + std::to_string(contrast) + ".mac";
+    EXPECT_EQ(
+        vorn({"--convert", std::string("--contrast=") + names[contrast], "cat.txt", out}).status,
+        0);
+    EXPECT_EQ(read(out), expected(art, "cat.txt", Sizing::normal, contrast));
+  }
+}
+
+TEST_F(VornConvertTest, AMissingOutputFolderIsCreated) {
+  write("cat.txt", art);
+  EXPECT_EQ(vorn({"--convert", "--out-dir=new/deeper", "cat.txt"}).status, 0);
+  EXPECT_EQ(read("new/deeper/cat.MAC"), expected(art, "cat.txt"));
+
+  write("file", "x");
+  const VornRun blocked = vorn({"--convert", "--out-dir=file/sub", "cat.txt"});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(blocked.error_lines.size(), 1u);
+}
+
+TEST_F(VornConvertTest, StandardInputAndOutput) {
+  write("cat.txt", art);
+  const Bytes picture = expected(art, "cat.txt");
+  const Bytes piped = expected(art, "STDIN");
+
+  const VornRun in = vorn({"--convert", "-", "in.mac"}, art);
+  EXPECT_EQ(in.status, 0);
+  EXPECT_EQ(read("in.mac"), piped);  // the header names "STDIN"
+
+  const VornRun out = vorn({"--convert", "cat.txt", "-"});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(Bytes(out.out.begin(), out.out.end()), picture);
+
+  const VornRun both = vorn({"--convert", "-", "-"}, art);
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(Bytes(both.out.begin(), both.out.end()), piped);
+
+  const VornRun in_dir = vorn({"--convert", "--out-dir=o", "-"}, art);
+  EXPECT_EQ(in_dir.status, 0);
+  EXPECT_EQ(read("o/STDIN.MAC"), piped);
+  EXPECT_FALSE(fs::exists(dir() / "-"));  // never a file of that name
+
+  for (const auto& twice :
+       std::vector<std::vector<std::string>>{{"--convert", "-", "a.mac", "-", "b.mac"},
+                                             {"--convert", "cat.txt", "-", "cat.txt", "-"},
+                                             {"--convert", "--out-dir=o", "-", "-"}}) {
+    const VornRun refused = vorn(twice, art);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.error_lines.size(), 1u);
+    EXPECT_TRUE(refused.out.empty());
+  }
+  EXPECT_FALSE(fs::exists(dir() / "a.mac"));
+}
+
+TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
+  const std::string wide_line = std::string(150, 'x') + "\r\n";
+  std::string tall;
+  for (int i = 1; i <= 130; ++i) tall += std::to_string(i) + "\r\n";
+  std::string squeezed_wide = std::string(200, 'y') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> options;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"fits", art, {}, {}},
+      {"144 columns fit", std::string(144, 'x') + "\r\n", {}, {}},
+      {"too wide",
+       wide_line,
+       {},
+       {"vorn: in.txt: warning: cut 3 columns on the left and 3 on the right (the line is 150 "
+        "columns wide)"}},
+      {"one column too many",
+       std::string(145, 'x') + "\r\n",
+       {},
+       {"vorn: in.txt: warning: cut 1 columns on the left and 1 on the right (the line is 145 "
+        "columns wide)"}},
+      {"squeezed holds 150 columns", wide_line, {"--sizing=squeezed"}, {}},
+      {"too wide when squeezed",
+       squeezed_wide,
+       {"--sizing=squeezed"},
+       {"vorn: in.txt: warning: cut 5 columns on the left and 4 on the right (the line is 200 "
+        "columns wide)"}},
+      {"too tall",
+       tall,
+       {},
+       {"vorn: in.txt: warning: left out 10 lines from line 121 (a picture holds 120 lines)"}},
+      {"squeezed holds 130 lines", tall, {"--sizing=squeezed"}, {}},
+      {"high bytes",
+       "caf\xc3\xa9 \x80\r\n",
+       {},
+       {"vorn: in.txt: warning: folded 3 bytes of 128 or more to seven bits"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("in.txt", c.text);
+    std::vector<std::string> args = {"--convert"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const std::string out = "w" + std::to_string(n++) + ".mac";
+    args.insert(args.end(), {"in.txt", out});
+    const VornRun run = vorn(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.error_lines, c.warnings);
+    EXPECT_TRUE(fs::exists(dir() / out));
+  }
+}
+
+TEST_F(VornConvertTest, ManyFilesInParallelGiveWhatOneAtATimeGives) {
+  std::vector<std::string> args = {"--convert", "--out-dir=out", "--sizing=squeezed"};
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40; ++i) {
+    std::string text;
+    for (int line = 0; line < 5 + i * 4; ++line)
+      text +=
+          std::string(static_cast<std::size_t>((line * 7 + i) % 90), "#/o\\"[line % 4]) + "\r\n";
+    texts.push_back(text);
+    write("t" + std::to_string(i) + ".txt", text);
+    args.push_back("t" + std::to_string(i) + ".txt");
+  }
+  const VornRun run = vorn(args);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.error_lines.empty());
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "t" + std::to_string(i);
+    EXPECT_EQ(read("out/" + name + ".MAC"), expected(texts[i], name + ".txt", Sizing::squeezed));
+  }
+}
+
+TEST_F(VornConvertTest, AnOutputReadByALaterPairIsWrittenFirst) {
+  write("a.txt", art);
+  const VornRun run = vorn({"--convert", "a.txt", "b.mac", "b.mac", "c.mac"});
+  EXPECT_EQ(run.status, 0);
+  const Bytes b = read("b.mac");
+  EXPECT_EQ(b, expected(art, "a.txt"));
+  EXPECT_EQ(read("c.mac"), expected(std::string(b.begin(), b.end()), "b.mac"));
+}
+
+// `vorn FILE.TXT`: the menu starts in the file's folder with the file
+// chosen in F2, so that F3 alone converts it.
+TEST_F(VornConvertTest, AFileOnTheCommandLineIsChosenInF2) {
+  fs::create_directory(dir() / "art");
+  write("art/cat.txt", art);
+  const VornRun run = vorn({"--display=headless", "--snap-dir=snaps",
+                            "--keys=Snap F3 \"CAT.MAC\" Enter Enter", "art/cat.txt"});
+  EXPECT_EQ(run.status, 0);
+  const auto menu = test_support::snapshot_lines(dir() / "snaps/0001.txt");
+  ASSERT_GT(menu.size(), 9u);
+  EXPECT_NE(menu[3].find("\\ART\\*.*"), std::string::npos) << menu[3];
+  EXPECT_NE(menu[3].find("CAT.TXT"), std::string::npos) << menu[3];
+  EXPECT_EQ(menu[8].rfind("C:\\ART", 0), 0u) << menu[8];
+  EXPECT_EQ(read("art/CAT.MAC"), expected(art, "CAT.TXT"));
+
+  // Without a file the menu starts as always.
+  fs::remove_all(dir() / "snaps");
+  EXPECT_EQ(vorn({"--display=headless", "--snap-dir=snaps", "--keys=Snap"}).status, 0);
+  const auto plain = test_support::snapshot_lines(dir() / "snaps/0001.txt");
+  EXPECT_NE(plain[3].find("NONE.PIC"), std::string::npos) << plain[3];
 }
 
 }  // namespace

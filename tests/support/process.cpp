@@ -13,15 +13,17 @@
 extern char** environ;
 
 namespace test_support {
-RunResult run_program(const std::string& binary, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env) {
+namespace {
+
+RunResult run_with_stdin(const std::string& binary, const std::vector<std::string>& args,
+                         const std::string& stdin_path, const std::vector<std::string>& env) {
   RunResult result;
   TempDir io;
   const std::string out_path = (io.path() / "out").string();
   const std::string err_path = (io.path() / "err").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -49,6 +51,22 @@ RunResult run_program(const std::string& binary, const std::vector<std::string>&
   result.out = read_text(out_path);
   result.err = read_text(err_path);
   return result;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& binary, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env) {
+  return run_with_stdin(binary, args, "/dev/null", env);
+}
+
+RunResult run_program_with_input(const std::string& binary, const std::vector<std::string>& args,
+                                 const std::string& stdin_bytes,
+                                 const std::vector<std::string>& env) {
+  TempDir input;
+  const auto path = input.path() / "stdin";
+  write_text(path, stdin_bytes);
+  return run_with_stdin(binary, args, path.string(), env);
 }
 
 TempDir::TempDir() {

@@ -18,6 +18,11 @@ struct RunResult {
 RunResult run_program(const std::string& binary, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {});
 
+// The same with stdin_bytes as the program's standard input.
+RunResult run_program_with_input(const std::string& binary, const std::vector<std::string>& args,
+                                 const std::string& stdin_bytes,
+                                 const std::vector<std::string>& env = {});
+
 // A fresh temporary folder, removed with the object.
 class TempDir {
  public:

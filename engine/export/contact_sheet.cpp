@@ -1,0 +1,92 @@
+#include "engine/export/contact_sheet.h"
+
+#include <algorithm>
+
+#include "engine/export/picture_export.h"
+#include "engine/format/png_writer.h"
+#include "engine/platform/font.h"
+
+namespace picture_export {
+
+namespace {
+
+constexpr int k_gap = 8;        // around and between the cells
+constexpr int k_label_gap = 4;  // between a thumbnail and its name
+constexpr int k_glyph_size = 8;
+constexpr uint8_t k_paper = 255;  // the sheet
+constexpr uint8_t k_ink = 0;      // the names
+constexpr int k_thumbnail_width =
+    (k_sheet_thumbnail_size * k_picture_width + k_picture_height / 2) / k_picture_height;
+
+struct Canvas {
+  int width;
+  int height;
+  std::vector<uint8_t> grey;
+  void put(int x, int y, uint8_t value) {
+    if (x >= 0 && x < width && y >= 0 && y < height)
+      grey[static_cast<std::size_t>(y) * width + x] = value;
+  }
+};
+
+// A name in the font's characters: printable ASCII as it is, anything else
+// (the bytes of other UTF-8 characters) as "?".
+std::string font_text(const std::string& name, std::size_t max_chars) {
+  std::string text;
+  for (std::size_t i = 0; i < name.size() && text.size() < max_chars; ++i) {
+    const auto ch = static_cast<unsigned char>(name[i]);
+    if (ch >= 0x80) {
+      while (i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) ++i;
+      text += '?';
+    } else {
+      text += ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?';
+    }
+  }
+  return text;
+}
+
+void draw_text(Canvas& canvas, int x, int y, const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto glyph = platform::glyph(static_cast<uint8_t>(text[i]));
+    for (int row = 0; row < k_glyph_size; ++row) {
+      for (int col = 0; col < k_glyph_size; ++col) {
+        if ((glyph[row] >> (7 - col)) & 1)
+          canvas.put(x + static_cast<int>(i) * k_glyph_size + col, y + row, k_ink);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+GreyImage sheet_thumbnail(std::span<const uint8_t> file_bytes) {
+  return area_average(unpack_picture_file(file_bytes), k_thumbnail_width, k_sheet_thumbnail_size);
+}
+
+util::Result<std::vector<uint8_t>, std::string> contact_sheet_png(
+    const std::vector<SheetEntry>& entries) {
+  if (entries.empty()) return util::fail(std::string("a contact sheet needs pictures"));
+  const int count = static_cast<int>(entries.size());
+  const int columns = std::min(count, k_sheet_columns);
+  const int rows = (count + columns - 1) / columns;
+  const int cell_width = k_thumbnail_width + k_gap;
+  const int cell_height = k_sheet_thumbnail_size + k_label_gap + k_glyph_size + k_gap;
+  Canvas canvas{k_gap + columns * cell_width, k_gap + rows * cell_height, {}};
+  canvas.grey.assign(static_cast<std::size_t>(canvas.width) * canvas.height, k_paper);
+  const auto max_chars = static_cast<std::size_t>(cell_width / k_glyph_size);
+  for (int i = 0; i < count; ++i) {
+    const SheetEntry& entry = entries[i];
+    const int x0 = k_gap + (i % columns) * cell_width;
+    const int y0 = k_gap + (i / columns) * cell_height;
+    const GreyImage& thumb = entry.thumbnail;
+    for (int y = 0; y < thumb.height; ++y) {
+      for (int x = 0; x < thumb.width; ++x)
+        canvas.put(x0 + x, y0 + y, thumb.grey[static_cast<std::size_t>(y) * thumb.width + x]);
+    }
+    const std::string text = font_text(entry.name, max_chars);
+    const int text_x = x0 + (k_thumbnail_width - static_cast<int>(text.size()) * k_glyph_size) / 2;
+    draw_text(canvas, text_x, y0 + k_sheet_thumbnail_size + k_label_gap, text);
+  }
+  return format::encode_png_gray8(canvas.width, canvas.height, canvas.grey);
+}
+
+}  // namespace picture_export

@@ -1,0 +1,35 @@
+// The viewer's batch modes (nothing is shown):
+//   luxo --export=OUT FILE [--format=png|pbm] [--force]
+//   luxo --export-dir=DIR [--format=png|pbm] [--force] FILE...
+//   luxo --info FILE...
+// "-" as FILE is standard input, as OUT standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/export/picture_export.h"
+#include "engine/platform/options.h"
+
+namespace viewer {
+
+// The program options of the viewer, for the launcher.
+std::vector<platform::OptionSpec> batch_option_specs();
+// Those that make a run a batch run (no display).
+std::vector<std::string> batch_option_names();
+// Help text of the options.
+std::string batch_usage();
+
+bool batch_requested(const std::vector<platform::ProgramOption>& options);
+
+// Runs the batch mode the options ask for and returns the exit status: 0,
+// 1 when a file failed, 2 for options that cannot be used.
+int run_batch(const std::vector<platform::ProgramOption>& options,
+              const std::vector<std::string>& args);
+
+// The file --export-dir writes for FILE: DIR/<FILE's base name without its
+// extension>.<format>, "STDIN" standing for "-".
+std::string export_dir_output(const std::string& dir, const std::string& file,
+                              picture_export::PictureFormat format);
+
+}  // namespace viewer
