@@ -112,6 +112,13 @@ class Video {
   uint64_t generation() const { return generation_; }
   void touch() { ++generation_; }
 
+  // The user asked for the screen to be shown anew (a redisplay key): a
+  // backend that sends only what changed repaints all of it at its next
+  // chance, in case what it shows was spoilt from outside. Counted, so that
+  // a backend notices every request.
+  void request_repaint() { ++repaint_requests_; }
+  uint64_t repaint_requests() const { return repaint_requests_; }
+
  private:
   void step() {
     if (stepper_) stepper_->step();
@@ -136,6 +143,7 @@ class Video {
   int background_ = 0;
   int palette_ = 1;
   uint64_t generation_ = 0;
+  uint64_t repaint_requests_ = 0;
   Stepper* stepper_ = nullptr;
 };
 

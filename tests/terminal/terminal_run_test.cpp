@@ -186,6 +186,29 @@ TEST_F(TerminalRun, GraphicsScreensFitTheTerminalAndFollowItsSize) {
   EXPECT_EQ(exit_status(), 3);
 }
 
+// Ctrl-L repaints a terminal that something else wrote on, unless a field
+// is being edited (the text screen shows its cursor): there the key is the
+// program's.
+TEST_F(TerminalRun, CtrlLRepaintsOutsideAField) {
+  auto session = start(PROBE_BINARY, {});
+  ASSERT_TRUE(session->wait_for("Probe ready"));
+  session->keys({"Enter", "g"});
+  ASSERT_TRUE(session->wait_for("two"));
+  session->scribble("\x1b[10;10HSCRIBBLED");
+  ASSERT_TRUE(session->wait_for("SCRIBBLED"));
+  session->keys({"C-l"});
+  EXPECT_TRUE(session->wait_until_gone("SCRIBBLED"));
+  EXPECT_EQ(session->screen()[1], "  two");
+
+  // Back on the text screen the probe shows its cursor: Ctrl-L is a key.
+  session->keys({"t"});
+  ASSERT_TRUE(session->wait_until_gone("two"));
+  session->keys({"C-l", "x"});
+  EXPECT_TRUE(session->wait_for("<byte 12><x>"));
+  session->keys({"Escape"});
+  EXPECT_EQ(exit_status(), 3);
+}
+
 TEST_F(TerminalRun, AWaitingProgramSleeps) {
   auto session = start(PROBE_BINARY, {});
   ASSERT_TRUE(session->wait_for("Probe ready"));
@@ -241,6 +264,13 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   EXPECT_TRUE(session->wait_for("C:\\ >"));
   session->keys({"C-Home"});  // the only way back from a BOSS screen
   EXPECT_TRUE(wait_for_braille(*session));
+
+  // D shows the picture anew, over whatever else wrote on the terminal.
+  session->scribble("\x1b[5;5HSCRIBBLED");
+  ASSERT_TRUE(session->wait_for("SCRIBBLED"));
+  session->keys({"d"});
+  EXPECT_TRUE(session->wait_until_gone("SCRIBBLED"));
+  EXPECT_TRUE(contains_braille(session->screen()));
 
   session->keys({"Escape"});
   ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));

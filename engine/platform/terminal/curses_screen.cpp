@@ -210,6 +210,10 @@ void CursesScreen::present() {
   doupdate();
 }
 
+void CursesScreen::repaint() {
+  clearok(curscr, TRUE);
+}
+
 void CursesScreen::bell() {
   beep();
 }

@@ -51,6 +51,9 @@ class CursesScreen {
   void set_cursor(CursorShape shape, int row = 0, int column = 0);
   // Sends everything drawn since the last call.
   void present();
+  // The next present sends the whole terminal anew, whatever it was
+  // thought to show.
+  void repaint();
   void bell();
 
  private:

@@ -31,6 +31,8 @@ constexpr int k_idle_wait_ms = 20;
 constexpr int k_busy_redraw_ms = 40;
 // The longest a tone holds the program.
 constexpr int k_longest_tone_ms = 2000;
+// Ctrl-L, the terminal user's key for "repaint the screen".
+constexpr Key k_ctrl_l{12, 0x26};
 
 int64_t now_ms() {
   using namespace std::chrono;
@@ -95,20 +97,26 @@ class TerminalBackend final : public Backend {
       screen_->update_size();
       force_redraw_ = true;
     }
+    if (video.repaint_requests() != repaints_seen_) {
+      repaints_seen_ = video.repaint_requests();
+      repaint_ = true;
+    }
     const int64_t now = now_ms();
     const ShownState state = state_of(video);
     // A program that polls the keyboard between pieces of drawing is not
     // idle: it sleeps only when the screen stood still since the last pump.
     const bool idle = waiting && state == last_pumped_;
     last_pumped_ = state;
-    if (force_redraw_ ||
+    if (force_redraw_ || repaint_ ||
         (state != shown_ && (waiting || now - last_redraw_ms_ >= k_busy_redraw_ms))) {
+      if (repaint_) screen_->repaint();
+      repaint_ = false;
       present(video);
       shown_ = state;
       last_redraw_ms_ = now;
       force_redraw_ = false;
     }
-    return read_keys(keyboard, idle ? k_idle_wait_ms : 0);
+    return read_keys(video, keyboard, idle ? k_idle_wait_ms : 0);
   }
 
   void tone(int, int ticks) override {
@@ -159,9 +167,15 @@ class TerminalBackend final : public Backend {
     screen_->present();
   }
 
+  // A field is being edited when the text screen shows its cursor: there
+  // Ctrl-L is the program's key; elsewhere it repaints the terminal.
+  static bool editing_field(const Video& video) {
+    return video.mode() == ScreenMode::text && video.cursor_visible();
+  }
+
   // Waits up to timeout_ms for typed bytes and hands the finished keys to
   // the keyboard. False when the terminal has gone away.
-  bool read_keys(Keyboard& keyboard, int timeout_ms) {
+  bool read_keys(const Video& video, Keyboard& keyboard, int timeout_ms) {
     if (auto deadline = reader_.deadline_ms())
       timeout_ms = std::clamp(static_cast<int>(*deadline - now_ms()), 0, timeout_ms);
     struct pollfd input {
@@ -178,7 +192,13 @@ class TerminalBackend final : public Backend {
         return false;
       }
     }
-    for (const Key& key : reader_.feed(bytes, now_ms())) keyboard.push(key);
+    for (const Key& key : reader_.feed(bytes, now_ms())) {
+      if (key == k_ctrl_l && !editing_field(video)) {
+        repaint_ = true;
+      } else {
+        keyboard.push(key);
+      }
+    }
     return true;
   }
 
@@ -188,6 +208,9 @@ class TerminalBackend final : public Backend {
   ShownState last_pumped_;
   int64_t last_redraw_ms_ = 0;
   bool force_redraw_ = true;
+  // The whole terminal is to be sent anew at the next redraw.
+  bool repaint_ = false;
+  uint64_t repaints_seen_ = 0;
 };
 
 void restore_at_exit() {
