@@ -100,6 +100,35 @@ TEST(TwoColourScreen, WordsStayWholeWhenScaledUp) {
   EXPECT_EQ(row_text(grid, 1, 3, 8), "        ");
 }
 
+// A picture that happens to look like a letter stays dots; a line of text
+// with blanks in it stays one line, its words as close as the program wrote
+// them, at any size.
+TEST(TwoColourScreen, OnlyWrittenTextBecomesCharacters) {
+  Video video;
+  video.set_two_colour_mode();
+  const auto underline = glyph('_');
+  for (int column = 0; column < 80; ++column) {
+    for (int line = 0; line < 8; ++line)
+      video.memory()[line_offset(8 * 10 + line) + column] = underline[line];
+  }
+  video.locate(25, 30);
+  video.print(" [ Preview Complete! ] ");
+  for (const auto& [columns, rows] : {std::pair{80, 25}, {120, 45}, {160, 60}}) {
+    SCOPED_TRACE(testing::Message() << columns << " x " << rows);
+    const Grid grid = render_graphics_screen(video, columns, rows);
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column)
+        EXPECT_NE(grid.at(row, column).ch, U'_') << row << ", " << column;
+    }
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+      std::string row_chars = row_text(grid, r, 0, columns);
+      if (row_chars.find("Preview") != std::string::npos) text = row_chars;
+    }
+    EXPECT_NE(text.find(" [ Preview Complete! ] "), std::string::npos) << text;
+  }
+}
+
 TEST(TwoColourScreen, GreyLevelsBecomeProportionalDotDensity) {
   Video video;
   video.set_two_colour_mode();

@@ -259,6 +259,11 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   session->keys({"F1"});
   EXPECT_TRUE(session->wait_for("F1/F8 Help Menu"));
   EXPECT_TRUE(session->wait_for("L toggles between Landscape and Portrait views."));
+  // Wider, the help stays whole lines of words, on whole terminal cells.
+  session->resize(200, 60);
+  EXPECT_TRUE(session->wait_for("L toggles between Landscape and Portrait views."));
+  EXPECT_TRUE(session->wait_for("D reDisplays current screen (refreshes)."));
+  session->resize(80, 25);
 
   session->keys({"IC"});
   EXPECT_TRUE(session->wait_for("C:\\ >"));

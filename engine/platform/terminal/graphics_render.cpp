@@ -1,24 +1,21 @@
 // The graphics screens in terminal cells. The two-colour screen becomes
 // Braille dots, 2 x 4 to a cell, each dot the ordered-dither of the area of
 // pixels it covers; the four-colour screen becomes quadrant blocks, 2 x 2 to
-// a cell in the cell's two main colours. Character cells that hold exactly a
-// glyph of the font (text the program printed on the graphics screen) are
-// shown as that character, so that notes and help stay readable.
+// a cell in the cell's two main colours. Character cells that hold text the
+// program printed on the graphics screen (and nothing drawn over it since)
+// are shown as that character, so that notes and help stay readable, and a
+// picture that happens to look like a letter stays a picture.
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/cga_palette.h"
-#include "engine/platform/font.h"
 #include "engine/platform/terminal/screen_render.h"
 
 namespace platform::terminal {
 namespace {
 
-constexpr int k_glyph_size = 8;
 constexpr int k_no_text = -1;
 
 // Dot bits of a Braille character by dot row (0 to 3) and column (0, 1).
@@ -49,56 +46,14 @@ uint8_t four_colour_index(const Video& video, int value) {
   return 15;
 }
 
-// Glyph patterns (eight rows packed into 64 bits) to characters. Blank,
-// solid, half and shaded cells are left out: a picture is full of those.
-const std::unordered_map<uint64_t, uint8_t>& glyph_index() {
-  static const std::unordered_map<uint64_t, uint8_t> index = [] {
-    std::unordered_map<uint64_t, uint8_t> map;
-    for (int ch = 1; ch < 255; ++ch) {
-      if (ch == 32 || (ch >= 176 && ch <= 178) || (ch >= 219 && ch <= 223)) continue;
-      uint64_t pattern = 0;
-      for (uint8_t row : glyph(static_cast<uint8_t>(ch))) pattern = (pattern << 8) | row;
-      if (pattern != 0 && pattern != ~uint64_t{0}) map.emplace(pattern, static_cast<uint8_t>(ch));
-    }
-    return map;
-  }();
-  return index;
-}
-
-// The lit pixels of one character cell as a glyph pattern; none on the
-// four-colour screen when the cell holds colours other than 0 and 3.
-std::optional<uint64_t> cell_pattern(const Video& video, int row, int column) {
-  const auto memory = video.memory();
-  uint64_t pattern = 0;
-  for (int line = 0; line < k_glyph_size; ++line) {
-    const int offset = line_offset(k_glyph_size * row + line);
-    uint8_t bits = 0;
-    if (video.mode() == ScreenMode::two_colour) {
-      bits = memory[offset + column];
-    } else {
-      const unsigned pair = (memory[offset + 2 * column] << 8) | memory[offset + 2 * column + 1];
-      for (int i = 0; i < k_glyph_size; ++i) {
-        const unsigned value = (pair >> (2 * (7 - i))) & 3;
-        if (value == 1 || value == 2) return std::nullopt;
-        bits = static_cast<uint8_t>((bits << 1) | (value == 3));
-      }
-    }
-    pattern = (pattern << 8) | bits;
-  }
-  return pattern;
-}
-
-// The character (code page 437) in each character cell, or k_no_text.
+// The character (code page 437) in each character cell that holds text the
+// program wrote, or k_no_text.
 std::vector<int> find_text_cells(const Video& video) {
   const int columns = video.columns();
   std::vector<int> cells(k_text_rows * columns, k_no_text);
-  const auto& index = glyph_index();
   for (int row = 0; row < k_text_rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      const auto pattern = cell_pattern(video, row, column);
-      if (!pattern) continue;
-      if (auto found = index.find(*pattern); found != index.end())
-        cells[row * columns + column] = found->second;
+      if (auto ch = video.text_written_at(row + 1, column + 1)) cells[row * columns + column] = *ch;
     }
   }
   return cells;
