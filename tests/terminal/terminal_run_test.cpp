@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "support/process.h"
@@ -284,6 +285,61 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   session->keys({"Enter"});
   EXPECT_EQ(exit_status(), 0);
   expect_terminal_restored(*session);
+}
+
+// The distinct 256-colour backgrounds in a capture with colours.
+std::set<std::string> backgrounds(const std::string& colours) {
+  std::set<std::string> found;
+  for (std::size_t at = colours.find("48;5;"); at != std::string::npos;
+       at = colours.find("48;5;", at + 1))
+    found.insert(colours.substr(at + 5, colours.find_first_not_of("0123456789", at + 5) - at - 5));
+  return found;
+}
+
+bool contains(const std::vector<std::string>& screen, const std::string& text) {
+  for (const std::string& row : screen) {
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The grey bands of GREYS on the four-colour screen, in each kind of
+// terminal: graded tones with 256 colours, dots by brightness without
+// colours, shades and half blocks on the Linux console.
+TEST_F(TerminalRun, FourColourTonesInEachKindOfTerminal) {
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "GREYS.MAC", drive.path() / "GREYS.MAC");
+  for (const char* term : {"xterm-256color", "vt100", "linux"}) {
+    SCOPED_TRACE(term);
+    auto session =
+        start(LUXO_BINARY, {"--mount=C:" + drive.str()}, 80, 25, std::string("TERM=") + term);
+    ASSERT_TRUE(session->wait_for("Press any key to begin ..."));
+    session->keys({"Space"});
+    ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
+    session->type("greys");
+    session->keys({"Enter"});
+    ASSERT_TRUE(session->wait_until_gone("Enter filename"));
+    session->keys({"p"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto screen = session->screen();
+    if (std::string(term) == "xterm-256color") {
+      EXPECT_GE(backgrounds(session->screen_with_colours()).size(), 8u);
+    } else if (std::string(term) == "vt100") {
+      EXPECT_TRUE(contains_braille(screen));
+    } else {
+      EXPECT_FALSE(contains_braille(screen));
+      EXPECT_TRUE(contains(screen, "\u2580") || contains(screen, "\u2584") ||
+                  contains(screen, "\u2592"));
+    }
+    session->keys({"Escape"});
+    ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
+    session->keys({"Enter"});
+    ASSERT_TRUE(session->wait_for("RETURN to Exit, any other to get back to prompt:"));
+    session->keys({"Enter"});
+    EXPECT_EQ(exit_status(), 0);
+    fs::remove(run_dir_.path() / "status");
+    fs::remove(run_dir_.path() / "stty.after");
+  }
 }
 
 TEST_F(TerminalRun, ConverterMenuInColoursAndItsFunctionKeys) {

@@ -100,7 +100,7 @@ util::Result<std::unique_ptr<CursesScreen>, std::string> CursesScreen::open() {
 }
 
 CursesScreen::CursesScreen(struct screen* handle, ColourDepth depth)
-    : handle_(handle), depth_(depth), pairs_limit_(COLOR_PAIRS) {}
+    : handle_(handle), depth_(depth) {}
 
 CursesScreen::~CursesScreen() {
   close();
@@ -141,13 +141,10 @@ void CursesScreen::update_size() {
 
 int CursesScreen::pair_for(const TerminalStyle& style) {
   if (depth_ == ColourDepth::none) return 0;
-  for (const auto& [known, pair] : pairs_) {
-    if (known.fg == style.fg && known.bg == style.bg) return pair;
-  }
-  const int pair = static_cast<int>(pairs_.size()) + 1;
-  if (pair >= pairs_limit_ || init_extended_pair(pair, style.fg, style.bg) != OK) return 0;
-  pairs_.push_back({style, pair});
-  return pair;
+  // Pairs are handed out by curses, the least recently used one reused
+  // once all are taken: the mean tones of the graphics screens use many.
+  const int pair = alloc_pair(style.fg, style.bg);
+  return pair > 0 ? pair : 0;
 }
 
 void CursesScreen::put_cell(int row, int column, const Cell& cell) {

@@ -39,6 +39,7 @@ class CursesScreen {
   // Asks the terminal for its size and adopts it when it changed.
   void update_size();
   int columns() const { return columns_; }
+  ColourDepth depth() const { return depth_; }
   int rows() const { return rows_; }
 
   // Draws `grid` with its top-left cell at the placement, sending only the
@@ -69,8 +70,6 @@ class CursesScreen {
   Placement shown_at_;
   bool shown_valid_ = false;
   CursorShape cursor_ = CursorShape::underline;
-  std::vector<std::pair<TerminalStyle, int>> pairs_;
-  int pairs_limit_ = 0;
 };
 
 }  // namespace platform::terminal

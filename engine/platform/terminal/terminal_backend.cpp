@@ -54,6 +54,15 @@ void choose_locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// How the graphics screens are drawn in this terminal. The Linux console's
+// fonts have the characters of code page 437 and few others: no Braille
+// and no quadrant blocks.
+GraphicsStyle graphics_style(ColourDepth depth) {
+  const char* term = std::getenv("TERM");
+  const bool console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  return {depth, !console, !console};
+}
+
 std::vector<std::string> too_small_message(int columns, int rows) {
   return {"The terminal is too small: " + std::to_string(columns) + " x " + std::to_string(rows) +
               " characters.",
@@ -86,7 +95,9 @@ TerminalBackend* g_active = nullptr;
 class TerminalBackend final : public Backend {
  public:
   explicit TerminalBackend(std::unique_ptr<CursesScreen> screen)
-      : screen_(std::move(screen)), reader_(key_table(*screen_), escape_timeout_ms()) {
+      : screen_(std::move(screen)),
+        reader_(key_table(*screen_), escape_timeout_ms()),
+        style_(graphics_style(screen_->depth())) {
     g_active = this;
   }
   ~TerminalBackend() override { shutdown(); }
@@ -161,7 +172,7 @@ class TerminalBackend final : public Backend {
     } else {
       // The graphics screens have no hardware cursor.
       const Placement at = graphics_placement(columns, rows);
-      screen_->draw(render_graphics_screen(video, at.columns, at.rows), at);
+      screen_->draw(render_graphics_screen(video, at.columns, at.rows, style_), at);
       screen_->set_cursor(CursorShape::hidden);
     }
     screen_->present();
@@ -204,6 +215,7 @@ class TerminalBackend final : public Backend {
 
   std::unique_ptr<CursesScreen> screen_;
   KeyReader reader_;
+  GraphicsStyle style_;
   ShownState shown_;
   ShownState last_pumped_;
   int64_t last_redraw_ms_ = 0;
