@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <thread>
 
@@ -340,6 +341,55 @@ TEST_F(TerminalRun, FourColourTonesInEachKindOfTerminal) {
     fs::remove(run_dir_.path() / "status");
     fs::remove(run_dir_.path() / "stty.after");
   }
+}
+
+// The size of a file once it has stopped growing for a while.
+std::uintmax_t settled_size(const fs::path& path) {
+  std::uintmax_t size = 0;
+  for (int still = 0, tries = 0; still < 6 && tries < 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::error_code ec;
+    const std::uintmax_t now = fs::file_size(path, ec);
+    still = !ec && now == size ? still + 1 : 0;
+    if (!ec) size = now;
+  }
+  return size;
+}
+
+// What the terminal is sent for a scroll step through RINGS, counted by
+// script(1) between the program and tmux: the two-colour screen in Braille,
+// the four-colour screen in blocks of mean tones in 256 colours.
+TEST_F(TerminalRun, AScrollStepIsSentInFewBytes) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  const fs::path log = run_dir_.path() / "bytes.log";
+  const std::string command =
+      "TERM=xterm-256color LC_ALL=C.UTF-8 script -q -f -c " +
+      quoted(quoted(LUXO_BINARY) + " --display=terminal --mount=C:" + quoted(drive.str())) + " " +
+      quoted(log.string());
+  TmuxSession session(tmux_, run_dir_.path(), command, 80, 25);
+  ASSERT_TRUE(session.wait_for("Press any key to begin ..."));
+  session.keys({"Space"});
+  ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
+  session.type("rings");
+  session.keys({"Enter"});
+  ASSERT_TRUE(wait_for_braille(session));
+  const auto step = [&] {
+    const std::uintmax_t before = settled_size(log);
+    session.keys({"Down"});
+    return settled_size(log) - before;
+  };
+  const std::uintmax_t two_colour = step();
+  EXPECT_GT(two_colour, 1000u);
+  EXPECT_LE(two_colour, 4700u);
+  session.keys({"p"});
+  settled_size(log);
+  const std::uintmax_t four_colour = step();
+  EXPECT_GT(four_colour, 1000u);
+  EXPECT_LE(four_colour, 10240u);
+  std::cout << "bytes of a scroll step at 80 x 25: two-colour " << two_colour << ", four-colour "
+            << four_colour << "\n";
 }
 
 TEST_F(TerminalRun, ConverterMenuInColoursAndItsFunctionKeys) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/terminal/cell_writer.h"
 #include "engine/platform/terminal/key_decoder.h"
 #include "engine/platform/terminal/screen_render.h"
 #include "engine/platform/terminal/terminal_colours.h"
@@ -45,6 +46,11 @@ class CursesScreen {
   // Draws `grid` with its top-left cell at the placement, sending only the
   // cells that differ from the last draw at the same place.
   void draw(const Grid& grid, const Placement& placement);
+  // Draws `grid` like draw, but writes the terminal itself instead of
+  // through curses: a change of colours sends only the colour that changed,
+  // which curses does not, and pictures change colour often. For screens
+  // without a cursor; the next curses draw repaints the whole terminal.
+  void draw_direct(const Grid& grid, const Placement& placement);
   // Blanks the terminal and shows a message in it, centred, each paragraph
   // wrapped at word breaks.
   void show_message(const std::vector<std::string>& paragraphs);
@@ -60,6 +66,7 @@ class CursesScreen {
  private:
   CursesScreen(struct screen* handle, ColourDepth depth);
   int pair_for(const TerminalStyle& style);
+  void leave_direct();
   void put_cell(int row, int column, const Cell& cell);
 
   struct screen* handle_ = nullptr;
@@ -69,6 +76,12 @@ class CursesScreen {
   Grid shown_;
   Placement shown_at_;
   bool shown_valid_ = false;
+  // The terminal was last written by draw_direct, which showed direct_
+  // there (when direct_valid_).
+  bool direct_mode_ = false;
+  bool direct_valid_ = false;
+  Grid direct_;
+  Placement direct_at_;
   CursorShape cursor_ = CursorShape::underline;
 };
 

@@ -26,11 +26,7 @@ constexpr uint8_t k_braille_bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20
 // Thresholds of a 4 x 4 ordered dither, 0 to 15.
 constexpr int k_bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-// Quadrant block characters by mask: bit 0 top left, 1 top right, 2 bottom
-// left, 3 bottom right.
-constexpr char32_t k_quadrant[16] = {
-    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
-    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+constexpr const char32_t (&k_quadrant)[16] = k_quadrant_blocks;
 
 int two_colour_pixel(std::span<const uint8_t, k_video_bytes> memory, int x, int y) {
   return (memory[line_offset(y) + x / 8] >> (7 - x % 8)) & 1;
@@ -288,8 +284,8 @@ class ToneCells {
   // How much worse than the best a cell in the colours of the cell before
   // may be and still be taken: a change of colours costs the terminal
   // twenty bytes, a slightly wrong tone costs nothing.
-  static constexpr long k_keep_colours_slack = 4;
-  static constexpr long k_keep_colours_margin = 4 * 40 * 40;
+  static constexpr long k_keep_colours_slack = 5;
+  static constexpr long k_keep_colours_margin = 4 * 48 * 48;
 
   // The best cell in the colours fg and bg, and its error.
   std::pair<Cell, long> in_colours(const std::array<Rgb, 4>& mean, uint8_t fg, uint8_t bg) const {
@@ -357,30 +353,6 @@ class ToneCells {
   mutable long chosen_error_ = 0;  // the error of the last cell()
 };
 
-// The colour that does not show in a cell (the foreground of a blank, the
-// background of a full block) is taken from the cell before it, and a
-// split cell is turned about (the complementary block, its colours
-// swapped) where that matches the cell before: the terminal then needs no
-// change of colours between them.
-void join_colours(Grid& grid) {
-  for (int row = 0; row < grid.rows(); ++row) {
-    for (int column = 1; column < grid.columns(); ++column) {
-      const Cell& before = grid.at(row, column - 1);
-      Cell& cell = grid.at(row, column);
-      if (cell.ch == U' ') {
-        cell.fg = before.fg;
-        continue;
-      }
-      const auto* found = std::find(std::begin(k_quadrant), std::end(k_quadrant), cell.ch);
-      if (found == std::end(k_quadrant)) continue;
-      const bool same = cell.fg == before.fg && cell.bg == before.bg;
-      const bool swapped = cell.fg == before.bg && cell.bg == before.fg;
-      if (!same && (swapped || cell.bg == before.fg || cell.fg == before.bg))
-        cell = {k_quadrant[15 - (found - std::begin(k_quadrant))], cell.bg, cell.fg};
-    }
-  }
-}
-
 // The first output unit of each source unit, and n_out at the end: units
 // are assigned by their centres.
 std::vector<int> first_outputs(int n_out, int n_src) {
@@ -427,7 +399,6 @@ Grid render_graphics_screen(const Video& video, int columns, int rows, const Gra
   Grid grid(columns, rows);
   if (video.mode() == ScreenMode::four_colour && style.depth != ColourDepth::none) {
     ToneCells(video, style).draw(grid);
-    join_colours(grid);
   } else if (style.braille) {
     draw_braille(GreyImage(video), grid);
   } else {

@@ -43,6 +43,12 @@ class Grid {
   std::vector<Cell> cells_;
 };
 
+// The quadrant block characters by mask: bit 0 top left, 1 top right, 2
+// bottom left, 3 bottom right (0 the blank, 15 the full block).
+inline constexpr char32_t k_quadrant_blocks[16] = {
+    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+
 // Where a grid goes in the terminal: top-left cell (from 0) and size.
 struct Placement {
   int top = 0;

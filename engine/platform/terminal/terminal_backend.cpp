@@ -170,10 +170,13 @@ class TerminalBackend final : public Backend {
         screen_->set_cursor(CursorShape::hidden);
       }
     } else {
-      // The graphics screens have no hardware cursor.
+      // The graphics screens have no hardware cursor. They are written
+      // directly, curses having nothing to send.
       const Placement at = graphics_placement(columns, rows);
-      screen_->draw(render_graphics_screen(video, at.columns, at.rows, style_), at);
       screen_->set_cursor(CursorShape::hidden);
+      screen_->present();
+      screen_->draw_direct(render_graphics_screen(video, at.columns, at.rows, style_), at);
+      return;
     }
     screen_->present();
   }
