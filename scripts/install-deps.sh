@@ -9,6 +9,7 @@ packages=(
   console-data
   netpbm imagemagick ansilove
   xvfb xdotool x11-utils tmux
+  xterm libsixel-bin
 )
 missing=()
 for p in "${packages[@]}"; do

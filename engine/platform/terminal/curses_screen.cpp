@@ -199,6 +199,11 @@ void CursesScreen::put_cell(int row, int column, const Cell& cell) {
 
 void CursesScreen::leave_direct() {
   if (!direct_mode_) return;
+  if (!leave_direct_bytes_.empty()) {
+    fwrite(leave_direct_bytes_.data(), 1, leave_direct_bytes_.size(), stdout);
+    fflush(stdout);
+    leave_direct_bytes_.clear();
+  }
   // Curses's picture of the terminal is out of date: it repaints all.
   clearok(curscr, TRUE);
   shown_valid_ = false;
@@ -237,6 +242,20 @@ void CursesScreen::draw_direct(const Grid& grid, const Placement& placement) {
   direct_at_ = placement;
   direct_mode_ = true;
   direct_valid_ = true;
+}
+
+void CursesScreen::draw_image(int row, int column, const std::string& image, bool clear,
+                              const std::string& on_leave) {
+  std::string bytes;
+  if (clear) bytes = capability("sgr0") + capability("clear");
+  bytes += tiparm(capability("cup").c_str(), row, column);
+  bytes += image;
+  fflush(stdout);
+  fwrite(bytes.data(), 1, bytes.size(), stdout);
+  fflush(stdout);
+  direct_mode_ = true;
+  direct_valid_ = false;  // no cells are known to be shown
+  leave_direct_bytes_ = on_leave;
 }
 
 void CursesScreen::draw(const Grid& grid, const Placement& placement) {

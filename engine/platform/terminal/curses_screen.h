@@ -51,6 +51,12 @@ class CursesScreen {
   // which curses does not, and pictures change colour often. For screens
   // without a cursor; the next curses draw repaints the whole terminal.
   void draw_direct(const Grid& grid, const Placement& placement);
+  // Writes an image (Sixel or kitty graphics) with its top-left corner at
+  // cell row, column (from 0), the terminal blanked first if `clear`.
+  // `on_leave` is sent when curses next draws (to take the image away where
+  // clearing the screen does not).
+  void draw_image(int row, int column, const std::string& image, bool clear,
+                  const std::string& on_leave);
   // Blanks the terminal and shows a message in it, centred, each paragraph
   // wrapped at word breaks.
   void show_message(const std::vector<std::string>& paragraphs);
@@ -79,6 +85,7 @@ class CursesScreen {
   // The terminal was last written by draw_direct, which showed direct_
   // there (when direct_valid_).
   bool direct_mode_ = false;
+  std::string leave_direct_bytes_;
   bool direct_valid_ = false;
   Grid direct_;
   Placement direct_at_;
