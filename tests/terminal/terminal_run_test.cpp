@@ -321,17 +321,21 @@ TEST_F(TerminalRun, FourColourTonesInEachKindOfTerminal) {
     session->keys({"Enter"});
     ASSERT_TRUE(session->wait_until_gone("Enter filename"));
     session->keys({"p"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const auto screen = session->screen();
-    if (std::string(term) == "xterm-256color") {
-      EXPECT_GE(backgrounds(session->screen_with_colours()).size(), 8u);
-    } else if (std::string(term) == "vt100") {
-      EXPECT_TRUE(contains_braille(screen));
-    } else {
-      EXPECT_FALSE(contains_braille(screen));
-      EXPECT_TRUE(contains(screen, "\u2580") || contains(screen, "\u2584") ||
-                  contains(screen, "\u2592"));
+    const std::string kind = term;
+    const auto shows_tones = [&] {
+      const auto screen = session->screen();
+      if (kind == "xterm-256color") return backgrounds(session->screen_with_colours()).size() >= 8;
+      if (kind == "vt100") return contains_braille(screen);
+      return !contains_braille(screen) &&
+             (contains(screen, "\u2580") || contains(screen, "\u2584") ||
+              contains(screen, "\u2592"));
+    };
+    bool shown = false;
+    for (int tries = 0; tries < 100 && !shown; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      shown = shows_tones();
     }
+    EXPECT_TRUE(shown);
     session->keys({"Escape"});
     ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
     session->keys({"Enter"});
@@ -342,6 +346,12 @@ TEST_F(TerminalRun, FourColourTonesInEachKindOfTerminal) {
     fs::remove(run_dir_.path() / "stty.after");
   }
 }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool k_slowed_down = true;
+#else
+constexpr bool k_slowed_down = false;
+#endif
 
 // The size of a file once it has stopped growing for a while.
 std::uintmax_t settled_size(const fs::path& path) {
@@ -380,16 +390,26 @@ TEST_F(TerminalRun, AScrollStepIsSentInFewBytes) {
     session.keys({"Down"});
     return settled_size(log) - before;
   };
+  // A program slowed down (by sanitizers) is shown between its steps as
+  // well, which costs more: the bounds hold for the program at speed.
+  const std::uintmax_t slack = k_slowed_down ? 4 : 1;
   const std::uintmax_t two_colour = step();
   EXPECT_GT(two_colour, 1000u);
-  EXPECT_LE(two_colour, 4700u);
+  EXPECT_LE(two_colour, 4700u * slack);
   session.keys({"p"});
   settled_size(log);
   const std::uintmax_t four_colour = step();
   EXPECT_GT(four_colour, 1000u);
-  EXPECT_LE(four_colour, 10240u);
+  EXPECT_LE(four_colour, 10240u * slack);
   std::cout << "bytes of a scroll step at 80 x 25: two-colour " << two_colour << ", four-colour "
             << four_colour << "\n";
+  // The viewer ends, and script with it.
+  session.keys({"Escape"});
+  ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
+  session.keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("RETURN to Exit, any other to get back to prompt:"));
+  session.keys({"Enter"});
+  EXPECT_TRUE(session.wait_until_gone("RETURN to Exit"));
 }
 
 TEST_F(TerminalRun, ConverterMenuInColoursAndItsFunctionKeys) {

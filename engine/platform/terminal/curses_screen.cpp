@@ -306,8 +306,14 @@ void CursesScreen::present() {
 }
 
 void CursesScreen::repaint() {
-  clearok(curscr, TRUE);
-  direct_valid_ = false;
+  // In direct mode the next direct draw starts from a cleared terminal (and
+  // leaving it repaints all anyway); curses must not repaint its own,
+  // older picture in between.
+  if (direct_mode_) {
+    direct_valid_ = false;
+  } else {
+    clearok(curscr, TRUE);
+  }
 }
 
 void CursesScreen::bell() {

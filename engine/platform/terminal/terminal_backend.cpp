@@ -232,15 +232,13 @@ class TerminalBackend final : public Backend {
       }
     } else if (pixels_ != PixelProtocol::none) {
       screen_->set_cursor(CursorShape::hidden);
-      screen_->present();
       present_image(video, columns, rows);
       return;
     } else {
       // The graphics screens have no hardware cursor. They are written
-      // directly, curses having nothing to send.
+      // directly, not through curses.
       const Placement at = graphics_placement(columns, rows);
       screen_->set_cursor(CursorShape::hidden);
-      screen_->present();
       screen_->draw_direct(render_graphics_screen(video, at.columns, at.rows, style_), at);
       return;
     }
