@@ -16,6 +16,7 @@
 
 #include "engine/format/png_writer.h"
 #include "support/process.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -183,7 +184,10 @@ TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
     screen = read_png(shot);
     at = locate();
   }
-  kill(xterm, SIGTERM);
+  // The viewer (under sh and script under xterm) is ended, and all with it.
+  int viewer = xterm;
+  for (int level = 0; level < 3 && viewer != 0; ++level) viewer = terminal_test::child_pid(viewer);
+  if (viewer != 0) kill(viewer, SIGTERM);
   waitpid(xterm, nullptr, 0);
   ASSERT_TRUE(at) << "the image is not on the screen";
   int differ = 0;
