@@ -10,6 +10,7 @@ packages=(
   console-data
   netpbm imagemagick ansilove
   xvfb xauth xdotool x11-utils tmux dpkg-dev
+  xterm libsixel-bin
 )
 missing=()
 for p in "${packages[@]}"; do

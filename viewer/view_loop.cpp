@@ -126,6 +126,8 @@ std::optional<ViewEnd> ViewLoop::pass_help(KeyCode& key) {
 
 std::optional<ViewEnd> ViewLoop::dispatch(KeyCode& key) {
   if (auto end = pass_help(key)) return end;
+  // The engine draws the view again; the display is shown anew as well.
+  if (key.is('D')) video_.request_repaint();
   if (key.is_scan(scan::ins) || key.is_scan(scan::del)) {
     show_boss_screen(context_.platform, context_.keys,
                      key.is_scan(scan::ins) ? BossScreen::prompt : BossScreen::parity_error);

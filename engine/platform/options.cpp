@@ -22,6 +22,20 @@ bool parse_display(std::string_view value, DisplayKind& out) {
   return true;
 }
 
+bool parse_terminal_graphics(std::string_view value, TerminalGraphics& out) {
+  if (value == "auto")
+    out = TerminalGraphics::automatic;
+  else if (value == "sixel")
+    out = TerminalGraphics::sixel;
+  else if (value == "kitty")
+    out = TerminalGraphics::kitty;
+  else if (value == "cells")
+    out = TerminalGraphics::cells;
+  else
+    return false;
+  return true;
+}
+
 bool parse_mount(std::string_view value, dos::Mount& out) {
   if (value.size() < 3 || value[1] != ':') return false;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
@@ -63,6 +77,11 @@ util::Result<Options, std::string> parse_options(const std::vector<std::string>&
       if (auto e = need_value()) return util::fail(*e);
       if (!parse_display(value, options.display))
         return util::fail("unknown display '" + value + "' (use window, terminal or headless)");
+    } else if (name == "terminal-graphics") {
+      if (auto e = need_value()) return util::fail(*e);
+      if (!parse_terminal_graphics(value, options.terminal_graphics))
+        return util::fail("unknown terminal graphics '" + value +
+                          "' (use auto, sixel, kitty or cells)");
     } else if (name == "keys") {
       if (!has_value) return util::fail(std::string("option --keys needs a value (--keys=...)"));
       options.keys = value;
@@ -115,6 +134,8 @@ std::string platform_options_help() {
          "  --display=window|terminal|headless  where the screen is shown (default: a window\n"
          "                        when a graphical display is there, else the terminal, else\n"
          "                        headless)\n"
+         "  --terminal-graphics=auto|sixel|kitty|cells  how the terminal shows the graphics\n"
+         "                        screens (default: asked of the terminal)\n"
          "  --keys=SCRIPT         type these keys (names, \"text\", single characters, Snap,\n"
          "                        Delay:N), separated by blanks\n"
          "  --keys-file=FILE      the same, read from a file\n"

@@ -13,6 +13,10 @@ namespace platform {
 
 enum class DisplayKind { automatic, window, terminal, headless };
 
+// How the terminal display shows the graphics screens: asked of the
+// terminal, Sixel or kitty pixel images, or character cells.
+enum class TerminalGraphics { automatic, sixel, kitty, cells };
+
 // A "--name" or "--name=value" option that belongs to the program itself.
 struct ProgramOption {
   std::string name;
@@ -29,6 +33,7 @@ struct Options {
   bool help = false;
   bool version = false;
   int scale = 0;  // --scale=N for the window; 0 = backend's choice
+  TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
   std::vector<dos::Mount> mounts;
   std::vector<ProgramOption> program_options;
   // Everything that is not an option: the program's own command line.

@@ -48,6 +48,7 @@ Video::Video() {
 void Video::set_mode(ScreenMode mode) {
   mode_ = mode;
   memory_.fill(0);
+  forget_text();
   if (mode == ScreenMode::text) {
     for (int i = 0; i < k_text_bytes; i += 2) {
       memory_[i] = k_blank;
@@ -103,6 +104,7 @@ void Video::clear_screen() {
     }
   } else {
     memory_.fill(0);
+    forget_text();
   }
   cursor_row_ = 1;
   cursor_column_ = 1;
@@ -157,6 +159,7 @@ void Video::write_cell(uint8_t ch) {
 }
 
 void Video::draw_glyph(int row, int column, uint8_t ch) {
+  written_[(row - 1) * k_text_columns + column - 1] = ch;
   const auto rows = glyph(ch);
   for (int line = 0; line < 8; ++line) {
     const int offset = line_offset(8 * (row - 1) + line);
@@ -190,9 +193,36 @@ void Video::scroll_up() {
   for (int y = 0; y + 8 < k_graphics_height; ++y) {
     std::memcpy(&memory_[line_offset(y)], &memory_[line_offset(y + 8)], k_line_bytes);
   }
+  std::copy(written_.begin() + k_text_columns, written_.end(), written_.begin());
+  std::fill(written_.end() - k_text_columns, written_.end(), k_no_text_written);
   for (int y = k_graphics_height - 8; y < k_graphics_height; ++y) {
     std::memset(&memory_[line_offset(y)], 0, k_line_bytes);
   }
+}
+
+bool Video::holds_glyph(int row, int column, uint8_t ch) const {
+  const auto rows = glyph(ch);
+  for (int line = 0; line < 8; ++line) {
+    const int offset = line_offset(8 * (row - 1) + line);
+    if (mode_ == ScreenMode::two_colour) {
+      if (memory_[offset + column - 1] != rows[line]) return false;
+    } else {
+      const uint16_t v = k_four_colour_expansion[rows[line]];
+      if (memory_[offset + 2 * (column - 1)] != static_cast<uint8_t>(v >> 8) ||
+          memory_[offset + 2 * (column - 1) + 1] != static_cast<uint8_t>(v))
+        return false;
+    }
+  }
+  return true;
+}
+
+std::optional<uint8_t> Video::text_written_at(int row, int column) const {
+  if (mode_ == ScreenMode::text || row < 1 || row > k_text_rows || column < 1 || column > columns())
+    return std::nullopt;
+  const int16_t ch = written_[(row - 1) * k_text_columns + column - 1];
+  if (ch == k_no_text_written || !holds_glyph(row, column, static_cast<uint8_t>(ch)))
+    return std::nullopt;
+  return static_cast<uint8_t>(ch);
 }
 
 uint8_t Video::char_at(int row, int column) const {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -94,6 +95,13 @@ class Video {
   uint8_t char_at(int row, int column) const;
   uint8_t attribute_at(int row, int column) const;
 
+  // Graphics screens: the character that print or put_char last wrote in
+  // character cell (row, column), both from 1, as long as the cell still
+  // holds exactly its glyph; none for a cell that never held text or was
+  // drawn over since (the display engine writes video memory directly).
+  // Lets a backend show text as text and pictures as pictures.
+  std::optional<uint8_t> text_written_at(int row, int column) const;
+
   // Two-colour screen pixel operations. Points outside 640 x 200 are ignored.
   void set_pixel(int x, int y, int colour);
   int pixel(int x, int y) const;
@@ -112,12 +120,21 @@ class Video {
   uint64_t generation() const { return generation_; }
   void touch() { ++generation_; }
 
+  // The user asked for the screen to be shown anew (a redisplay key): a
+  // backend that sends only what changed repaints all of it at its next
+  // chance, in case what it shows was spoilt from outside. Counted, so that
+  // a backend notices every request.
+  void request_repaint() { ++repaint_requests_; }
+  uint64_t repaint_requests() const { return repaint_requests_; }
+
  private:
   void step() {
     if (stepper_) stepper_->step();
   }
   void set_mode(ScreenMode mode);
   void draw_glyph(int row, int column, uint8_t ch);
+  bool holds_glyph(int row, int column, uint8_t ch) const;
+  void forget_text() { written_.fill(k_no_text_written); }
   void write_cell(uint8_t ch);
   void advance_line();
   void scroll_up();
@@ -136,6 +153,11 @@ class Video {
   int background_ = 0;
   int palette_ = 1;
   uint64_t generation_ = 0;
+  uint64_t repaint_requests_ = 0;
+  // The character written in each character cell of a graphics screen, row
+  // by row 80 to a row, or k_no_text_written.
+  static constexpr int16_t k_no_text_written = -1;
+  std::array<int16_t, k_text_rows * k_text_columns> written_{};
   Stepper* stepper_ = nullptr;
 };
 

@@ -22,16 +22,37 @@ TEST(Options, PlatformAndProgramOptionsAndArguments) {
   EXPECT_FALSE(parsed->keys);
 }
 
+TEST(Options, TerminalGraphics) {
+  const struct {
+    const char* arg;
+    TerminalGraphics graphics;
+  } cases[] = {{"--terminal-graphics=auto", TerminalGraphics::automatic},
+               {"--terminal-graphics=sixel", TerminalGraphics::sixel},
+               {"--terminal-graphics=kitty", TerminalGraphics::kitty},
+               {"--terminal-graphics=cells", TerminalGraphics::cells}};
+  for (const auto& c : cases) {
+    auto parsed = parse_options({c.arg}, {});
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed->terminal_graphics, c.graphics) << c.arg;
+  }
+  EXPECT_EQ(parse_options({}, {})->terminal_graphics, TerminalGraphics::automatic);
+}
+
 TEST(Options, BadOptions) {
   const struct {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"--nope"}, "unknown option --nope"}, {{"--display"}, "needs a value"},
-      {{"--display=tv"}, "unknown display"}, {{"--mount=CC"}, "bad --mount"},
-      {{"--mount=%:/x"}, "bad --mount"},     {{"--scale=0"}, "bad --scale"},
-      {{"--mono=1"}, "takes no value"},      {{"--force=yes"}, "takes no value"},
+      {{"--nope"}, "unknown option --nope"},
+      {{"--display"}, "needs a value"},
+      {{"--display=tv"}, "unknown display"},
+      {{"--mount=CC"}, "bad --mount"},
+      {{"--mount=%:/x"}, "bad --mount"},
+      {{"--scale=0"}, "bad --scale"},
+      {{"--mono=1"}, "takes no value"},
+      {{"--force=yes"}, "takes no value"},
       {{"--export"}, "needs a value"},
+      {{"--terminal-graphics=svg"}, "unknown terminal graphics"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);

@@ -129,6 +129,47 @@ TEST(VideoGraphics, TextGoesByCharacterCells) {
   EXPECT_EQ(video.cursor_column(), 1);
 }
 
+// A backend shows as characters only the cells that the text routine wrote
+// and that still hold that glyph.
+TEST(VideoGraphics, RemembersWhereTextWasWrittenUntilDrawnOver) {
+  Video video;
+  video.set_two_colour_mode();
+  video.locate(3, 5);
+  video.print("Hi there");
+  EXPECT_EQ(video.text_written_at(3, 5), uint8_t{'H'});
+  EXPECT_EQ(video.text_written_at(3, 7), uint8_t{' '});  // a written blank is text too
+  EXPECT_EQ(video.text_written_at(3, 4), std::nullopt);
+  EXPECT_EQ(video.text_written_at(0, 1), std::nullopt);  // off the screen
+  // Pixels drawn over a letter make it picture; the same glyph drawn as
+  // pixels where no text was written is picture as well.
+  video.set_pixel(8 * 5 + 1, 8 * 2 + 7, 1);
+  EXPECT_EQ(video.text_written_at(3, 6), std::nullopt);
+  const auto a = glyph('A');
+  for (int line = 0; line < 8; ++line) video.memory()[line_offset(80 + line) + 9] = a[line];
+  EXPECT_EQ(video.text_written_at(11, 10), std::nullopt);
+
+  // Scrolling moves the text up with its pixels; clearing forgets it.
+  video.locate(25, 1);
+  video.print("x");
+  video.new_line();
+  EXPECT_EQ(video.text_written_at(24, 1), uint8_t{'x'});
+  EXPECT_EQ(video.text_written_at(2, 5), uint8_t{'H'});
+  EXPECT_EQ(video.text_written_at(25, 1), std::nullopt);
+  video.clear_screen();
+  EXPECT_EQ(video.text_written_at(2, 5), std::nullopt);
+
+  video.set_four_colour_mode();
+  video.locate(1, 40);
+  video.print("Q");
+  EXPECT_EQ(video.text_written_at(1, 40), uint8_t{'Q'});
+  EXPECT_EQ(video.text_written_at(1, 41), std::nullopt);
+  video.set_two_colour_mode();
+  EXPECT_EQ(video.text_written_at(1, 40), std::nullopt);
+  video.set_text_mode();
+  video.print("t");
+  EXPECT_EQ(video.text_written_at(1, 1), std::nullopt);  // the text screen has char_at
+}
+
 TEST(Font, ComesFromTheConsoleFontInCodePage437Order) {
   for (uint8_t b : glyph(' ')) EXPECT_EQ(b, 0);
   for (uint8_t b : glyph(219)) EXPECT_EQ(b, 0xFF);  // full block

@@ -100,6 +100,35 @@ TEST(TwoColourScreen, WordsStayWholeWhenScaledUp) {
   EXPECT_EQ(row_text(grid, 1, 3, 8), "        ");
 }
 
+// A picture that happens to look like a letter stays dots; a line of text
+// with blanks in it stays one line, its words as close as the program wrote
+// them, at any size.
+TEST(TwoColourScreen, OnlyWrittenTextBecomesCharacters) {
+  Video video;
+  video.set_two_colour_mode();
+  const auto underline = glyph('_');
+  for (int column = 0; column < 80; ++column) {
+    for (int line = 0; line < 8; ++line)
+      video.memory()[line_offset(8 * 10 + line) + column] = underline[line];
+  }
+  video.locate(25, 30);
+  video.print(" [ Preview Complete! ] ");
+  for (const auto& [columns, rows] : {std::pair{80, 25}, {120, 45}, {160, 60}}) {
+    SCOPED_TRACE(testing::Message() << columns << " x " << rows);
+    const Grid grid = render_graphics_screen(video, columns, rows);
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column)
+        EXPECT_NE(grid.at(row, column).ch, U'_') << row << ", " << column;
+    }
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+      std::string row_chars = row_text(grid, r, 0, columns);
+      if (row_chars.find("Preview") != std::string::npos) text = row_chars;
+    }
+    EXPECT_NE(text.find(" [ Preview Complete! ] "), std::string::npos) << text;
+  }
+}
+
 TEST(TwoColourScreen, GreyLevelsBecomeProportionalDotDensity) {
   Video video;
   video.set_two_colour_mode();
@@ -136,10 +165,94 @@ TEST(FourColourScreen, QuadrantsInThePaletteColoursAndTextInWhite) {
   const Grid grid = render_graphics_screen(video, 80, 25);
   EXPECT_EQ(grid.at(0, 0), (Cell{U'\u2580', 15, 8}));  // upper half block
   EXPECT_EQ(grid.at(0, 1), (Cell{U'\u2580', 15, 8}));
-  EXPECT_EQ(grid.at(10, 20), (Cell{U' ', 11, 11}));  // light cyan
-  EXPECT_EQ(grid.at(10, 60), (Cell{U' ', 13, 13}));  // light magenta
+  // Blanks: light cyan, light magenta (a blank's foreground does not show).
+  EXPECT_EQ(grid.at(10, 20).ch, U' ');
+  EXPECT_EQ(grid.at(10, 20).bg, 11);
+  EXPECT_EQ(grid.at(10, 60).ch, U' ');
+  EXPECT_EQ(grid.at(10, 60).bg, 13);
   EXPECT_EQ(row_text(grid, 2, 2, 8), "four    ");
   EXPECT_EQ(grid.at(2, 2), (Cell{U'f', 15, 8}));
+}
+
+// The colour a cell shows over most of its area.
+int main_colour(const Cell& cell) {
+  return cell.ch == U'\u2588' ? cell.fg : cell.bg;
+}
+
+// A dither of two colours is shown as their mixture where the terminal has
+// the colours for it, and as the nearer of the two where it has not.
+TEST(FourColourScreen, DitherPatternsKeepTheirMixedTone) {
+  Video video;
+  video.set_four_colour_mode();  // palette 1 on black
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const bool even = (x + y) % 2 == 0;
+      // Left: light cyan and light magenta; right: black and white.
+      set_four_colour_pixel(video, x, y, x < 160 ? (even ? 1 : 2) : (even ? 0 : 3));
+    }
+  }
+  const Rgb lavender{0xAA, 0xAA, 0xFF}, grey{0x7F, 0x7F, 0x7F};
+  const Grid full = render_graphics_screen(video, 80, 25, {ColourDepth::full});
+  for (int row = 0; row < 25; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(main_colour(full.at(row, 10)), nearest_fixed_colour(lavender));
+    EXPECT_EQ(main_colour(full.at(row, 70)), nearest_fixed_colour(grey));
+  }
+  const Grid sixteen = render_graphics_screen(video, 80, 25, {ColourDepth::sixteen});
+  EXPECT_TRUE(main_colour(sixteen.at(5, 10)) == 11 || main_colour(sixteen.at(5, 10)) == 13);
+}
+
+int lit_dots(const Grid& grid, int row0, int row1, int column0, int column1) {
+  int lit = 0;
+  for (int row = row0; row < row1; ++row) {
+    for (int column = column0; column < column1; ++column) {
+      const char32_t ch = grid.at(row, column).ch;
+      if (ch >= 0x2800 && ch <= 0x28FF) lit += std::popcount(static_cast<unsigned>(ch - 0x2800));
+    }
+  }
+  return lit;
+}
+
+// Without colours the four-colour screen is dots by brightness: black
+// none, white all, light cyan (brightness 0.78) about as many in a hundred.
+TEST(FourColourScreen, MonochromeTerminalsShowBrightnessAsDots) {
+  Video video;
+  video.set_four_colour_mode();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) set_four_colour_pixel(video, x, y, x < 80 ? 0 : x < 160 ? 1 : 3);
+  }
+  const Grid grid = render_graphics_screen(video, 80, 25, {ColourDepth::none});
+  const int cell_dots = 8 * 25 * 20;  // a quarter of the screen
+  EXPECT_EQ(lit_dots(grid, 0, 25, 0, 20), 0);
+  EXPECT_NEAR(lit_dots(grid, 0, 25, 20, 40), cell_dots * 78 / 100, cell_dots / 16);
+  EXPECT_EQ(lit_dots(grid, 0, 25, 40, 80), 2 * cell_dots);
+}
+
+// Console fonts have no Braille and no quadrant blocks: shades and the
+// halves of code page 437 stand in for them.
+TEST(GraphicsScreens, ConsoleFontsGetShadesAndHalfBlocks) {
+  const GraphicsStyle console{ColourDepth::eight, false, false};
+  const std::u32string allowed = U" \u2591\u2592\u2593\u2588\u2580\u2584\u258C\u2590";
+  Video video;
+  video.set_two_colour_mode();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 640; ++x) video.set_pixel(x, y, x < 320 ? (x + y) % 2 : y < 100);
+  }
+  Grid grid = render_graphics_screen(video, 80, 25, console);
+  EXPECT_EQ(grid.at(5, 10).ch, U'\u2592');  // half the pixels lit: half shade
+  EXPECT_EQ(grid.at(5, 60).ch, U'\u2588');
+  EXPECT_EQ(grid.at(20, 60).ch, U' ');
+
+  video.set_four_colour_mode();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) set_four_colour_pixel(video, x, y, (x / 3 + y / 5 * 7) % 4);
+  }
+  grid = render_graphics_screen(video, 80, 25, console);
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column)
+      EXPECT_NE(allowed.find(grid.at(row, column).ch), std::u32string::npos)
+          << row << ", " << column;
+  }
 }
 
 }  // namespace

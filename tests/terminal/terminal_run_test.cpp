@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <set>
 #include <thread>
 
 #include "support/process.h"
@@ -186,6 +188,29 @@ TEST_F(TerminalRun, GraphicsScreensFitTheTerminalAndFollowItsSize) {
   EXPECT_EQ(exit_status(), 3);
 }
 
+// Ctrl-L repaints a terminal that something else wrote on, unless a field
+// is being edited (the text screen shows its cursor): there the key is the
+// program's.
+TEST_F(TerminalRun, CtrlLRepaintsOutsideAField) {
+  auto session = start(PROBE_BINARY, {});
+  ASSERT_TRUE(session->wait_for("Probe ready"));
+  session->keys({"Enter", "g"});
+  ASSERT_TRUE(session->wait_for("two"));
+  session->scribble("\x1b[10;10HSCRIBBLED");
+  ASSERT_TRUE(session->wait_for("SCRIBBLED"));
+  session->keys({"C-l"});
+  EXPECT_TRUE(session->wait_until_gone("SCRIBBLED"));
+  EXPECT_EQ(session->screen()[1], "  two");
+
+  // Back on the text screen the probe shows its cursor: Ctrl-L is a key.
+  session->keys({"t"});
+  ASSERT_TRUE(session->wait_until_gone("two"));
+  session->keys({"C-l", "x"});
+  EXPECT_TRUE(session->wait_for("<byte 12><x>"));
+  session->keys({"Escape"});
+  EXPECT_EQ(exit_status(), 3);
+}
+
 TEST_F(TerminalRun, AWaitingProgramSleeps) {
   auto session = start(PROBE_BINARY, {});
   ASSERT_TRUE(session->wait_for("Probe ready"));
@@ -236,11 +261,23 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   session->keys({"F1"});
   EXPECT_TRUE(session->wait_for("F1/F8 Help Menu"));
   EXPECT_TRUE(session->wait_for("L toggles between Landscape and Portrait views."));
+  // Wider, the help stays whole lines of words, on whole terminal cells.
+  session->resize(200, 60);
+  EXPECT_TRUE(session->wait_for("L toggles between Landscape and Portrait views."));
+  EXPECT_TRUE(session->wait_for("D reDisplays current screen (refreshes)."));
+  session->resize(80, 25);
 
   session->keys({"IC"});
   EXPECT_TRUE(session->wait_for("C:\\ >"));
   session->keys({"C-Home"});  // the only way back from a BOSS screen
   EXPECT_TRUE(wait_for_braille(*session));
+
+  // D shows the picture anew, over whatever else wrote on the terminal.
+  session->scribble("\x1b[5;5HSCRIBBLED");
+  ASSERT_TRUE(session->wait_for("SCRIBBLED"));
+  session->keys({"d"});
+  EXPECT_TRUE(session->wait_until_gone("SCRIBBLED"));
+  EXPECT_TRUE(contains_braille(session->screen()));
 
   session->keys({"Escape"});
   ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
@@ -249,6 +286,130 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   session->keys({"Enter"});
   EXPECT_EQ(exit_status(), 0);
   expect_terminal_restored(*session);
+}
+
+// The distinct 256-colour backgrounds in a capture with colours.
+std::set<std::string> backgrounds(const std::string& colours) {
+  std::set<std::string> found;
+  for (std::size_t at = colours.find("48;5;"); at != std::string::npos;
+       at = colours.find("48;5;", at + 1))
+    found.insert(colours.substr(at + 5, colours.find_first_not_of("0123456789", at + 5) - at - 5));
+  return found;
+}
+
+bool contains(const std::vector<std::string>& screen, const std::string& text) {
+  for (const std::string& row : screen) {
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The grey bands of GREYS on the four-colour screen, in each kind of
+// terminal: graded tones with 256 colours, dots by brightness without
+// colours, shades and half blocks on the Linux console.
+TEST_F(TerminalRun, FourColourTonesInEachKindOfTerminal) {
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "GREYS.MAC", drive.path() / "GREYS.MAC");
+  for (const char* term : {"xterm-256color", "vt100", "linux"}) {
+    SCOPED_TRACE(term);
+    auto session =
+        start(LUXO_BINARY, {"--mount=C:" + drive.str()}, 80, 25, std::string("TERM=") + term);
+    ASSERT_TRUE(session->wait_for("Press any key to begin ..."));
+    session->keys({"Space"});
+    ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
+    session->type("greys");
+    session->keys({"Enter"});
+    ASSERT_TRUE(session->wait_until_gone("Enter filename"));
+    session->keys({"p"});
+    const std::string kind = term;
+    const auto shows_tones = [&] {
+      const auto screen = session->screen();
+      if (kind == "xterm-256color") return backgrounds(session->screen_with_colours()).size() >= 8;
+      if (kind == "vt100") return contains_braille(screen);
+      return !contains_braille(screen) &&
+             (contains(screen, "\u2580") || contains(screen, "\u2584") ||
+              contains(screen, "\u2592"));
+    };
+    bool shown = false;
+    for (int tries = 0; tries < 100 && !shown; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      shown = shows_tones();
+    }
+    EXPECT_TRUE(shown);
+    session->keys({"Escape"});
+    ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
+    session->keys({"Enter"});
+    ASSERT_TRUE(session->wait_for("RETURN to Exit, any other to get back to prompt:"));
+    session->keys({"Enter"});
+    EXPECT_EQ(exit_status(), 0);
+    fs::remove(run_dir_.path() / "status");
+    fs::remove(run_dir_.path() / "stty.after");
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool k_slowed_down = true;
+#else
+constexpr bool k_slowed_down = false;
+#endif
+
+// The size of a file once it has stopped growing for a while.
+std::uintmax_t settled_size(const fs::path& path) {
+  std::uintmax_t size = 0;
+  for (int still = 0, tries = 0; still < 6 && tries < 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::error_code ec;
+    const std::uintmax_t now = fs::file_size(path, ec);
+    still = !ec && now == size ? still + 1 : 0;
+    if (!ec) size = now;
+  }
+  return size;
+}
+
+// What the terminal is sent for a scroll step through RINGS, counted by
+// script(1) between the program and tmux: the two-colour screen in Braille,
+// the four-colour screen in blocks of mean tones in 256 colours.
+TEST_F(TerminalRun, AScrollStepIsSentInFewBytes) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  const fs::path log = run_dir_.path() / "bytes.log";
+  const std::string command =
+      "TERM=xterm-256color LC_ALL=C.UTF-8 script -q -f -c " +
+      quoted(quoted(LUXO_BINARY) + " --display=terminal --mount=C:" + quoted(drive.str())) + " " +
+      quoted(log.string());
+  TmuxSession session(tmux_, run_dir_.path(), command, 80, 25);
+  ASSERT_TRUE(session.wait_for("Press any key to begin ..."));
+  session.keys({"Space"});
+  ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
+  session.type("rings");
+  session.keys({"Enter"});
+  ASSERT_TRUE(wait_for_braille(session));
+  const auto step = [&] {
+    const std::uintmax_t before = settled_size(log);
+    session.keys({"Down"});
+    return settled_size(log) - before;
+  };
+  // A program slowed down (by sanitizers) is shown between its steps as
+  // well, which costs more: the bounds hold for the program at speed.
+  const std::uintmax_t slack = k_slowed_down ? 4 : 1;
+  const std::uintmax_t two_colour = step();
+  EXPECT_GT(two_colour, 1000u);
+  EXPECT_LE(two_colour, 4700u * slack);
+  session.keys({"p"});
+  settled_size(log);
+  const std::uintmax_t four_colour = step();
+  EXPECT_GT(four_colour, 1000u);
+  EXPECT_LE(four_colour, 10240u * slack);
+  std::cout << "bytes of a scroll step at 80 x 25: two-colour " << two_colour << ", four-colour "
+            << four_colour << "\n";
+  // The viewer ends, and script with it.
+  session.keys({"Escape"});
+  ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
+  session.keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("RETURN to Exit, any other to get back to prompt:"));
+  session.keys({"Enter"});
+  EXPECT_TRUE(session.wait_until_gone("RETURN to Exit"));
 }
 
 TEST_F(TerminalRun, ConverterMenuInColoursAndItsFunctionKeys) {

@@ -94,6 +94,21 @@ bool TmuxSession::wait_for(const std::string& text, int timeout_ms) {
   return false;
 }
 
+bool TmuxSession::wait_until_gone(const std::string& text, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 50) {
+    bool found = false;
+    for (const std::string& row : screen()) found = found || row.find(text) != std::string::npos;
+    if (!found) return true;
+    pause_ms(50);
+  }
+  return false;
+}
+
+void TmuxSession::scribble(const std::string& bytes) {
+  std::ofstream tty(pane_format("#{pane_tty}"), std::ios::binary);
+  tty << bytes;
+}
+
 std::string TmuxSession::pane_format(const std::string& format) {
   std::string out = run({"display-message", "-p", "-t", "test", format});
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();

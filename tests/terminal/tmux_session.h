@@ -36,6 +36,11 @@ class TmuxSession {
   // Waits until some row of the screen contains `text`, or the rows joined
   // (for text wrapped at the right edge); false on timeout.
   bool wait_for(const std::string& text, int timeout_ms = 10000);
+  // Waits until no row of the screen contains `text`; false on timeout.
+  bool wait_until_gone(const std::string& text, int timeout_ms = 10000);
+  // Writes bytes straight to the pane's terminal, behind the program's
+  // back, as another program or a stray message would.
+  void scribble(const std::string& bytes);
   // A tmux format evaluated for the pane, e.g. "#{alternate_on}".
   std::string pane_format(const std::string& format);
 

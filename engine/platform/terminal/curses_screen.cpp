@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 
 // curses defines many short macros (erase, move, clear, ...): it comes last,
 // and this file calls the window forms of its functions.
@@ -60,6 +61,39 @@ std::vector<std::string> wrap_words(const std::string& text, int width) {
   return lines;
 }
 
+// A parametrised capability as a function, or none when the terminal has
+// no such capability.
+std::function<std::string(int)> with_one(const char* name) {
+  std::string format = capability(name);
+  if (format.empty()) return {};
+  return [format](int value) { return std::string(tiparm(format.c_str(), value)); };
+}
+
+// Both colours in one string, for terminals whose 256 colours are the
+// ECMA-48 ones (38;5 and 48;5), which take several in one sequence.
+std::function<std::string(int, int)> both_colours() {
+  const auto fg = with_one("setaf");
+  const auto bg = with_one("setab");
+  if (!fg || !bg || fg(200) != "\x1b[38;5;200m" || bg(200) != "\x1b[48;5;200m") return {};
+  return [fg, bg](int f, int b) {
+    if (f < 16 || b < 16) return fg(f) + bg(b);
+    return "\x1b[38;5;" + std::to_string(f) + ";48;5;" + std::to_string(b) + "m";
+  };
+}
+
+TerminalControls described_controls() {
+  const std::string cup = capability("cup");
+  return {[cup](int row, int column) { return std::string(tiparm(cup.c_str(), row, column)); },
+          with_one("cuf"),
+          with_one("setaf"),
+          with_one("setab"),
+          both_colours(),
+          capability("sgr0"),
+          capability("bold"),
+          capability("rev"),
+          capability("clear")};
+}
+
 }  // namespace
 
 util::Result<std::unique_ptr<CursesScreen>, std::string> CursesScreen::open() {
@@ -100,7 +134,7 @@ util::Result<std::unique_ptr<CursesScreen>, std::string> CursesScreen::open() {
 }
 
 CursesScreen::CursesScreen(struct screen* handle, ColourDepth depth)
-    : handle_(handle), depth_(depth), pairs_limit_(COLOR_PAIRS) {}
+    : handle_(handle), depth_(depth) {}
 
 CursesScreen::~CursesScreen() {
   close();
@@ -134,6 +168,7 @@ void CursesScreen::update_size() {
     resize_term(size.ws_row, size.ws_col);
     clearok(curscr, TRUE);
     shown_valid_ = false;
+    direct_valid_ = false;
   }
   columns_ = COLS;
   rows_ = LINES;
@@ -141,13 +176,10 @@ void CursesScreen::update_size() {
 
 int CursesScreen::pair_for(const TerminalStyle& style) {
   if (depth_ == ColourDepth::none) return 0;
-  for (const auto& [known, pair] : pairs_) {
-    if (known.fg == style.fg && known.bg == style.bg) return pair;
-  }
-  const int pair = static_cast<int>(pairs_.size()) + 1;
-  if (pair >= pairs_limit_ || init_extended_pair(pair, style.fg, style.bg) != OK) return 0;
-  pairs_.push_back({style, pair});
-  return pair;
+  // Pairs are handed out by curses, the least recently used one reused
+  // once all are taken: the mean tones of the graphics screens use many.
+  const int pair = alloc_pair(style.fg, style.bg);
+  return pair > 0 ? pair : 0;
 }
 
 void CursesScreen::put_cell(int row, int column, const Cell& cell) {
@@ -165,7 +197,69 @@ void CursesScreen::put_cell(int row, int column, const Cell& cell) {
   mvwadd_wch(stdscr, row, column, &out);
 }
 
+void CursesScreen::leave_direct() {
+  if (!direct_mode_) return;
+  if (!leave_direct_bytes_.empty()) {
+    fwrite(leave_direct_bytes_.data(), 1, leave_direct_bytes_.size(), stdout);
+    fflush(stdout);
+    leave_direct_bytes_.clear();
+  }
+  // Curses's picture of the terminal is out of date: it repaints all.
+  clearok(curscr, TRUE);
+  shown_valid_ = false;
+  direct_mode_ = false;
+  direct_valid_ = false;
+}
+
+void CursesScreen::draw_direct(const Grid& grid, const Placement& placement) {
+  const bool same_place = direct_mode_ && direct_valid_ && placement == direct_at_ &&
+                          direct_.columns() == grid.columns() && direct_.rows() == grid.rows();
+  static const TerminalControls controls = described_controls();
+  CellWriter writer(controls, columns_);
+  if (!same_place) writer.clear();
+  for (int row = 0; row < grid.rows(); ++row) {
+    const int at_row = placement.top + row;
+    for (int column = 0; column < grid.columns(); ++column) {
+      const int at_column = placement.left + column;
+      const Cell& cell = grid.at(row, column);
+      if (at_row >= rows_ || at_column >= columns_) continue;
+      if (same_place && direct_.at(row, column) == cell) {
+        writer.keep(at_row, at_column, cell.ch, terminal_style(cell.fg, cell.bg, depth_));
+        continue;
+      }
+      // A character the locale cannot show as one cell becomes a question
+      // mark.
+      const char32_t ch = wcwidth(static_cast<wchar_t>(cell.ch)) == 1 ? cell.ch : U'?';
+      writer.put(at_row, at_column, ch, terminal_style(cell.fg, cell.bg, depth_));
+    }
+  }
+  const std::string bytes = writer.finish();
+  // Whatever curses still holds goes first.
+  fflush(stdout);
+  fwrite(bytes.data(), 1, bytes.size(), stdout);
+  fflush(stdout);
+  direct_ = grid;
+  direct_at_ = placement;
+  direct_mode_ = true;
+  direct_valid_ = true;
+}
+
+void CursesScreen::draw_image(int row, int column, const std::string& image, bool clear,
+                              const std::string& on_leave) {
+  std::string bytes;
+  if (clear) bytes = capability("sgr0") + capability("clear");
+  bytes += tiparm(capability("cup").c_str(), row, column);
+  bytes += image;
+  fflush(stdout);
+  fwrite(bytes.data(), 1, bytes.size(), stdout);
+  fflush(stdout);
+  direct_mode_ = true;
+  direct_valid_ = false;  // no cells are known to be shown
+  leave_direct_bytes_ = on_leave;
+}
+
 void CursesScreen::draw(const Grid& grid, const Placement& placement) {
+  leave_direct();
   const bool same_place = shown_valid_ && placement == shown_at_ &&
                           shown_.columns() == grid.columns() && shown_.rows() == grid.rows();
   if (!same_place) werase(stdscr);
@@ -182,6 +276,7 @@ void CursesScreen::draw(const Grid& grid, const Placement& placement) {
 }
 
 void CursesScreen::show_message(const std::vector<std::string>& paragraphs) {
+  leave_direct();
   werase(stdscr);
   const int width = std::max(columns_ - 2, 10);
   std::vector<std::string> lines;
@@ -208,6 +303,17 @@ void CursesScreen::set_cursor(CursorShape shape, int row, int column) {
 void CursesScreen::present() {
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+void CursesScreen::repaint() {
+  // In direct mode the next direct draw starts from a cleared terminal (and
+  // leaving it repaints all anyway); curses must not repaint its own,
+  // older picture in between.
+  if (direct_mode_) {
+    direct_valid_ = false;
+  } else {
+    clearok(curscr, TRUE);
+  }
 }
 
 void CursesScreen::bell() {

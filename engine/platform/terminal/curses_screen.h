@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/terminal/cell_writer.h"
 #include "engine/platform/terminal/key_decoder.h"
 #include "engine/platform/terminal/screen_render.h"
 #include "engine/platform/terminal/terminal_colours.h"
@@ -39,11 +40,23 @@ class CursesScreen {
   // Asks the terminal for its size and adopts it when it changed.
   void update_size();
   int columns() const { return columns_; }
+  ColourDepth depth() const { return depth_; }
   int rows() const { return rows_; }
 
   // Draws `grid` with its top-left cell at the placement, sending only the
   // cells that differ from the last draw at the same place.
   void draw(const Grid& grid, const Placement& placement);
+  // Draws `grid` like draw, but writes the terminal itself instead of
+  // through curses: a change of colours sends only the colour that changed,
+  // which curses does not, and pictures change colour often. For screens
+  // without a cursor; the next curses draw repaints the whole terminal.
+  void draw_direct(const Grid& grid, const Placement& placement);
+  // Writes an image (Sixel or kitty graphics) with its top-left corner at
+  // cell row, column (from 0), the terminal blanked first if `clear`.
+  // `on_leave` is sent when curses next draws (to take the image away where
+  // clearing the screen does not).
+  void draw_image(int row, int column, const std::string& image, bool clear,
+                  const std::string& on_leave);
   // Blanks the terminal and shows a message in it, centred, each paragraph
   // wrapped at word breaks.
   void show_message(const std::vector<std::string>& paragraphs);
@@ -51,11 +64,15 @@ class CursesScreen {
   void set_cursor(CursorShape shape, int row = 0, int column = 0);
   // Sends everything drawn since the last call.
   void present();
+  // The next present sends the whole terminal anew, whatever it was
+  // thought to show.
+  void repaint();
   void bell();
 
  private:
   CursesScreen(struct screen* handle, ColourDepth depth);
   int pair_for(const TerminalStyle& style);
+  void leave_direct();
   void put_cell(int row, int column, const Cell& cell);
 
   struct screen* handle_ = nullptr;
@@ -65,9 +82,14 @@ class CursesScreen {
   Grid shown_;
   Placement shown_at_;
   bool shown_valid_ = false;
+  // The terminal was last written by draw_direct, which showed direct_
+  // there (when direct_valid_).
+  bool direct_mode_ = false;
+  std::string leave_direct_bytes_;
+  bool direct_valid_ = false;
+  Grid direct_;
+  Placement direct_at_;
   CursorShape cursor_ = CursorShape::underline;
-  std::vector<std::pair<TerminalStyle, int>> pairs_;
-  int pairs_limit_ = 0;
 };
 
 }  // namespace platform::terminal

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/terminal/terminal_colours.h"
 #include "engine/platform/video.h"
 
 namespace platform::terminal {
@@ -15,7 +16,8 @@ namespace platform::terminal {
 inline constexpr int k_min_columns = 80;
 inline constexpr int k_min_rows = 25;
 
-// One terminal cell: a Unicode character in CGA colours (0 to 15).
+// One terminal cell: a Unicode character in cell colours (the CGA colours
+// 0 to 15, or the fixed colours of a 256-colour terminal, 16 to 255).
 struct Cell {
   char32_t ch = U' ';
   uint8_t fg = 7;
@@ -40,6 +42,12 @@ class Grid {
   int rows_ = 0;
   std::vector<Cell> cells_;
 };
+
+// The quadrant block characters by mask: bit 0 top left, 1 top right, 2
+// bottom left, 3 bottom right (0 the blank, 15 the full block).
+inline constexpr char32_t k_quadrant_blocks[16] = {
+    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
 
 // Where a grid goes in the terminal: top-left cell (from 0) and size.
 struct Placement {
@@ -66,8 +74,22 @@ Placement graphics_placement(int term_columns, int term_rows);
 // foreground and background colours.
 Grid render_text_screen(const Video& video);
 
-// A graphics screen scaled to columns x rows cells.
-Grid render_graphics_screen(const Video& video, int columns, int rows);
+// What the terminal can show the graphics screens with.
+struct GraphicsStyle {
+  ColourDepth depth = ColourDepth::sixteen;
+  // The font has the Braille patterns (else shades and half blocks).
+  bool braille = true;
+  // The font has the quadrant blocks (else only the half blocks of code
+  // page 437, which every console font has).
+  bool quadrants = true;
+};
+
+// A graphics screen scaled to columns x rows cells. The two-colour screen
+// is Braille dots (or shades); the four-colour screen blocks in the mean
+// colours of what they cover, or on a terminal without colours dots (or
+// shades) by brightness.
+Grid render_graphics_screen(const Video& video, int columns, int rows,
+                            const GraphicsStyle& style = {});
 
 // The Unicode character shown for a code page 437 byte.
 char32_t cp437_code_point(uint8_t ch);

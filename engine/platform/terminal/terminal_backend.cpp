@@ -2,6 +2,7 @@
 // terminal the program runs in, keys read from it.
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/terminal/curses_screen.h"
 #include "engine/platform/terminal/key_decoder.h"
+#include "engine/platform/terminal/pixel_image.h"
 #include "engine/platform/terminal/screen_render.h"
 #include "engine/platform/terminal/terminal_restore.h"
 
@@ -31,6 +33,8 @@ constexpr int k_idle_wait_ms = 20;
 constexpr int k_busy_redraw_ms = 40;
 // The longest a tone holds the program.
 constexpr int k_longest_tone_ms = 2000;
+// Ctrl-L, the terminal user's key for "repaint the screen".
+constexpr Key k_ctrl_l{12, 0x26};
 
 int64_t now_ms() {
   using namespace std::chrono;
@@ -50,6 +54,68 @@ int escape_timeout_ms() {
 void choose_locale() {
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// How the graphics screens are drawn in this terminal. The Linux console's
+// fonts have the characters of code page 437 and few others: no Braille
+// and no quadrant blocks.
+GraphicsStyle graphics_style(ColourDepth depth) {
+  const char* term = std::getenv("TERM");
+  const bool console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  return {depth, !console, !console};
+}
+
+// How long the terminal has to answer the question which images it shows.
+constexpr int k_query_timeout_ms = 300;
+// The cell size taken when the terminal does not tell its pixel size.
+constexpr int k_default_cell_width = 10;
+constexpr int k_default_cell_height = 20;
+// The id of the one kitty image shown.
+constexpr int k_kitty_image = 1;
+
+// Asks the terminal which image protocol it speaks, waiting a short while:
+// a terminal that does not answer gets cells. Keys typed meanwhile are
+// lost.
+PixelProtocol ask_pixel_protocol() {
+  if (write(STDOUT_FILENO, k_pixel_query, sizeof k_pixel_query - 1) < 0) return PixelProtocol::none;
+  std::string answers;
+  const int64_t deadline = now_ms() + k_query_timeout_ms;
+  while (!pixel_query_answered(answers)) {
+    const int left = static_cast<int>(deadline - now_ms());
+    if (left <= 0) break;
+    struct pollfd input {
+      STDIN_FILENO, POLLIN, 0
+    };
+    if (poll(&input, 1, left) <= 0 || !(input.revents & POLLIN)) break;
+    char buffer[256];
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) break;
+    answers.append(buffer, static_cast<std::size_t>(got));
+  }
+  return protocol_from_answers(answers);
+}
+
+PixelProtocol pixel_protocol(TerminalGraphics choice) {
+  switch (choice) {
+    case TerminalGraphics::sixel:
+      return PixelProtocol::sixel;
+    case TerminalGraphics::kitty:
+      return PixelProtocol::kitty;
+    case TerminalGraphics::cells:
+      return PixelProtocol::none;
+    case TerminalGraphics::automatic:
+      break;
+  }
+  return ask_pixel_protocol();
+}
+
+// The size of a character cell in pixels, as the terminal tells it.
+std::pair<int, int> cell_pixels(int columns, int rows) {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 &&
+      columns > 0 && rows > 0)
+    return {std::max(1, size.ws_xpixel / columns), std::max(1, size.ws_ypixel / rows)};
+  return {k_default_cell_width, k_default_cell_height};
 }
 
 std::vector<std::string> too_small_message(int columns, int rows) {
@@ -83,8 +149,11 @@ TerminalBackend* g_active = nullptr;
 
 class TerminalBackend final : public Backend {
  public:
-  explicit TerminalBackend(std::unique_ptr<CursesScreen> screen)
-      : screen_(std::move(screen)), reader_(key_table(*screen_), escape_timeout_ms()) {
+  TerminalBackend(std::unique_ptr<CursesScreen> screen, PixelProtocol pixels)
+      : screen_(std::move(screen)),
+        pixels_(pixels),
+        reader_(key_table(*screen_), escape_timeout_ms()),
+        style_(graphics_style(screen_->depth())) {
     g_active = this;
   }
   ~TerminalBackend() override { shutdown(); }
@@ -93,7 +162,12 @@ class TerminalBackend final : public Backend {
     if (!screen_) return true;
     if (take_resize()) {
       screen_->update_size();
+      image_shown_ = false;
       force_redraw_ = true;
+    }
+    if (video.repaint_requests() != repaints_seen_) {
+      repaints_seen_ = video.repaint_requests();
+      repaint_ = true;
     }
     const int64_t now = now_ms();
     const ShownState state = state_of(video);
@@ -101,14 +175,19 @@ class TerminalBackend final : public Backend {
     // idle: it sleeps only when the screen stood still since the last pump.
     const bool idle = waiting && state == last_pumped_;
     last_pumped_ = state;
-    if (force_redraw_ ||
+    if (force_redraw_ || repaint_ ||
         (state != shown_ && (waiting || now - last_redraw_ms_ >= k_busy_redraw_ms))) {
+      if (repaint_) {
+        screen_->repaint();
+        image_shown_ = false;
+      }
+      repaint_ = false;
       present(video);
       shown_ = state;
       last_redraw_ms_ = now;
       force_redraw_ = false;
     }
-    return read_keys(keyboard, idle ? k_idle_wait_ms : 0);
+    return read_keys(video, keyboard, idle ? k_idle_wait_ms : 0);
   }
 
   void tone(int, int ticks) override {
@@ -136,6 +215,7 @@ class TerminalBackend final : public Backend {
   void present(const Video& video) {
     const int columns = screen_->columns();
     const int rows = screen_->rows();
+    if (video.mode() == ScreenMode::text || !terminal_fits(columns, rows)) image_shown_ = false;
     if (!terminal_fits(columns, rows)) {
       screen_->show_message(too_small_message(columns, rows));
       screen_->set_cursor(CursorShape::hidden);
@@ -150,18 +230,50 @@ class TerminalBackend final : public Backend {
       } else {
         screen_->set_cursor(CursorShape::hidden);
       }
-    } else {
-      // The graphics screens have no hardware cursor.
-      const Placement at = graphics_placement(columns, rows);
-      screen_->draw(render_graphics_screen(video, at.columns, at.rows), at);
+    } else if (pixels_ != PixelProtocol::none) {
       screen_->set_cursor(CursorShape::hidden);
+      present_image(video, columns, rows);
+      return;
+    } else {
+      // The graphics screens have no hardware cursor. They are written
+      // directly, not through curses.
+      const Placement at = graphics_placement(columns, rows);
+      screen_->set_cursor(CursorShape::hidden);
+      screen_->draw_direct(render_graphics_screen(video, at.columns, at.rows, style_), at);
+      return;
     }
     screen_->present();
   }
 
+  // The graphics screen as pixels, sent only when it changed.
+  void present_image(const Video& video, int columns, int rows) {
+    const auto [cell_width, cell_height] = cell_pixels(columns, rows);
+    // A Sixel image that reaches the last row scrolls the terminal: it is
+    // kept above it.
+    const int image_rows = pixels_ == PixelProtocol::sixel ? rows - 1 : rows;
+    const PixelPlacement at = pixel_placement(columns, image_rows, cell_width, cell_height);
+    IndexedImage image = scale_screen(video, at.width, at.height);
+    if (image_shown_ && at == image_at_ && image == image_) return;
+    const bool clear = !image_shown_ || !(at == image_at_);
+    const std::string bytes =
+        pixels_ == PixelProtocol::kitty ? encode_kitty(image, k_kitty_image) : encode_sixel(image);
+    const std::string remove =
+        pixels_ == PixelProtocol::kitty ? "\x1b_Ga=d,q=2\x1b\\" : std::string();
+    screen_->draw_image(at.top, at.left, bytes, clear, remove);
+    image_ = std::move(image);
+    image_at_ = at;
+    image_shown_ = true;
+  }
+
+  // A field is being edited when the text screen shows its cursor: there
+  // Ctrl-L is the program's key; elsewhere it repaints the terminal.
+  static bool editing_field(const Video& video) {
+    return video.mode() == ScreenMode::text && video.cursor_visible();
+  }
+
   // Waits up to timeout_ms for typed bytes and hands the finished keys to
   // the keyboard. False when the terminal has gone away.
-  bool read_keys(Keyboard& keyboard, int timeout_ms) {
+  bool read_keys(const Video& video, Keyboard& keyboard, int timeout_ms) {
     if (auto deadline = reader_.deadline_ms())
       timeout_ms = std::clamp(static_cast<int>(*deadline - now_ms()), 0, timeout_ms);
     struct pollfd input {
@@ -178,16 +290,31 @@ class TerminalBackend final : public Backend {
         return false;
       }
     }
-    for (const Key& key : reader_.feed(bytes, now_ms())) keyboard.push(key);
+    for (const Key& key : reader_.feed(bytes, now_ms())) {
+      if (key == k_ctrl_l && !editing_field(video)) {
+        repaint_ = true;
+      } else {
+        keyboard.push(key);
+      }
+    }
     return true;
   }
 
   std::unique_ptr<CursesScreen> screen_;
+  PixelProtocol pixels_;
+  // The image last sent, and where.
+  IndexedImage image_;
+  PixelPlacement image_at_;
+  bool image_shown_ = false;
   KeyReader reader_;
+  GraphicsStyle style_;
   ShownState shown_;
   ShownState last_pumped_;
   int64_t last_redraw_ms_ = 0;
   bool force_redraw_ = true;
+  // The whole terminal is to be sent anew at the next redraw.
+  bool repaint_ = false;
+  uint64_t repaints_seen_ = 0;
 };
 
 void restore_at_exit() {
@@ -196,7 +323,7 @@ void restore_at_exit() {
 
 }  // namespace
 
-BackendResult make_backend(const Options&) {
+BackendResult make_backend(const Options& options) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return util::fail(
         std::string("the terminal display needs a terminal as standard input and output"));
@@ -209,9 +336,11 @@ BackendResult make_backend(const Options&) {
     return util::fail(screen.error());
   }
   set_leave_sequence(screen.value()->leave_sequence());
+  const PixelProtocol pixels = pixel_protocol(options.terminal_graphics);
   static const bool exit_hook = std::atexit(restore_at_exit) == 0;
   (void)exit_hook;
-  return std::unique_ptr<Backend>(std::make_unique<TerminalBackend>(std::move(screen.value())));
+  return std::unique_ptr<Backend>(
+      std::make_unique<TerminalBackend>(std::move(screen.value()), pixels));
 }
 
 }  // namespace platform::terminal

@@ -1,8 +1,7 @@
 #include "engine/platform/terminal/terminal_colours.h"
 
 #include <array>
-
-#include "engine/platform/cga_palette.h"
+#include <vector>
 
 namespace platform::terminal {
 namespace {
@@ -56,14 +55,40 @@ ColourDepth colour_depth(int colours) {
   return ColourDepth::none;
 }
 
-TerminalStyle terminal_style(int cga_fg, int cga_bg, ColourDepth depth) {
-  cga_fg &= 15;
-  cga_bg &= 15;
-  switch (depth) {
-    case ColourDepth::full: {
-      static const std::array<int, 16> xterm = make_xterm_table();
-      return {xterm[cga_fg], xterm[cga_bg], false, false};
+Rgb cell_colour_rgb(int colour) {
+  return colour >= 16 && colour < 256 ? xterm_rgb(colour) : cga_rgb(colour);
+}
+
+int nearest_fixed_colour(Rgb rgb) {
+  // Looked up by the top five bits of each component.
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> nearest(32 * 32 * 32);
+    for (int i = 0; i < 32 * 32 * 32; ++i) {
+      const Rgb centre{static_cast<uint8_t>((i >> 10) * 8 + 4),
+                       static_cast<uint8_t>((i >> 5 & 31) * 8 + 4),
+                       static_cast<uint8_t>((i & 31) * 8 + 4)};
+      int best = 16;
+      for (int index = 17; index < 256; ++index) {
+        if (distance(xterm_rgb(index), centre) < distance(xterm_rgb(best), centre)) best = index;
+      }
+      nearest[i] = static_cast<uint8_t>(best);
     }
+    return nearest;
+  }();
+  return table[(rgb.r >> 3) << 10 | (rgb.g >> 3) << 5 | rgb.b >> 3];
+}
+
+TerminalStyle terminal_style(int fg, int bg, ColourDepth depth) {
+  if (depth == ColourDepth::full) {
+    static const std::array<int, 16> xterm = make_xterm_table();
+    const auto fixed = [](int colour) { return colour >= 16 ? colour : xterm[colour & 15]; };
+    return {fixed(fg), fixed(bg), false, false};
+  }
+  const int cga_fg = fg & 15;
+  const int cga_bg = bg & 15;
+  switch (depth) {
+    case ColourDepth::full:
+      break;
     case ColourDepth::sixteen:
       return {k_ansi[cga_fg], k_ansi[cga_bg], false, false};
     case ColourDepth::eight:

@@ -3,6 +3,8 @@
 // foregrounds, or none (reverse video where the background is the lighter).
 #pragma once
 
+#include "engine/platform/cga_palette.h"
+
 namespace platform::terminal {
 
 enum class ColourDepth { none, eight, sixteen, full };
@@ -18,6 +20,15 @@ struct TerminalStyle {
   bool operator==(const TerminalStyle&) const = default;
 };
 
-TerminalStyle terminal_style(int cga_fg, int cga_bg, ColourDepth depth);
+// A cell colour: 0 to 15 are the CGA colours; 16 to 255 the fixed colours
+// of a 256-colour terminal (its 6 x 6 x 6 cube and grey ramp), used only
+// when the terminal has them.
+TerminalStyle terminal_style(int fg, int bg, ColourDepth depth);
+
+// The colour a cell colour number stands for.
+Rgb cell_colour_rgb(int colour);
+
+// The fixed 256-colour terminal colour (16 to 255) nearest to `rgb`.
+int nearest_fixed_colour(Rgb rgb);
 
 }  // namespace platform::terminal

@@ -1,0 +1,189 @@
+#include "engine/platform/terminal/pixel_image.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/format/png_writer.h"
+
+namespace platform::terminal {
+namespace {
+
+int screen_pixel(const Video& video, int x, int y) {
+  const auto memory = video.memory();
+  if (video.mode() == ScreenMode::four_colour)
+    return (memory[line_offset(y) + x / 4] >> (2 * (3 - x % 4))) & 3;
+  return (memory[line_offset(y) + x / 8] >> (7 - x % 8)) & 1;
+}
+
+constexpr char k_base64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const unsigned a = bytes[i];
+    const unsigned b = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+    const unsigned c = i + 2 < bytes.size() ? bytes[i + 2] : 0;
+    const unsigned triple = a << 16 | b << 8 | c;
+    out += k_base64[triple >> 18 & 63];
+    out += k_base64[triple >> 12 & 63];
+    out += i + 1 < bytes.size() ? k_base64[triple >> 6 & 63] : '=';
+    out += i + 2 < bytes.size() ? k_base64[triple & 63] : '=';
+  }
+  return out;
+}
+
+// The sixel character for six bits, top pixel in bit 0, repeated `count`
+// times.
+void append_run(std::string& out, int bits, int count) {
+  const char ch = static_cast<char>(63 + bits);
+  if (count > 3) {
+    out += '!' + std::to_string(count) + ch;
+  } else {
+    out.append(static_cast<std::size_t>(count), ch);
+  }
+}
+
+}  // namespace
+
+// The parameters of the device attributes reply (ESC [ ? ... c), if whole.
+std::optional<std::string_view> device_attributes(std::string_view answers) {
+  const std::size_t start = answers.find("\x1b[?");
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::size_t end = answers.find('c', start);
+  if (end == std::string_view::npos) return std::nullopt;
+  return answers.substr(start + 3, end - start - 3);
+}
+
+bool pixel_query_answered(std::string_view answers) {
+  return device_attributes(answers).has_value();
+}
+
+PixelProtocol protocol_from_answers(std::string_view answers) {
+  if (answers.find("\x1b_Gi=31;OK") != std::string_view::npos) return PixelProtocol::kitty;
+  const auto attributes = device_attributes(answers);
+  if (!attributes) return PixelProtocol::none;
+  std::string_view rest = *attributes;
+  while (!rest.empty()) {
+    const std::size_t semicolon = rest.find(';');
+    if (rest.substr(0, semicolon) == "4") return PixelProtocol::sixel;
+    if (semicolon == std::string_view::npos) break;
+    rest.remove_prefix(semicolon + 1);
+  }
+  return PixelProtocol::none;
+}
+
+IndexedImage scale_screen(const Video& video, int width, int height) {
+  IndexedImage image;
+  image.width = width;
+  image.height = height;
+  const bool four = video.mode() == ScreenMode::four_colour;
+  const int source_width = four ? k_four_colour_width : k_graphics_width;
+  for (int v = 0; v < (four ? 4 : 2); ++v)
+    image.palette.push_back(four ? four_colour_rgb(video, v) : two_colour_rgb(v));
+  image.pixels.resize(static_cast<std::size_t>(width) * height);
+  std::vector<int> source_x(width);
+  for (int x = 0; x < width; ++x)
+    source_x[x] = static_cast<int>((2LL * x + 1) * source_width / (2LL * width));
+  for (int y = 0; y < height; ++y) {
+    const int sy = static_cast<int>((2LL * y + 1) * k_graphics_height / (2LL * height));
+    for (int x = 0; x < width; ++x)
+      image.pixels[static_cast<std::size_t>(y) * width + x] =
+          static_cast<uint8_t>(screen_pixel(video, source_x[x], sy));
+  }
+  return image;
+}
+
+PixelPlacement pixel_placement(int columns, int rows, int cell_width, int cell_height) {
+  const int area_width = columns * cell_width;
+  const int area_height = rows * cell_height;
+  int width = std::min(area_width, area_height * 4 / 3);
+  int height = width * 3 / 4;
+  const int left = (area_width - width) / 2 / cell_width;
+  const int top = (area_height - height) / 2 / cell_height;
+  return {top, left, width, height};
+}
+
+std::string encode_sixel(const IndexedImage& image) {
+  // Pixels left 0 keep the background; every pixel is drawn in its colour.
+  std::string out =
+      "\x1bP0;1;0q\"1;1;" + std::to_string(image.width) + ";" + std::to_string(image.height);
+  for (std::size_t i = 0; i < image.palette.size(); ++i) {
+    const Rgb c = image.palette[i];
+    out += "#" + std::to_string(i) + ";2;" + std::to_string((c.r * 100 + 127) / 255) + ";" +
+           std::to_string((c.g * 100 + 127) / 255) + ";" + std::to_string((c.b * 100 + 127) / 255);
+  }
+  const int colours = static_cast<int>(image.palette.size());
+  std::vector<uint8_t> bits(image.width);
+  for (int band = 0; band < image.height; band += 6) {
+    bool first = true;
+    for (int colour = 0; colour < colours; ++colour) {
+      bool any = false;
+      for (int x = 0; x < image.width; ++x) {
+        int b = 0;
+        for (int dy = 0; dy < 6 && band + dy < image.height; ++dy) {
+          if (image.pixels[static_cast<std::size_t>(band + dy) * image.width + x] == colour)
+            b |= 1 << dy;
+        }
+        bits[x] = static_cast<uint8_t>(b);
+        any = any || b != 0;
+      }
+      if (!any) continue;
+      if (!first) out += '$';
+      first = false;
+      out += "#" + std::to_string(colour);
+      // Trailing blank sixels need not be sent.
+      int end = image.width;
+      while (end > 0 && bits[end - 1] == 0) --end;
+      for (int x = 0; x < end;) {
+        int run = 1;
+        while (x + run < end && bits[x + run] == bits[x]) ++run;
+        append_run(out, bits[x], run);
+        x += run;
+      }
+    }
+    if (band + 6 < image.height) out += '-';
+  }
+  return out + "\x1b\\";
+}
+
+std::string encode_kitty(const IndexedImage& image, int id) {
+  // As a PNG, which the protocol takes as it is: a two-colour image in one
+  // bit a pixel.
+  util::Result<std::vector<uint8_t>, std::string> png = util::fail(std::string());
+  const bool black_and_white = image.palette.size() == 2 && image.palette[0] == two_colour_rgb(0) &&
+                               image.palette[1] == two_colour_rgb(1);
+  if (black_and_white) {
+    const int row_bytes = (image.width + 7) / 8;
+    std::vector<uint8_t> bits(static_cast<std::size_t>(row_bytes) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        if (image.pixels[static_cast<std::size_t>(y) * image.width + x])
+          bits[static_cast<std::size_t>(y) * row_bytes + x / 8] |=
+              static_cast<uint8_t>(0x80 >> x % 8);
+      }
+    }
+    png = format::encode_png_gray1(image.width, image.height, bits);
+  } else {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(image.pixels.size() * 3);
+    for (uint8_t index : image.pixels) {
+      const Rgb c = image.palette[index];
+      rgb.insert(rgb.end(), {c.r, c.g, c.b});
+    }
+    png = format::encode_png_rgb(image.width, image.height, rgb);
+  }
+  if (!png) return {};
+  const std::string data = base64(png.value());
+  constexpr std::size_t k_chunk = 4096;
+  std::string out;
+  for (std::size_t at = 0; at < data.size(); at += k_chunk) {
+    const bool more = at + k_chunk < data.size();
+    out += "\x1b_G";
+    if (at == 0) out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id) + ",";
+    out += std::string("m=") + (more ? "1" : "0") + ";" + data.substr(at, k_chunk) + "\x1b\\";
+  }
+  return out;
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,65 @@
+// The graphics screens as real pixels for terminals that show images: the
+// screen scaled to the size it takes in the terminal, then encoded for
+// the Sixel or the kitty graphics protocol. A two-colour screen is a
+// two-colour image, a four-colour screen a four-colour one. Pure: the
+// terminal is driven elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/cga_palette.h"
+#include "engine/platform/video.h"
+
+namespace platform::terminal {
+
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> palette;
+  std::vector<uint8_t> pixels;  // palette indexes, rows top first
+  bool operator==(const IndexedImage&) const = default;
+};
+
+// A graphics screen scaled to width x height pixels, each output pixel the
+// screen pixel under its centre.
+IndexedImage scale_screen(const Video& video, int width, int height);
+
+// Where an image goes in the terminal, in cells from 0, and its size in
+// pixels: the 4:3 shape of a monitor, as large as the terminal allows,
+// centred and starting at a cell boundary.
+struct PixelPlacement {
+  int top = 0;
+  int left = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelPlacement&) const = default;
+};
+PixelPlacement pixel_placement(int columns, int rows, int cell_width, int cell_height);
+
+enum class PixelProtocol { none, sixel, kitty };
+
+// The query that asks a terminal which image protocol it speaks: the kitty
+// graphics query, then Primary Device Attributes, which every terminal
+// answers (so the answer to the first, if any, comes before it).
+inline constexpr char k_pixel_query[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+
+// True once `answers` hold the whole reply to the query.
+bool pixel_query_answered(std::string_view answers);
+
+// The protocol the answers tell of: kitty if it said OK, Sixel if the
+// device attributes hold 4, else none.
+PixelProtocol protocol_from_answers(std::string_view answers);
+
+// The image as one Sixel sequence (DCS q ... ST), colours as registers 0
+// to n - 1, runs of one sixel repeated with !.
+std::string encode_sixel(const IndexedImage& image);
+
+// The image as kitty graphics commands that put it at the cursor as image
+// `id`, replacing the one shown before: a PNG (one bit a pixel for the
+// two-colour screen) sent in chunks.
+std::string encode_kitty(const IndexedImage& image, int id);
+
+}  // namespace platform::terminal

@@ -1,0 +1,107 @@
+// The graphics screens as pixel images: what the terminal's answers mean,
+// where the image goes, and the Sixel and kitty encodings.
+#include "engine/platform/terminal/pixel_image.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "engine/format/png_writer.h"
+
+namespace platform::terminal {
+namespace {
+
+TEST(PixelProtocol, TheTerminalsAnswersTellWhichItSpeaks) {
+  const struct {
+    const char* what;
+    std::string answers;
+    bool answered;
+    PixelProtocol protocol;
+  } cases[] = {
+      {"VT340: Sixel among the attributes", "\x1b[?63;1;2;4;6;9;15;22c", true,
+       PixelProtocol::sixel},
+      {"kitty says OK before the attributes", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true,
+       PixelProtocol::kitty},
+      {"an attribute 42 is not 4", "\x1b[?62;42;22c", true, PixelProtocol::none},
+      {"kitty's query refused", "\x1b_Gi=31;ENOTSUPPORTED\x1b\\\x1b[?62;4c", true,
+       PixelProtocol::sixel},
+      {"no answer (yet)", "", false, PixelProtocol::none},
+      {"half an answer", "\x1b[?62;4", false, PixelProtocol::none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(pixel_query_answered(c.answers), c.answered);
+    EXPECT_EQ(protocol_from_answers(c.answers), c.protocol);
+  }
+}
+
+TEST(PixelPlacement, FourToThreeAsLargeAsFitsAtACellBoundary) {
+  // 100 x 34 cells of 6 x 13: as tall as the terminal.
+  EXPECT_EQ(pixel_placement(100, 34, 6, 13), (PixelPlacement{0, 0, 589, 441}));
+  // 200 x 50 cells of 10 x 20: 1000 pixels tall, 1333 wide, centred.
+  EXPECT_EQ(pixel_placement(200, 50, 10, 20), (PixelPlacement{0, 33, 1333, 999}));
+  // 80 x 60 cells of 8 x 16: as wide as the terminal, centred down.
+  EXPECT_EQ(pixel_placement(80, 60, 8, 16), (PixelPlacement{15, 0, 640, 480}));
+}
+
+TEST(PixelImage, TheScreenScaledByTheCentreOfEachPixel) {
+  Video video;
+  video.set_two_colour_mode();
+  video.fill_rectangle(320, 0, 639, 99, 1);  // the top right quarter white
+  const IndexedImage image = scale_screen(video, 4, 3);
+  EXPECT_EQ(image.palette, (std::vector<Rgb>{two_colour_rgb(0), two_colour_rgb(1)}));
+  EXPECT_EQ(image.pixels, (std::vector<uint8_t>{0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  video.set_four_colour_mode();
+  video.set_background_and_palette(1, 0);
+  const IndexedImage four = scale_screen(video, 2, 2);
+  ASSERT_EQ(four.palette.size(), 4u);
+  EXPECT_EQ(four.palette[0], cga_rgb(1));
+  EXPECT_EQ(four.palette[3], cga_rgb(14));
+}
+
+TEST(Sixel, ColoursInRegistersBandsOfSixAndRunsRepeated) {
+  IndexedImage image{8, 7, {{0, 0, 0}, {255, 255, 255}}, std::vector<uint8_t>(56, 0)};
+  for (int x = 0; x < 8; ++x) image.pixels[x] = 1;  // the top row white
+  image.pixels[6 * 8 + 1] = 1;                      // one pixel of the second band
+  EXPECT_EQ(encode_sixel(image),
+            "\x1bP0;1;0q\"1;1;8;7#0;2;0;0;0#1;2;100;100;100"
+            "#0!8}$#1!8@-"  // band 1: rows 1 to 5 black, row 0 white
+            "#0@?!6@$#1?@"  // band 2, one row: white only at x 1, nothing after it
+            "\x1b\\");
+}
+
+TEST(Kitty, APngInChunksThatDecodesToTheImage) {
+  IndexedImage image{300, 200, {{0, 0, 0}, {255, 255, 255}}, std::vector<uint8_t>(60000, 0)};
+  for (std::size_t i = 0; i < image.pixels.size(); i += 7) image.pixels[i] = 1;
+  const std::string commands = encode_kitty(image, 1);
+  ASSERT_EQ(commands.rfind("\x1b_Ga=T,f=100,q=2,C=1,i=1,m=", 0), 0u);
+  // Decode the chunks back.
+  std::string data;
+  for (std::size_t at = 0; (at = commands.find("\x1b_G", at)) != std::string::npos;) {
+    const std::size_t semicolon = commands.find(';', at);
+    const std::size_t end = commands.find("\x1b\\", semicolon);
+    ASSERT_LE(end - semicolon - 1, 4096u);
+    data += commands.substr(semicolon + 1, end - semicolon - 1);
+    at = end;
+  }
+  EXPECT_NE(commands.find("m=0;"), std::string::npos);
+  std::vector<uint8_t> png;
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  unsigned bits = 0;
+  int count = 0;
+  for (char ch : data) {
+    if (ch == '=') break;
+    bits = bits << 6 | static_cast<unsigned>(alphabet.find(ch));
+    if ((count += 6) >= 8) png.push_back(static_cast<uint8_t>(bits >> (count -= 8)));
+  }
+  auto decoded = format::decode_png_rgb(std::span<const uint8_t>(png.data(), png.size()));
+  ASSERT_TRUE(decoded) << decoded.error();
+  ASSERT_EQ(decoded->width, 300);
+  ASSERT_EQ(decoded->height, 200);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    ASSERT_EQ(decoded->rgb[3 * i], image.pixels[i] ? 255 : 0) << i;
+}
+
+}  // namespace
+}  // namespace platform::terminal
