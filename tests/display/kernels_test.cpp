@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/transforms.h"
 #include "engine/display/turn.h"
 #include "tests/display/engine_rig.h"
 
@@ -107,6 +108,22 @@ TEST(Kernels, BothWaysOfTurningAgree) {
   EXPECT_EQ(fast, bytewise);
   // A corner: upright pixel (row 0, column 575) is turned pixel (0, 0).
   EXPECT_EQ(fast[0] >> 7, upright[71] & 1);
+}
+
+// The word-wide smoothing against the tables, on rows of every byte value,
+// at widths with and without a tail shorter than a word.
+TEST(Kernels, BothWaysOfSmoothingAgree) {
+  EngineRig rig;
+  rig.load({});
+  const Bytes rows = noise_rows();
+  for (const int row_bytes : {72, 90, 13, 7, 1}) {
+    SCOPED_TRACE(row_bytes);
+    const int count = static_cast<int>(rows.size()) / row_bytes;
+    Bytes by_table = rows, by_words = rows;
+    smooth_rows_by_table(by_table.data(), count, row_bytes, *rig.bitmap);
+    smooth_rows(by_words.data(), count, row_bytes);
+    EXPECT_EQ(by_words, by_table);
+  }
 }
 
 }  // namespace
