@@ -68,7 +68,7 @@ class ArtStream {
   std::unique_ptr<ByteSource> source_;
   bool lf_only_ = false;
   uint64_t length_ = 0;
-  std::vector<uint8_t> chunk_ = std::vector<uint8_t>(128);
+  std::vector<uint8_t> chunk_ = std::vector<uint8_t>(64 * 1024);
   std::size_t chunk_pos_ = 0;
   std::size_t chunk_fill_ = 0;
   bool lf_pending_ = false;  // the line feed after an inserted carriage return
