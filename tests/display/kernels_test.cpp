@@ -19,7 +19,8 @@ using kernels::Isa;
 
 std::vector<Isa> isas() {
   std::vector<Isa> all{Isa::portable};
-  if (kernels::best_isa() == Isa::ssse3) all.push_back(Isa::ssse3);
+  if (kernels::best_isa() != Isa::portable) all.push_back(Isa::ssse3);
+  if (kernels::best_isa() == Isa::avx2) all.push_back(Isa::avx2);
   return all;
 }
 
