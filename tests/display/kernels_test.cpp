@@ -103,12 +103,28 @@ TEST(Kernels, EveryLoopColoursAlike) {
 TEST(Kernels, BothWaysOfTurningAgree) {
   Bytes upright = sample_ink(31);
   for (std::size_t i = 0; i < upright.size(); i += 7) upright[i] ^= static_cast<uint8_t>(i);
-  Bytes fast(layout::k_bitmap_bytes, 0), bytewise(layout::k_bitmap_bytes, 1);
-  turn_counterclockwise(upright.data(), 720, 72, fast.data());
+  Bytes bytewise(layout::k_bitmap_bytes, 1);
   turn_counterclockwise_bytewise(upright.data(), 720, 72, bytewise.data());
-  EXPECT_EQ(fast, bytewise);
+  for (Isa isa : isas()) {
+    SCOPED_TRACE(kernels::to_string(isa));
+    Bytes turned(layout::k_bitmap_bytes, 0);
+    turn_counterclockwise(upright.data(), 720, 72, turned.data(), isa);
+    EXPECT_EQ(turned, bytewise);
+  }
+  // Sizes whose last strip and last column block overlap the ones before.
+  for (const auto& [rows, row_bytes] : {std::pair{40, 18}, std::pair{48, 16}, std::pair{64, 33}}) {
+    SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(row_bytes));
+    const Bytes small(upright.begin(), upright.begin() + rows * row_bytes);
+    Bytes expected(small.size(), 1);
+    turn_counterclockwise_bytewise(small.data(), rows, row_bytes, expected.data());
+    for (Isa isa : isas()) {
+      Bytes turned(small.size(), 0);
+      turn_counterclockwise(small.data(), rows, row_bytes, turned.data(), isa);
+      EXPECT_EQ(turned, expected) << kernels::to_string(isa);
+    }
+  }
   // A corner: upright pixel (row 0, column 575) is turned pixel (0, 0).
-  EXPECT_EQ(fast[0] >> 7, upright[71] & 1);
+  EXPECT_EQ(bytewise[0] >> 7, upright[71] & 1);
 }
 
 // The word-wide smoothing against the tables, on rows of every byte value,
