@@ -1,6 +1,7 @@
 #include "converter/art_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace converter {
 
@@ -148,8 +149,9 @@ void read_segment(State& st) {
     }
     const auto* begin = rd.block_text.data() + rd.read_pos;
     const auto* end = rd.block_text.data() + rd.block_end;
-    const auto* cr = std::find(begin, end, k_cr);
-    if (cr == end) {
+    const auto* cr = static_cast<const uint8_t*>(
+        std::memchr(begin, k_cr, static_cast<std::size_t>(end - begin)));
+    if (!cr) {
       append_block_bytes(st, rd.read_pos, rd.block_end);
       rd.read_pos = rd.block_end;
       if (rd.blocks_read >= rd.blocks_total) {
