@@ -56,6 +56,10 @@ class MemorySource final : public ByteSource {
     return n;
   }
 
+  std::optional<std::span<const uint8_t>> contents() const override {
+    return std::span<const uint8_t>(bytes_->data(), length());
+  }
+
  private:
   std::shared_ptr<const std::vector<uint8_t>> bytes_;
   std::size_t pos_ = 0;
@@ -82,9 +86,19 @@ uint64_t count_byte(const uint8_t* data, std::size_t n, uint8_t byte) {
   return count;
 }
 
-// Reads the whole file once in large pieces.
+void count_in(const uint8_t* data, std::size_t n, LineEndCount& count) {
+  if (!count.has_cr) count.has_cr = has_byte(data, n, k_cr) || has_byte(data, n, k_high_cr);
+  // The line feeds count only in a file without carriage returns.
+  if (!count.has_cr) count.line_feeds += count_byte(data, n, k_lf);
+}
+
+// Reads the whole file once in large pieces (or looks at it where it is).
 std::optional<LineEndCount> count_line_ends(ByteSource& source) {
   LineEndCount count;
+  if (const auto all = source.contents()) {
+    count_in(all->data(), all->size(), count);
+    return count;
+  }
   std::vector<uint8_t> piece(k_piece_bytes);
   uint64_t total = 0;
   while (true) {
@@ -92,10 +106,7 @@ std::optional<LineEndCount> count_line_ends(ByteSource& source) {
     if (!got) return std::nullopt;
     if (*got == 0) break;
     total += *got;
-    const uint8_t* data = piece.data();
-    if (!count.has_cr) count.has_cr = has_byte(data, *got, k_cr) || has_byte(data, *got, k_high_cr);
-    // The line feeds count only in a file without carriage returns.
-    if (!count.has_cr) count.line_feeds += count_byte(data, *got, k_lf);
+    count_in(piece.data(), *got, count);
   }
   if (total != source.length()) return std::nullopt;  // the file changed under us
   return count;
@@ -143,16 +154,26 @@ std::optional<std::size_t> ArtStream::read(std::span<uint8_t> out) {
       continue;
     }
     if (chunk_pos_ == chunk_fill_) {
-      auto got = source_->read(chunk_);
+      if (auto all = source_->contents()) {
+        if (contents_taken_) break;
+        contents_taken_ = true;
+        chunk_ = all->data();
+        chunk_fill_ = all->size();
+        chunk_pos_ = 0;
+        continue;
+      }
+      if (buffer_.empty()) buffer_.resize(k_piece_bytes);
+      auto got = source_->read(buffer_);
       if (!got) return std::nullopt;
       if (*got == 0) break;
+      chunk_ = buffer_.data();
       chunk_fill_ = *got;
       chunk_pos_ = 0;
     }
     // The bytes up to the next line feed that needs a carriage return go
     // across as they are; then the carriage return, and the line feed
     // after it.
-    const uint8_t* from = chunk_.data() + chunk_pos_;
+    const uint8_t* from = chunk_ + chunk_pos_;
     std::size_t take = std::min(chunk_fill_ - chunk_pos_, out.size() - n);
     const void* lf = lf_only_ ? std::memchr(from, k_lf, take) : nullptr;
     if (lf) take = static_cast<std::size_t>(static_cast<const uint8_t*>(lf) - from);

@@ -1,6 +1,6 @@
 // The printer-art text against a byte-by-byte reference of it, on random
-// files read through sources that hand out random short pieces, and read
-// out in random amounts: the bulk copies and the line-feed search must give
+// files held in memory or read through sources that hand out random short
+// pieces, and read out in random amounts: the bulk copies and the line-feed search must give
 // exactly the bytes one byte at a time gives.
 #include "converter/art_stream.h"
 
@@ -67,7 +67,11 @@ TEST(ArtStream, RandomFilesReadAsTheByteByByteText) {
     const Bytes file = random_file(random, round % 2 == 0);
     const std::size_t most = round % 3 == 0 ? 1 : 1 + random() % 200;
     const unsigned seed = static_cast<unsigned>(random());
+    // Every third file is read from memory, where the stream looks at the
+    // bytes in place.
+    const auto held = std::make_shared<const Bytes>(file);
     auto stream = ArtStream::open([&]() -> SourceResult {
+      if (round % 3 == 1) return make_memory_source(held);
       return std::unique_ptr<ByteSource>(std::make_unique<PieceSource>(file, most, seed));
     });
     ASSERT_TRUE(stream);
