@@ -87,6 +87,7 @@ uint64_t count_byte(const uint8_t* data, std::size_t n, uint8_t byte) {
 }
 
 void count_in(const uint8_t* data, std::size_t n, LineEndCount& count) {
+  if (n == 0) return;  // an empty file's bytes may be no pointer at all
   if (!count.has_cr) count.has_cr = has_byte(data, n, k_cr) || has_byte(data, n, k_high_cr);
   // The line feeds count only in a file without carriage returns.
   if (!count.has_cr) count.line_feeds += count_byte(data, n, k_lf);
