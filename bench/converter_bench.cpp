@@ -55,6 +55,28 @@ void BM_ConvertSqueezed(benchmark::State& state) {
   convert_page(state, converter::Sizing::squeezed);
 }
 
+// A file of about 60 MB of such lines, held in memory: the reader's passes
+// over all of it (the measuring pass reads to the end; the drawing pass
+// stops after the lines that fit), without reading the host file.
+void BM_ConvertLargeFile(benchmark::State& state) {
+  platform::Options options;
+  options.display = platform::DisplayKind::headless;
+  platform::Platform pf(options, platform::make_headless_backend(), {});
+  auto st = std::make_unique<converter::State>(pf);
+  converter::render::build_shape_table();
+  const auto page = printer_art(500, 132);
+  auto big = std::make_shared<std::vector<uint8_t>>();
+  while (big->size() < 60u * 1024 * 1024) big->insert(big->end(), page->begin(), page->end());
+  const std::shared_ptr<const std::vector<uint8_t>> art = big;
+  for (auto _ : state) {
+    auto done = converter::convert_bytes(*st, art, "ART.TXT");
+    benchmark::DoNotOptimize(done.ok());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(art->size()));
+}
+BENCHMARK(BM_ConvertLargeFile)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ConvertNormal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertSqueezed)->Unit(benchmark::kMillisecond);
 

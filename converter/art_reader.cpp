@@ -1,6 +1,7 @@
 #include "converter/art_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace converter {
 
@@ -92,11 +93,16 @@ void next_block(State& st) {
   ++rd.blocks_read;
   rd.read_pos = 0;
   const int end = final_block ? final_block_end(rd, length) : length;
+  // End-of-file marks read as blanks, and carriage returns and line feeds
+  // with the high bit set as plain ones; written as selects so that the
+  // compiler makes the loop work on many bytes at once.
+  uint8_t* text = rd.block_text.data();
   for (int i = 0; i < end; ++i) {
-    uint8_t& b = rd.block_text[i];
-    if (b == k_eof_mark) b = k_blank;
-    if (b == k_high_cr) b = k_cr;
-    if (b == k_high_lf) b = k_lf;
+    uint8_t b = text[i];
+    b = b == k_eof_mark ? k_blank : b;
+    b = b == k_high_cr ? k_cr : b;
+    b = b == k_high_lf ? k_lf : b;
+    text[i] = b;
   }
   rd.block_end = end;
 }
@@ -143,8 +149,9 @@ void read_segment(State& st) {
     }
     const auto* begin = rd.block_text.data() + rd.read_pos;
     const auto* end = rd.block_text.data() + rd.block_end;
-    const auto* cr = std::find(begin, end, k_cr);
-    if (cr == end) {
+    const auto* cr = static_cast<const uint8_t*>(
+        std::memchr(begin, k_cr, static_cast<std::size_t>(end - begin)));
+    if (!cr) {
       append_block_bytes(st, rd.read_pos, rd.block_end);
       rd.read_pos = rd.block_end;
       if (rd.blocks_read >= rd.blocks_total) {

@@ -56,6 +56,10 @@ class MemorySource final : public ByteSource {
     return n;
   }
 
+  std::optional<std::span<const uint8_t>> contents() const override {
+    return std::span<const uint8_t>(bytes_->data(), length());
+  }
+
  private:
   std::shared_ptr<const std::vector<uint8_t>> bytes_;
   std::size_t pos_ = 0;
@@ -66,20 +70,44 @@ struct LineEndCount {
   uint64_t line_feeds = 0;
 };
 
-// Reads the whole file once in 128-byte pieces.
+constexpr std::size_t k_piece_bytes = 64 * 1024;
+
+bool has_byte(const uint8_t* data, std::size_t n, uint8_t byte) {
+  return std::memchr(data, byte, n) != nullptr;
+}
+
+uint64_t count_byte(const uint8_t* data, std::size_t n, uint8_t byte) {
+  uint64_t count = 0;
+  const uint8_t* end = data + n;
+  for (const void* at; (at = std::memchr(data, byte, static_cast<std::size_t>(end - data)));) {
+    ++count;
+    data = static_cast<const uint8_t*>(at) + 1;
+  }
+  return count;
+}
+
+void count_in(const uint8_t* data, std::size_t n, LineEndCount& count) {
+  if (n == 0) return;  // an empty file's bytes may be no pointer at all
+  if (!count.has_cr) count.has_cr = has_byte(data, n, k_cr) || has_byte(data, n, k_high_cr);
+  // The line feeds count only in a file without carriage returns.
+  if (!count.has_cr) count.line_feeds += count_byte(data, n, k_lf);
+}
+
+// Reads the whole file once in large pieces (or looks at it where it is).
 std::optional<LineEndCount> count_line_ends(ByteSource& source) {
   LineEndCount count;
-  std::array<uint8_t, 128> piece{};
+  if (const auto all = source.contents()) {
+    count_in(all->data(), all->size(), count);
+    return count;
+  }
+  std::vector<uint8_t> piece(k_piece_bytes);
   uint64_t total = 0;
   while (true) {
     auto got = source.read(piece);
     if (!got) return std::nullopt;
     if (*got == 0) break;
     total += *got;
-    for (std::size_t i = 0; i < *got; ++i) {
-      if (piece[i] == k_cr || piece[i] == k_high_cr) count.has_cr = true;
-      if (piece[i] == k_lf) ++count.line_feeds;
-    }
+    count_in(piece.data(), *got, count);
   }
   if (total != source.length()) return std::nullopt;  // the file changed under us
   return count;
@@ -127,18 +155,36 @@ std::optional<std::size_t> ArtStream::read(std::span<uint8_t> out) {
       continue;
     }
     if (chunk_pos_ == chunk_fill_) {
-      auto got = source_->read(chunk_);
+      if (auto all = source_->contents()) {
+        if (contents_taken_) break;
+        contents_taken_ = true;
+        chunk_ = all->data();
+        chunk_fill_ = all->size();
+        chunk_pos_ = 0;
+        continue;
+      }
+      if (buffer_.empty()) buffer_.resize(k_piece_bytes);
+      auto got = source_->read(buffer_);
       if (!got) return std::nullopt;
       if (*got == 0) break;
+      chunk_ = buffer_.data();
       chunk_fill_ = *got;
       chunk_pos_ = 0;
     }
-    const uint8_t byte = chunk_[chunk_pos_++];
-    if (lf_only_ && byte == k_lf) {
+    // The bytes up to the next line feed that needs a carriage return go
+    // across as they are; then the carriage return, and the line feed
+    // after it.
+    const uint8_t* from = chunk_ + chunk_pos_;
+    std::size_t take = std::min(chunk_fill_ - chunk_pos_, out.size() - n);
+    const void* lf = lf_only_ ? std::memchr(from, k_lf, take) : nullptr;
+    if (lf) take = static_cast<std::size_t>(static_cast<const uint8_t*>(lf) - from);
+    std::memcpy(out.data() + n, from, take);
+    n += take;
+    chunk_pos_ += take;
+    if (lf && n < out.size()) {
       out[n++] = k_cr;
+      ++chunk_pos_;
       lf_pending_ = true;
-    } else {
-      out[n++] = byte;
     }
   }
   return n;

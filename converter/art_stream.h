@@ -30,6 +30,9 @@ class ByteSource {
   // Reads up to out.size() bytes from the current position: the number
   // read (0 at the end of the file), or nothing on a read error.
   virtual std::optional<std::size_t> read(std::span<uint8_t> out) = 0;
+  // All length() bytes at once when the source holds them in memory (then
+  // read() is not needed), else nothing.
+  virtual std::optional<std::span<const uint8_t>> contents() const { return std::nullopt; }
 };
 
 using SourceResult = util::Result<std::unique_ptr<ByteSource>, InputError>;
@@ -68,9 +71,13 @@ class ArtStream {
   std::unique_ptr<ByteSource> source_;
   bool lf_only_ = false;
   uint64_t length_ = 0;
-  std::vector<uint8_t> chunk_ = std::vector<uint8_t>(128);
+  // The bytes being handed out: the source's contents when it holds them,
+  // else pieces read into buffer_.
+  std::vector<uint8_t> buffer_;
+  const uint8_t* chunk_ = nullptr;
   std::size_t chunk_pos_ = 0;
   std::size_t chunk_fill_ = 0;
+  bool contents_taken_ = false;
   bool lf_pending_ = false;  // the line feed after an inserted carriage return
 };
 

@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #define ENGINE_X86 1
 #define ENGINE_SSSE3 __attribute__((target("ssse3")))
+#define ENGINE_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace engine::kernels {
@@ -44,6 +45,10 @@ ENGINE_DISPLAY_BLOCK_LOOPS(ENGINE_SSSE3)
 
 bool has_ssse3() {
   return __builtin_cpu_supports("ssse3");
+}
+
+bool has_avx2() {
+  return __builtin_cpu_supports("avx2");
 }
 
 ENGINE_SSSE3 inline __m128i load(const uint8_t* p) {
@@ -122,9 +127,130 @@ ENGINE_SSSE3 void colour_lines_ssse3(const ColourTables& t, const Window& window
         });
 }
 
+ENGINE_AVX2 inline __m256i load32(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+ENGINE_AVX2 inline __m256i lookup_high32(__m256i table, __m256i v) {
+  return _mm256_shuffle_epi8(table,
+                             _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F)));
+}
+
+ENGINE_AVX2 inline __m256i lookup_low32(__m256i table, __m256i v) {
+  return _mm256_shuffle_epi8(table, _mm256_and_si256(v, _mm256_set1_epi8(0x0F)));
+}
+
+// ColourBlock on 32 bytes: the same steps, each 16-entry table held in both
+// halves of the register (the byte shuffle looks up within each half).
+struct ColourBlock32 {
+  __m256i counts, high, low, mask;
+  const uint8_t* a;
+  const uint8_t* b;
+  const uint8_t* c;
+  ENGINE_AVX2 void operator()(int i, uint8_t* to) const {
+    const __m256i va = load32(a + i);
+    const __m256i vb = _mm256_and_si256(load32(b + i), mask);
+    const __m256i vc = load32(c + i);
+    const __m256i left =
+        _mm256_add_epi8(_mm256_add_epi8(lookup_high32(counts, va), lookup_high32(counts, vb)),
+                        lookup_high32(counts, vc));
+    const __m256i right =
+        _mm256_add_epi8(_mm256_add_epi8(lookup_low32(counts, va), lookup_low32(counts, vb)),
+                        lookup_low32(counts, vc));
+    const __m256i left_colours =
+        _mm256_or_si256(lookup_high32(high, left), lookup_low32(low, left));
+    const __m256i right_colours =
+        _mm256_or_si256(lookup_high32(high, right), lookup_low32(low, right));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                        _mm256_or_si256(_mm256_slli_epi16(left_colours, 4), right_colours));
+  }
+};
+
+ENGINE_AVX2 inline __m256i both_halves(const uint8_t* p) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// A run of n row bytes: blocks of 32, the last moved back to end with the
+// run; a run shorter than 32 goes through the 16-byte loop. The mask block
+// repeats its pair of bytes and runs and their lengths are even, so every
+// block starts on an even byte and sees the mask the right way round.
+template <int N = 0>
+ENGINE_AVX2 __attribute__((always_inline)) inline void colour_run_avx2(const ColourBlock32& wide,
+                                                                       const ColourBlock& narrow,
+                                                                       int n, uint8_t* out) {
+  constexpr int k_wide = 2 * k_block_bytes;
+  if constexpr (N != 0) n = N;
+  if (n < k_wide) return ssse3::for_blocks<1>(n, out, narrow);
+  int i = 0;
+  for (; i + k_wide <= n; i += k_wide) wide(i, out + i);
+  if (i < n) wide(n - k_wide, out + n - k_wide);
+}
+
+// The registers of one colorization, and its lines.
+struct ColourLinesAvx2 {
+  __m256i counts, high, low, mask[2];
+  __m128i counts16, high16, low16, mask16[2];
+
+  ENGINE_AVX2 ColourLinesAvx2(const ColourTables& t, const MaskPair& masks)
+      : counts(both_halves(t.pair_count_nibble.data())),
+        high(both_halves(t.colour_high.data())),
+        low(both_halves(t.colour_low.data())),
+        mask{both_halves(masks[0].data()), both_halves(masks[1].data())},
+        counts16(load(t.pair_count_nibble.data())),
+        high16(load(t.colour_high.data())),
+        low16(load(t.colour_low.data())),
+        mask16{load(masks[0].data()), load(masks[1].data())} {}
+
+  // Row bytes n (N when known) of the line from byte `from` on, into out.
+  template <int N = 0>
+  ENGINE_AVX2 __attribute__((always_inline)) inline void run(const LineJob& line, int from, int n,
+                                                             uint8_t* out) const {
+    const ColourBlock32 wide{
+        counts, high, low, mask[line.odd], line.above + from, line.at + from, line.below + from};
+    const ColourBlock narrow{
+        counts16,       high16,           low16, mask16[line.odd], line.above + from,
+        line.at + from, line.below + from};
+    colour_run_avx2<N>(wide, narrow, n, out);
+  }
+
+  template <int N>
+  ENGINE_AVX2 void whole_lines(int left, std::span<const LineJob> lines) const {
+    for (const LineJob& line : lines) run<N>(line, left, N, line.out);
+  }
+
+  ENGINE_AVX2 void lines(const Window& window, std::span<const LineJob> lines) const {
+    // The usual windows, which do not wrap, with their length known.
+    if (window.second == 0 && window.first == layout::k_portrait_window_bytes)
+      return whole_lines<layout::k_portrait_window_bytes>(window.left, lines);
+    if (window.second == 0 && window.first == layout::k_landscape_window_bytes)
+      return whole_lines<layout::k_landscape_window_bytes>(window.left, lines);
+    for (const LineJob& line : lines) {
+      run(line, window.left, window.first, line.out);
+      if (window.second > 0) run(line, 0, window.second, line.out + window.first);
+    }
+  }
+};
+
+ENGINE_AVX2 void colour_lines_avx2(const ColourTables& t, const Window& window,
+                                   const MaskPair& masks, std::span<const LineJob> lines) {
+  ColourLinesAvx2(t, masks).lines(window, lines);
+}
+
 #endif
 
 }  // namespace
+
+std::string_view to_string(Isa isa) {
+  switch (isa) {
+    case Isa::portable:
+      return "portable";
+    case Isa::ssse3:
+      return "ssse3";
+    case Isa::avx2:
+      return "avx2";
+  }
+  return "?";
+}
 
 MaskBlock make_mask_block(const uint8_t* mask_pair_bytes) {
   MaskBlock block;
@@ -144,6 +270,7 @@ ColourTables make_colour_tables(const uint8_t* bb) {
 
 Isa best_isa() {
 #ifdef ENGINE_X86
+  if (has_ssse3() && has_avx2()) return Isa::avx2;
   if (has_ssse3()) return Isa::ssse3;
 #endif
   return Isa::portable;
@@ -152,7 +279,7 @@ Isa best_isa() {
 void widen_lines(const uint8_t* table, const Window& window, std::span<const LineJob> lines,
                  Isa isa) {
 #ifdef ENGINE_X86
-  if (isa == Isa::ssse3 && has_ssse3()) return widen_lines_ssse3(table, window, lines);
+  if (isa != Isa::portable && has_ssse3()) return widen_lines_ssse3(table, window, lines);
 #endif
   for (const LineJob& line : lines) {
     widen_bytewise(table, line.at + window.left, line.out, window.first);
@@ -163,7 +290,9 @@ void widen_lines(const uint8_t* table, const Window& window, std::span<const Lin
 void colour_lines(const ColourTables& tables, const Window& window, const MaskPair& masks,
                   std::span<const LineJob> lines, Isa isa) {
 #ifdef ENGINE_X86
-  if (isa == Isa::ssse3 && has_ssse3()) return colour_lines_ssse3(tables, window, masks, lines);
+  if (isa == Isa::avx2 && has_ssse3() && has_avx2())
+    return colour_lines_avx2(tables, window, masks, lines);
+  if (isa != Isa::portable && has_ssse3()) return colour_lines_ssse3(tables, window, masks, lines);
 #endif
   for (const LineJob& line : lines) {
     const int from = window.left;

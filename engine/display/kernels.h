@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace engine::kernels {
 
@@ -41,9 +42,11 @@ struct LineJob {
   int odd;
 };
 
-// The loops a processor can run: the portable ones always, and the SSSE3
-// ones where it has SSSE3.
-enum class Isa { portable, ssse3 };
+// The loops a processor can run: the portable ones always, the SSSE3 ones
+// where it has SSSE3, and where it has AVX2 too, a colorization loop that
+// works on 32 bytes at once (the widening then uses the SSSE3 loop).
+enum class Isa { portable, ssse3, avx2 };
+std::string_view to_string(Isa isa);
 Isa best_isa();
 
 // The lines of one drawing are made in one call, so that the choice of

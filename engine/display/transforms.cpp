@@ -12,7 +12,16 @@ namespace {
 
 using namespace layout;
 
-void smooth_rows(uint8_t* bitmap, int rows, int row_bytes, const Buffer& bb) {
+// The smoothing tables as bit operations on 8 bytes at once: a pair with
+// exactly one lit pixel becomes left-lit (10) or right-lit (01).
+uint64_t smooth_word(uint64_t w, bool left_lit) {
+  const uint64_t one = (w ^ (w >> 1)) & 0x5555555555555555ull;  // low bit of each such pair
+  return (w & ~(one | one << 1)) | (left_lit ? one << 1 : one);
+}
+
+}  // namespace
+
+void smooth_rows_by_table(uint8_t* bitmap, int rows, int row_bytes, const Buffer& bb) {
   const uint8_t* left = bb.data() + k_smooth_left_table;
   const uint8_t* right = bb.data() + k_smooth_right_table;
   for (int r = 0; r < rows; ++r) {
@@ -22,6 +31,23 @@ void smooth_rows(uint8_t* bitmap, int rows, int row_bytes, const Buffer& bb) {
     for (int j = 0; j < row_bytes; ++j) row[j] = table[row[j]];
   }
 }
+
+void smooth_rows(uint8_t* bitmap, int rows, int row_bytes) {
+  for (int r = 0; r < rows; ++r) {
+    const bool left_lit = r % 2 == 0;
+    uint8_t* row = bitmap + r * row_bytes;
+    int j = 0;
+    for (; j + 8 <= row_bytes; j += 8) {
+      uint64_t w;
+      std::memcpy(&w, row + j, 8);
+      w = smooth_word(w, left_lit);
+      std::memcpy(row + j, &w, 8);
+    }
+    for (; j < row_bytes; ++j) row[j] = static_cast<uint8_t>(smooth_word(row[j], left_lit));
+  }
+}
+
+namespace {
 
 // The landscape view's flips for a portrait that carries portrait_flips
 // when the landscape view is first built: the quarter turn carries a mirror
@@ -80,7 +106,7 @@ void build_landscape(Context& context) {
 void smooth_picture(Context& context) {
   Buffer& bb = context.bitmap_buffer;
   const ViewState portrait = read_view(bb, context.landscape_shown() ? k_portrait_view : k_view);
-  smooth_rows(context.portrait_bitmap(), portrait.rows, portrait.row_bytes, bb);
+  smooth_rows(context.portrait_bitmap(), portrait.rows, portrait.row_bytes);
 }
 
 void rebuild_landscape(Context& context) {

@@ -16,6 +16,14 @@ void flip_rows(uint8_t* bitmap, int rows, int row_bytes);
 // bit_reverse_table.
 void mirror_rows(uint8_t* bitmap, int rows, int row_bytes, const Buffer& bitmap_buffer);
 
+// Smoothing of rows 1 to rows: in rows 1, 3, 5, ... a pixel pair with one
+// lit pixel becomes left-lit, in rows 2, 4, 6, ... right-lit. By table looks
+// each byte up in the smoothing tables of the bitmap buffer; the other works
+// on 8 bytes at once and makes the same bytes as the tables build_tables
+// writes.
+void smooth_rows_by_table(uint8_t* bitmap, int rows, int row_bytes, const Buffer& bitmap_buffer);
+void smooth_rows(uint8_t* bitmap, int rows, int row_bytes);
+
 // Makes the landscape bitmap in the file buffer from the portrait (read
 // through the active view, which is the portrait's whenever this runs),
 // copies the tables at 512 to 2047 there, and sets the landscape view's

@@ -1,6 +1,7 @@
 #include "engine/format/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -16,8 +17,16 @@ void append_data(png_structp png, png_bytep data, png_size_t length) {
 
 void flush_nothing(png_structp) {}
 
+// How encode() differs between the picture kinds: the palette of an indexed
+// picture and the deflate settings.
+struct Settings {
+  std::span<const uint8_t> palette_rgb;
+  bool fast = false;
+};
+
 util::Result<Bytes, std::string> encode(int width, int height, int bit_depth, int colour_type,
-                                        std::size_t row_bytes, std::span<const uint8_t> pixels) {
+                                        std::size_t row_bytes, std::span<const uint8_t> pixels,
+                                        const Settings& settings = {}) {
   if (width <= 0 || height <= 0 || pixels.size() < row_bytes * static_cast<std::size_t>(height))
     return util::fail(std::string("PNG: image size does not match its pixels"));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -34,6 +43,16 @@ util::Result<Bytes, std::string> encode(int width, int height, int bit_depth, in
   png_set_write_fn(png, &out, append_data, flush_nothing);
   png_set_IHDR(png, info, width, height, bit_depth, colour_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette;
+  for (std::size_t i = 0; i + 2 < settings.palette_rgb.size(); i += 3) {
+    palette.push_back(
+        {settings.palette_rgb[i], settings.palette_rgb[i + 1], settings.palette_rgb[i + 2]});
+  }
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (settings.fast) {
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  }
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     png_write_row(png, const_cast<png_bytep>(pixels.data() + row_bytes * y));
@@ -59,6 +78,18 @@ util::Result<Bytes, std::string> encode_png_gray1(int width, int height,
 util::Result<Bytes, std::string> encode_png_gray8(int width, int height,
                                                   std::span<const uint8_t> grey) {
   return encode(width, height, 8, PNG_COLOR_TYPE_GRAY, static_cast<std::size_t>(width), grey);
+}
+
+util::Result<Bytes, std::string> encode_png_indexed(int width, int height, int bit_depth,
+                                                    std::span<const uint8_t> palette_rgb,
+                                                    std::span<const uint8_t> indices) {
+  const bool depth_ok = bit_depth == 1 || bit_depth == 2 || bit_depth == 4;
+  if (!depth_ok || palette_rgb.empty() || palette_rgb.size() % 3 != 0 ||
+      palette_rgb.size() / 3 > (std::size_t{1} << bit_depth))
+    return util::fail(std::string("PNG: bad palette"));
+  const std::size_t row_bytes = (static_cast<std::size_t>(width) * bit_depth + 7) / 8;
+  return encode(width, height, bit_depth, PNG_COLOR_TYPE_PALETTE, row_bytes, indices,
+                {palette_rgb, true});
 }
 
 util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png_bytes) {

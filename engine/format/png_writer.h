@@ -23,6 +23,15 @@ util::Result<std::vector<uint8_t>, std::string> encode_png_gray1(int width, int 
 util::Result<std::vector<uint8_t>, std::string> encode_png_gray8(int width, int height,
                                                                  std::span<const uint8_t> grey);
 
+// Indexed colour at 1, 2 or 4 bits a pixel (rows top first, (width *
+// bit_depth + 7) / 8 bytes a row, leftmost pixel in the most significant
+// bits) with up to 2^bit_depth palette entries of 3 bytes (r, g, b).
+// Written at zlib's fastest level and without row filters, for pictures
+// that are written often and are mostly flat areas.
+util::Result<std::vector<uint8_t>, std::string> encode_png_indexed(
+    int width, int height, int bit_depth, std::span<const uint8_t> palette_rgb,
+    std::span<const uint8_t> indices);
+
 // Decoding, for tests and comparisons: 8-bit RGB of any PNG.
 struct RgbImage {
   int width = 0;

@@ -1,5 +1,7 @@
 #include "engine/platform/snapshot.h"
 
+#include <algorithm>
+
 #include "engine/format/png_writer.h"
 #include "engine/host/host_files.h"
 #include "engine/platform/cga_palette.h"
@@ -13,6 +15,80 @@ void put(std::vector<uint8_t>& rgb, std::size_t pixel, Rgb c) {
   rgb[3 * pixel] = c.r;
   rgb[3 * pixel + 1] = c.g;
   rgb[3 * pixel + 2] = c.b;
+}
+
+// The snapshot picture as palette indices: the graphics screens are their
+// video memory rows (one or two bits a pixel, as the adapter shows them), the
+// text screen four bits a pixel in the 16 colours.
+struct IndexedScreen {
+  int width = 0;
+  int bit_depth = 0;
+  std::vector<uint8_t> palette_rgb;
+  std::vector<uint8_t> indices;
+};
+
+void add_colour(std::vector<uint8_t>& palette_rgb, Rgb c) {
+  palette_rgb.insert(palette_rgb.end(), {c.r, c.g, c.b});
+}
+
+void copy_graphics_rows(const Video& video, std::vector<uint8_t>& indices) {
+  const auto memory = video.memory();
+  indices.resize(std::size_t{k_line_bytes} * k_graphics_height);
+  for (int y = 0; y < k_graphics_height; ++y) {
+    std::copy_n(memory.begin() + line_offset(y), k_line_bytes,
+                indices.begin() + std::ptrdiff_t{k_line_bytes} * y);
+  }
+}
+
+// Text cells: each glyph row gives 8 pixels, 4 bytes of two pixels each.
+void paint_text_cells(const Video& video, std::vector<uint8_t>& indices) {
+  constexpr int k_row_bytes = k_graphics_width / 2;
+  indices.resize(std::size_t{k_row_bytes} * k_graphics_height);
+  for (int row = 1; row <= k_text_rows; ++row) {
+    for (int column = 1; column <= k_text_columns; ++column) {
+      const uint8_t attribute = video.attribute_at(row, column);
+      const uint8_t fg = attribute & 15;
+      const uint8_t bg = attribute >> 4;
+      const auto rows = glyph(video.char_at(row, column));
+      for (int line = 0; line < 8; ++line) {
+        const int y = 8 * (row - 1) + line;
+        uint8_t* out = indices.data() + std::size_t{k_row_bytes} * y + 4 * (column - 1);
+        for (int pair = 0; pair < 4; ++pair) {
+          const int bits = rows[line] << (2 * pair);
+          out[pair] =
+              static_cast<uint8_t>(((bits & 0x80) ? fg : bg) << 4 | ((bits & 0x40) ? fg : bg));
+        }
+      }
+    }
+  }
+}
+
+IndexedScreen index_screen(const Video& video) {
+  IndexedScreen screen;
+  switch (video.mode()) {
+    case ScreenMode::four_colour:
+      screen.width = k_four_colour_width;
+      screen.bit_depth = 2;
+      for (int value = 0; value < 4; ++value) {
+        add_colour(screen.palette_rgb, four_colour_rgb(video, value));
+      }
+      copy_graphics_rows(video, screen.indices);
+      break;
+    case ScreenMode::two_colour:
+      screen.width = k_graphics_width;
+      screen.bit_depth = 1;
+      add_colour(screen.palette_rgb, two_colour_rgb(0));
+      add_colour(screen.palette_rgb, two_colour_rgb(1));
+      copy_graphics_rows(video, screen.indices);
+      break;
+    case ScreenMode::text:
+      screen.width = k_graphics_width;
+      screen.bit_depth = 4;
+      for (const Rgb c : k_cga_colours) add_colour(screen.palette_rgb, c);
+      paint_text_cells(video, screen.indices);
+      break;
+  }
+  return screen;
 }
 
 bool write_bytes(const std::string& path, const void* data, std::size_t size) {
@@ -90,8 +166,9 @@ util::Result<void, std::string> write_snapshot(const std::string& dir, const std
   const std::string base = dir + "/" + name;
   const auto memory = video.memory();
   const std::string text = snapshot_text(video, beeps);
-  const ScreenImage image = render_screen(video);
-  auto png = format::encode_png_rgb(image.width, image.height, image.rgb);
+  const IndexedScreen screen = index_screen(video);
+  auto png = format::encode_png_indexed(screen.width, k_graphics_height, screen.bit_depth,
+                                        screen.palette_rgb, screen.indices);
   if (!png) return util::fail(png.error());
   if (!write_bytes(base + ".vram", memory.data(), memory.size()) ||
       !write_bytes(base + ".txt", text.data(), text.size()) ||

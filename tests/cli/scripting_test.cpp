@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
+#include "engine/format/png_writer.h"
 #include "support/process.h"
 
 namespace {
@@ -123,6 +126,39 @@ TEST(Scripting, BeepsAndGraphicsScreensInSnapshots) {
   ASSERT_GT(png.size(), 24u);
   const int width = (png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19];
   EXPECT_EQ(width, 320);
+}
+
+// The snapshot pictures show the video memory: on the two-colour screen
+// each bit is a white or a black pixel; on the four-colour screen each
+// 2-bit value always has the same colour, and different values differ.
+TEST(Scripting, SnapshotPicturesShowTheVideoMemory) {
+  auto run = run_probe("Enter g Snap:two f Snap:four t Esc");
+  for (const char* name : {"two", "four"}) {
+    SCOPED_TRACE(name);
+    const bool four = std::string(name) == "four";
+    const auto vram = read_bytes(run->snap(name, ".vram"));
+    const auto image = format::decode_png_rgb(read_bytes(run->snap(name, ".png")));
+    ASSERT_TRUE(image) << image.error();
+    ASSERT_EQ(image->width, four ? 320 : 640);
+    ASSERT_EQ(image->height, 200);
+    std::map<int, uint32_t> colour_of;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < image->width; ++x) {
+        const uint8_t byte = vram[(y & 1) * 8192 + 80 * (y >> 1) + (four ? x / 4 : x / 8)];
+        const int value = four ? (byte >> (6 - 2 * (x % 4))) & 3 : (byte >> (7 - x % 8)) & 1;
+        const uint8_t* p = image->rgb.data() + 3 * (y * image->width + x);
+        const uint32_t rgb = p[0] << 16 | p[1] << 8 | p[2];
+        if (!four) {
+          ASSERT_EQ(rgb, value ? 0xFFFFFFu : 0u) << x << "," << y;
+        }
+        const auto [at, added] = colour_of.emplace(value, rgb);
+        ASSERT_EQ(at->second, rgb) << x << "," << y;
+      }
+    std::set<uint32_t> distinct;
+    for (const auto& [value, rgb] : colour_of) distinct.insert(rgb);
+    EXPECT_EQ(distinct.size(), colour_of.size());
+    EXPECT_GE(colour_of.size(), 2u);
+  }
 }
 
 TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/transforms.h"
 #include "engine/display/turn.h"
 #include "tests/display/engine_rig.h"
 
@@ -18,7 +19,8 @@ using kernels::Isa;
 
 std::vector<Isa> isas() {
   std::vector<Isa> all{Isa::portable};
-  if (kernels::best_isa() == Isa::ssse3) all.push_back(Isa::ssse3);
+  if (kernels::best_isa() != Isa::portable) all.push_back(Isa::ssse3);
+  if (kernels::best_isa() == Isa::avx2) all.push_back(Isa::avx2);
   return all;
 }
 
@@ -101,12 +103,44 @@ TEST(Kernels, EveryLoopColoursAlike) {
 TEST(Kernels, BothWaysOfTurningAgree) {
   Bytes upright = sample_ink(31);
   for (std::size_t i = 0; i < upright.size(); i += 7) upright[i] ^= static_cast<uint8_t>(i);
-  Bytes fast(layout::k_bitmap_bytes, 0), bytewise(layout::k_bitmap_bytes, 1);
-  turn_counterclockwise(upright.data(), 720, 72, fast.data());
+  Bytes bytewise(layout::k_bitmap_bytes, 1);
   turn_counterclockwise_bytewise(upright.data(), 720, 72, bytewise.data());
-  EXPECT_EQ(fast, bytewise);
+  for (Isa isa : isas()) {
+    SCOPED_TRACE(kernels::to_string(isa));
+    Bytes turned(layout::k_bitmap_bytes, 0);
+    turn_counterclockwise(upright.data(), 720, 72, turned.data(), isa);
+    EXPECT_EQ(turned, bytewise);
+  }
+  // Sizes whose last strip and last column block overlap the ones before.
+  for (const auto& [rows, row_bytes] : {std::pair{40, 18}, std::pair{48, 16}, std::pair{64, 33}}) {
+    SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(row_bytes));
+    const Bytes small(upright.begin(), upright.begin() + rows * row_bytes);
+    Bytes expected(small.size(), 1);
+    turn_counterclockwise_bytewise(small.data(), rows, row_bytes, expected.data());
+    for (Isa isa : isas()) {
+      Bytes turned(small.size(), 0);
+      turn_counterclockwise(small.data(), rows, row_bytes, turned.data(), isa);
+      EXPECT_EQ(turned, expected) << kernels::to_string(isa);
+    }
+  }
   // A corner: upright pixel (row 0, column 575) is turned pixel (0, 0).
-  EXPECT_EQ(fast[0] >> 7, upright[71] & 1);
+  EXPECT_EQ(bytewise[0] >> 7, upright[71] & 1);
+}
+
+// The word-wide smoothing against the tables, on rows of every byte value,
+// at widths with and without a tail shorter than a word.
+TEST(Kernels, BothWaysOfSmoothingAgree) {
+  EngineRig rig;
+  rig.load({});
+  const Bytes rows = noise_rows();
+  for (const int row_bytes : {72, 90, 13, 7, 1}) {
+    SCOPED_TRACE(row_bytes);
+    const int count = static_cast<int>(rows.size()) / row_bytes;
+    Bytes by_table = rows, by_words = rows;
+    smooth_rows_by_table(by_table.data(), count, row_bytes, *rig.bitmap);
+    smooth_rows(by_words.data(), count, row_bytes);
+    EXPECT_EQ(by_words, by_table);
+  }
 }
 
 }  // namespace
