@@ -123,6 +123,30 @@ TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {
   }
 }
 
+// Links planted in the snapshot folder are replaced by the snapshot files,
+// never written through: what they point at stays as it was.
+TEST(Scripting, SnapshotsReplaceLinksInsteadOfWritingThroughThem) {
+  TempDir outside;
+  TempDir snaps;
+  const char* names[] = {"final.txt", "0001.png", ".write-test"};
+  for (const char* name : names) {
+    test_support::write_text(outside.path() / name, "keep me");
+    std::filesystem::create_symlink(outside.path() / name, snaps.path() / name);
+  }
+  auto result = run_program(
+      PROBE_BINARY,
+      {"--display=headless", "--keys=\"bob\" Enter Snap x Snap Esc", "--snap-dir=" + snaps.str()});
+  EXPECT_EQ(result.status, 3) << result.err;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test_support::read_text(outside.path() / name), "keep me");
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(snaps.path() / "final.txt"));
+  EXPECT_FALSE(std::filesystem::is_symlink(snaps.path() / "0001.png"));
+  EXPECT_EQ(snapshot_lines(snaps.path() / "final.txt")[0].rfind("mode=text", 0), 0u);
+  EXPECT_GT(read_bytes(snaps.path() / "0001.png").size(), 24u);
+}
+
 TEST(Scripting, HelpAndVersion) {
   auto help = run_program(PROBE_BINARY, {"--help"});
   EXPECT_EQ(help.status, 0);
