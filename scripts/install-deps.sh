@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libx11-dev libncurses-dev
   console-data
   netpbm imagemagick ansilove
-  xvfb xdotool x11-utils tmux
+  xvfb xdotool x11-utils tmux strace
 )
 missing=()
 for p in "${packages[@]}"; do
