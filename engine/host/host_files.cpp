@@ -31,6 +31,7 @@ std::string failure(const std::string& path) {
 util::Result<FileContents, std::string> read_file(const std::string& path, std::size_t max_bytes) {
   if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
   auto fd = open_for_reading(path);
+  if (!fd && fd.error() == OpenError::not_a_file) return util::fail(path + ": not a regular file");
   if (!fd) return util::fail(failure(path));
   FileContents contents;
   auto size = size_of(*fd);

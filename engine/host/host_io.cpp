@@ -207,9 +207,21 @@ std::string last_error_text() {
   return text;
 }
 
-std::optional<int> open_for_reading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+util::Result<int, OpenError> open_for_reading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return util::fail(OpenError::failed);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return util::fail(OpenError::failed);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return util::fail(OpenError::not_a_file);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
