@@ -32,11 +32,12 @@ std::string base_name(const std::string& path) {
 }
 
 util::Result<void, std::string> convert_job(State& st, const BatchJob& job, bool force) {
-  if (!host::exists(job.input)) return util::fail(job.input + ": no such file");
-  if (!force && host::exists(job.output))
-    return util::fail(job.output + ": exists (use --force to replace it)");
+  // The host's own reason when the input cannot be read: "no such file or
+  // directory", "permission denied".
   auto contents = host::read_file(job.input, k_max_batch_input_bytes);
   if (!contents) return util::fail(contents.error());
+  if (!force && host::exists(job.output))
+    return util::fail(job.output + ": exists (use --force to replace it)");
   if (contents->length > k_max_batch_input_bytes)
     return util::fail(job.input + ": too large (more than 64 MB)");
   auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(contents->bytes));

@@ -7,6 +7,8 @@ namespace viewer {
 
 namespace {
 
+constexpr int k_usage_status = 2;
+
 int fail(const std::string& message) {
   host::print_error("luxo: " + message);
   return 1;
@@ -17,7 +19,10 @@ int fail(const std::string& message) {
 int run_export(const std::string& out_path, const std::string& in_path, ExportOverwrite overwrite) {
   const std::optional<picture_export::PictureFormat> picture_format =
       picture_export::picture_format_for(out_path);
-  if (!picture_format) return fail(out_path + ": the export name must end in .pbm or .png");
+  if (!picture_format) {
+    fail(out_path + ": the export name must end in .pbm or .png");
+    return k_usage_status;
+  }
   if (overwrite == ExportOverwrite::refuse && host::exists(out_path))
     return fail(out_path + ": file exists (use --force to replace it)");
 

@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
   if (const platform::ProgramOption* export_option = find_option(*pf, "export")) {
     run_export(*pf, *export_option);
   }
+  if (find_option(*pf, "force")) {
+    host::print_error("luxo: --force needs --export");
+    pf->end_program(k_usage_status);
+  }
   auto state = std::make_unique<viewer::State>(*pf);
   viewer::run_viewer(*state);
 }
