@@ -9,6 +9,7 @@ packages=(
   console-data
   netpbm imagemagick ansilove
   xvfb xdotool x11-utils tmux strace
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
