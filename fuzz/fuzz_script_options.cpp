@@ -1,6 +1,6 @@
 // Key scripts and the command line: the key-script parser and the option
 // parser take any bytes. A script either parses or gives a one-line
-// message; a command line the same, and a parsed one keeps its arguments.
+// line; a command line gives a message or keeps its arguments.
 //
 // Input: byte 0 chooses what is parsed (even: a key script, the rest of the
 // input; odd: a command line, its arguments separated by zero bytes).
@@ -19,11 +19,15 @@ namespace {
 void parse_script(std::string_view text) {
   auto script = platform::parse_key_script(text);
   if (!script) {
-    FUZZ_CHECK(!script.error().empty());
+    // One short plain line: the bad token is quoted, escaped and cut.
+    const std::string& message = script.error();
+    FUZZ_CHECK(!message.empty() && message.size() <= 160);
+    for (const char c : message) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);
     return;
   }
   for (const platform::ScriptItem& item : *script) {
-    if (const auto* key = std::get_if<platform::Key>(&item)) (void)key;
+    if (const auto* delay = std::get_if<platform::DelayItem>(&item))
+      FUZZ_CHECK(delay->steps <= 100'000'000);
   }
 }
 

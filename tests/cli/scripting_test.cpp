@@ -108,6 +108,14 @@ TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {
       {{"--keys=Enter Fx"}, "token 2 \"Fx\" is not a key"},
       {{"--keys=\"open"}, "has no closing quote"},
       {{"--keys=Delay:x"}, "needs a whole number"},
+      {{"--keys=Delay:-5"}, "needs a whole number"},
+      {{"--keys=Enter Delay:18446744073709551615 Enter"},
+       "token 2 \"Delay:18446744073709551615\" is too long (at most 100000000 steps)"},
+      {{"--keys=Delay:99999999999999999999999"}, "is too long"},
+      // The rest of the script after an open quote: control bytes escaped,
+      // cut short.
+      {{"--keys=x \"open\nEnter\x1b[2J Snap Snap Snap Snap Snap Snap Snap Snap"},
+       "token 2 \"\"open\\x0aEnter\\x1b[2J Snap Snap Snap Sna...\" has no closing quote"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--display=paper"}, "unknown display"},
       {{"--snap-dir=" + (dir.path() / "file" / "sub").string()}, "snapshot folder"},
@@ -120,6 +128,8 @@ TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\x1b'), 0);
+    EXPECT_LT(result.err.size(), 120u) << result.err;
   }
 }
 
