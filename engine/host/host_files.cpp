@@ -154,8 +154,22 @@ void flush_output() {
   std::fflush(stderr);
 }
 
+// A message names what the user gave (options, file names), which may hold
+// line breaks or terminal escapes; they are shown as \xHH so that the
+// message stays one plain line.
 void print_error(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::string shown;
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += escape;
+    } else {
+      shown += c;
+    }
+  }
+  std::fprintf(stderr, "%s\n", shown.c_str());
   std::fflush(stderr);
 }
 

@@ -133,4 +133,31 @@ TEST(HostileInput, PermissionErrorsSayPermissionDenied) {
   std::filesystem::permissions(read_only, std::filesystem::perms::owner_all);
 }
 
+// Whatever the user typed, an error is one plain line: line breaks and
+// terminal escapes in options and file names are shown as \xHH.
+TEST(HostileInput, ErrorsNamingUserInputStayOnePlainLine) {
+  TempDir out;
+  const struct {
+    std::string binary;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {LUXO_BINARY, {"--frob\nnext\x1b[2J"}, 2, "unknown option --frob\\x0anext\\x1b[2J"},
+      {VORN_BINARY, {"--mount=\x1b:" + out.str()}, 2, "bad --mount=\\x1b:"},
+      {VORN_BINARY,
+       {"--convert", (out.path() / "a\nb.txt").string(), (out.path() / "O.MAC").string()},
+       1,
+       "a\\x0ab.txt: no such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    auto run = run_program(c.binary, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\x1b'), 0) << run.err;
+  }
+}
+
 }  // namespace
