@@ -37,12 +37,16 @@ run_target() {
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     "$corpus" "fuzz/corpus/$target" >"$build/fuzz_$target.log" 2>&1 || status=$?
-  echo "== $target (exit status $status)"
-  grep -E "DONE +cov|stat::number_of_executed_units|stat::peak_rss_mb" \
-    "$build/fuzz_$target.log" || true
+  # One write, so that targets run side by side do not mix their lines.
+  local summary
+  summary="== $target (exit status $status)"$'\n'
+  summary+=$(grep -E "DONE +cov|stat::number_of_executed_units|stat::peak_rss_mb" \
+    "$build/fuzz_$target.log" || true)
   if ((status != 0)); then
-    grep -E "ERROR|check failed|SUMMARY|Test unit written" "$build/fuzz_$target.log" || true
+    summary+=$'\n'$(grep -E "ERROR|check failed|SUMMARY|Test unit written" \
+      "$build/fuzz_$target.log" || true)
   fi
+  printf '%s\n' "$summary"
   return $status
 }
 
