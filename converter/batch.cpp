@@ -112,12 +112,13 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
                                                                 bool force) {
   const bool from_stdin = is_stream(job.input);
   const bool to_stdout = is_stream(job.output);
-  if (!from_stdin && !host::exists(job.input)) return util::fail(job.input + ": no such file");
-  if (!to_stdout && !force && host::exists(job.output))
-    return util::fail(job.output + ": exists (use --force to replace it)");
+  // A missing or unreadable input fails with the host's own reason ("no
+  // such file or directory", "permission denied").
   auto contents = from_stdin ? host::read_standard_input(k_max_batch_input_bytes)
                              : host::read_file(job.input, k_max_batch_input_bytes);
   if (!contents) return util::fail(contents.error());
+  if (!to_stdout && !force && host::exists(job.output))
+    return util::fail(job.output + ": exists (use --force to replace it)");
   if (contents->length > k_max_batch_input_bytes)
     return util::fail(job.input + ": too large (more than 64 MB)");
   auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(contents->bytes));

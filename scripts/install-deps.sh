@@ -9,8 +9,9 @@ packages=(
   mandoc desktop-file-utils
   console-data
   netpbm imagemagick ansilove
-  xvfb xauth xdotool x11-utils tmux dpkg-dev
+  xvfb xauth xdotool x11-utils tmux dpkg-dev strace
   xterm libsixel-bin
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -294,6 +294,12 @@ bool batch_requested(const Options& options) {
   return false;
 }
 
+std::optional<std::string> stray_batch_option(const Options& options) {
+  if (!batch_requested(options) && find_option(options, k_force))
+    return "--force needs --export or --export-dir";
+  return std::nullopt;
+}
+
 std::string export_dir_output(const std::string& dir, const std::string& file,
                               PictureFormat format) {
   std::string name = file == host::k_standard_stream ? "STDIN" : base_name(file);

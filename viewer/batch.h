@@ -5,6 +5,7 @@
 // "-" as FILE is standard input, as OUT standard output.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ std::vector<std::string> batch_option_names();
 std::string batch_usage();
 
 bool batch_requested(const std::vector<platform::ProgramOption>& options);
+
+// A batch-only option given without its batch mode (--force alone): the
+// one-line message to refuse the run with, or nothing.
+std::optional<std::string> stray_batch_option(const std::vector<platform::ProgramOption>& options);
 
 // Runs the batch mode the options ask for and returns the exit status: 0,
 // 1 when a file failed, 2 for options that cannot be used.

@@ -11,6 +11,8 @@ bool is_stream(const std::string& path) {
   return path == host::k_standard_stream;
 }
 
+constexpr int k_usage_status = 2;
+
 int fail(const std::string& message) {
   host::print_error("luxo: " + message);
   return 1;
@@ -73,8 +75,12 @@ util::Result<std::string, std::string> export_one(const std::string& out_path,
 
 int run_export(const std::string& out_path, const std::string& in_path, ExportOverwrite overwrite,
                std::optional<picture_export::PictureFormat> format) {
+  // A name that asks for no known format is a usage error.
   const auto chosen = export_format(out_path, format);
-  if (!chosen) return fail(chosen.error());
+  if (!chosen) {
+    fail(chosen.error());
+    return k_usage_status;
+  }
   const auto done = export_one(out_path, in_path, *chosen, overwrite);
   if (!done) return fail(done.error());
   if (!done->empty()) host::print_error("luxo: " + *done);

@@ -39,9 +39,10 @@ util::Result<std::string, std::string> export_one(const std::string& out_path,
 // a temporary file, never replacing an existing OUT unless overwrite is
 // allow (--force), nor the picture file itself. Returns the exit status: 0
 // when OUT is written (with a warning on stderr for a picture whose data
-// ends before its last row); 1 after a one-line message on stderr when OUT
-// has no known format, exists, or cannot be written, or when FILE is
-// missing or unreadable, leaving no partial OUT behind. Needs no screen.
+// ends before its last row); 2 (a usage error) after a one-line message on
+// stderr when OUT has no known format; 1 after one when OUT exists or
+// cannot be written, or when FILE is missing, unreadable or not a regular
+// file, leaving no partial OUT behind. Needs no screen.
 int run_export(const std::string& out_path, const std::string& in_path, ExportOverwrite overwrite,
                std::optional<picture_export::PictureFormat> format = std::nullopt);
 

@@ -2,6 +2,7 @@
 // --export-dir, --info) that shows nothing.
 #include <memory>
 
+#include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
 #include "version.h"
 #include "viewer/batch.h"
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
   auto pf = platform::launch(argc, argv, info);
   if (viewer::batch_requested(pf->program_options())) {
     pf->end_program(viewer::run_batch(pf->program_options(), pf->program_args()));
+  }
+  if (const auto stray = viewer::stray_batch_option(pf->program_options())) {
+    host::print_error("luxo: " + *stray);
+    pf->end_program(2);
   }
   auto state = std::make_unique<viewer::State>(*pf);
   viewer::run_viewer(*state);

@@ -45,6 +45,8 @@ Result<Handle> FileTable::open_read(DriveTable& drives, std::string_view path) {
   if (!spot->entry) return util::fail(Error::file_not_found);
   if (spot->entry->is_dir) return util::fail(Error::access_denied);
   auto fd = host::open_for_reading(spot->host_path());
+  // A pipe or a device that took the place of a listed file is not a file.
+  if (!fd && fd.error() == host::OpenError::not_a_file) return util::fail(Error::file_not_found);
   if (!fd) return util::fail(Error::access_denied);
   return add(OpenFile{*fd, 0, std::nullopt});
 }

@@ -46,6 +46,7 @@ util::Result<TempFile, std::string> written_temp(const std::string& path,
 util::Result<FileContents, std::string> read_file(const std::string& path, std::size_t max_bytes) {
   if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
   auto fd = open_for_reading(path);
+  if (!fd && fd.error() == OpenError::not_a_file) return util::fail(path + ": not a regular file");
   if (!fd) return util::fail(failure(path));
   FileContents contents;
   auto size = size_of(*fd);
@@ -201,8 +202,22 @@ void flush_output() {
   std::fflush(stderr);
 }
 
+// A message names what the user gave (options, file names), which may hold
+// line breaks or terminal escapes; they are shown as \xHH so that the
+// message stays one plain line.
 void print_error(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::string shown;
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += escape;
+    } else {
+      shown += c;
+    }
+  }
+  std::fprintf(stderr, "%s\n", shown.c_str());
   std::fflush(stderr);
 }
 

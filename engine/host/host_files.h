@@ -78,7 +78,7 @@ bool is_terminal_stderr();
 bool is_interactive_terminal();
 void print_output(const std::string& text);    // as it is, on stdout
 void flush_output();                           // stdout and stderr
-void print_error(const std::string& line);     // one line on stderr
+void print_error(const std::string& line);     // one line on stderr, control bytes as \xHH
 void print_progress(const std::string& line);  // one line on stderr, when it is a terminal
 // A status line on a terminal's stderr, written over the one before;
 // end_status clears it.

@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -32,24 +35,93 @@ std::set<std::string>& pending_temps() {
   return *temps;
 }
 
+// The same files for the signals that end a program: a fixed table that a
+// handler can walk without allocating. A slot is filled before it is marked
+// in use and unmarked before it is reused.
+constexpr std::size_t k_signal_slots = 32;
+constexpr std::array<int, 3> k_cleanup_signals = {SIGTERM, SIGINT, SIGHUP};
+
+struct SignalSlot {
+  std::atomic<bool> in_use{false};
+  char path[PATH_MAX] = {};
+};
+
+SignalSlot g_signal_slots[k_signal_slots];
+struct sigaction g_previous_actions[k_cleanup_signals.size()];
+
+// Only async-signal-safe calls: unlink, sigaction, raise. The signal then
+// takes the course it had before the handler was installed (another
+// handler, or the default, which ends the program).
+void on_cleanup_signal(int signal_number) {
+  const int saved = errno;
+  for (SignalSlot& slot : g_signal_slots) {
+    if (slot.in_use.load()) ::unlink(slot.path);
+  }
+  for (std::size_t i = 0; i < k_cleanup_signals.size(); ++i) {
+    if (k_cleanup_signals[i] == signal_number)
+      ::sigaction(signal_number, &g_previous_actions[i], nullptr);
+  }
+  ::raise(signal_number);
+  errno = saved;
+}
+
+void install_cleanup_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_cleanup_signal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < k_cleanup_signals.size(); ++i) {
+    ::sigaction(k_cleanup_signals[i], nullptr, &g_previous_actions[i]);
+    // A signal the program was started to ignore (nohup) stays ignored.
+    if (g_previous_actions[i].sa_handler != SIG_IGN)
+      ::sigaction(k_cleanup_signals[i], &action, nullptr);
+  }
+}
+
+// A path too long for a slot, or more temporaries than slots, is still
+// removed at exit, only not on a signal.
+void enter_signal_slot(const std::string& path) {
+  if (path.size() >= PATH_MAX) return;
+  for (SignalSlot& slot : g_signal_slots) {
+    if (slot.in_use.load()) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.in_use.store(true);
+    return;
+  }
+}
+
+void leave_signal_slot(const std::string& path) {
+  for (SignalSlot& slot : g_signal_slots) {
+    if (slot.in_use.load() && path == slot.path) {
+      slot.in_use.store(false);
+      return;
+    }
+  }
+}
+
 void remove_pending_temps() {
   const std::lock_guard lock(pending_mutex());
-  for (const std::string& path : pending_temps()) ::unlink(path.c_str());
+  for (const std::string& path : pending_temps()) {
+    leave_signal_slot(path);
+    ::unlink(path.c_str());
+  }
   pending_temps().clear();
 }
 
 void track(const std::string& path) {
   static const bool registered = [] {
     std::atexit(remove_pending_temps);
+    install_cleanup_handlers();
     return true;
   }();
   (void)registered;
   const std::lock_guard lock(pending_mutex());
   pending_temps().insert(path);
+  enter_signal_slot(path);
 }
 
 void untrack(const std::string& path) {
   const std::lock_guard lock(pending_mutex());
+  leave_signal_slot(path);
   pending_temps().erase(path);
 }
 
@@ -145,9 +217,21 @@ std::string last_error_text() {
   return text;
 }
 
-std::optional<int> open_for_reading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+util::Result<int, OpenError> open_for_reading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return util::fail(OpenError::failed);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return util::fail(OpenError::failed);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return util::fail(OpenError::not_a_file);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

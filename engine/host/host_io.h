@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/util/result.h"
+
 namespace host {
 
 enum class Kind { missing, file, directory, other };
@@ -42,7 +44,11 @@ std::string last_error_text();
 
 // Plain file access by descriptor. Reads and writes at an explicit
 // position; the caller keeps the position.
-std::optional<int> open_for_reading(const std::string& path);
+//
+// Opens a regular file for reading. Anything else (a pipe, a device, a
+// folder) is refused without blocking: the open does not wait for a writer.
+enum class OpenError { not_a_file, failed };
+util::Result<int, OpenError> open_for_reading(const std::string& path);
 std::optional<uint64_t> size_of(int fd);
 std::optional<std::size_t> read_at(int fd, uint64_t pos, std::span<uint8_t> out);
 bool write_at(int fd, uint64_t pos, std::span<const uint8_t> bytes);

@@ -42,8 +42,32 @@ bool append_text(std::string_view text, std::vector<ScriptItem>& items) {
   return true;
 }
 
+// A Delay longer than this would keep a program busy for minutes, or for
+// ever; the longest in use keeps a program waiting for a few seconds.
+constexpr uint64_t k_max_delay_steps = 100'000'000;
+
+// The token as an error shows it: control bytes and bytes above 127 as \xHH,
+// cut to about 40 characters, so that the message stays one plain line.
+std::string shown_token(std::string_view token) {
+  constexpr std::size_t k_shown_chars = 40;
+  std::string shown;
+  for (const char c : token) {
+    if (shown.size() >= k_shown_chars) return shown + "...";
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) {
+      constexpr char k_hex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += k_hex[byte >> 4];
+      shown += k_hex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string token_error(std::size_t position, std::string_view token, std::string_view why) {
-  return "key script: token " + std::to_string(position) + " \"" + std::string(token) + "\" " +
+  return "key script: token " + std::to_string(position) + " \"" + shown_token(token) + "\" " +
          std::string(why);
 }
 
@@ -124,8 +148,13 @@ util::Result<std::vector<ScriptItem>, std::string> parse_key_script(std::string_
       const std::string_view digits = token.substr(6);
       uint64_t steps = 0;
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), steps);
-      if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+      const bool whole = !digits.empty() && end == digits.data() + digits.size();
+      if (!whole || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return util::fail(token_error(position, token, "needs a whole number of steps"));
+      if (ec == std::errc::result_out_of_range || steps > k_max_delay_steps)
+        return util::fail(
+            token_error(position, token,
+                        "is too long (at most " + std::to_string(k_max_delay_steps) + " steps)"));
       items.push_back(DelayItem{steps});
     } else {
       char32_t c = 0;

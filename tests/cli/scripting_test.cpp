@@ -173,6 +173,14 @@ TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {
       {{"--keys=Delay:x"}, "needs a whole number"},
       {{"--keys=Snap:final"}, "token 1 \"Snap:final\" uses the name of the final snapshot"},
       {{"--keys=Snap:a Snap:a"}, "token 2 \"Snap:a\" repeats the snapshot name a"},
+      {{"--keys=Delay:-5"}, "needs a whole number"},
+      {{"--keys=Enter Delay:18446744073709551615 Enter"},
+       "token 2 \"Delay:18446744073709551615\" is too long (at most 100000000 steps)"},
+      {{"--keys=Delay:99999999999999999999999"}, "is too long"},
+      // The rest of the script after an open quote: control bytes escaped,
+      // cut short.
+      {{"--keys=x \"open\nEnter\x1b[2J Snap Snap Snap Snap Snap Snap Snap Snap"},
+       "token 2 \"\"open\\x0aEnter\\x1b[2J Snap Snap Snap Sna...\" has no closing quote"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--display=paper"}, "unknown display"},
       {{"--snap-dir=" + (dir.path() / "file" / "sub").string()}, "snapshot folder"},
@@ -185,7 +193,33 @@ TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\x1b'), 0);
+    EXPECT_LT(result.err.size(), 120u) << result.err;
   }
+}
+
+// Links planted in the snapshot folder are replaced by the snapshot files,
+// never written through: what they point at stays as it was.
+TEST(Scripting, SnapshotsReplaceLinksInsteadOfWritingThroughThem) {
+  TempDir outside;
+  TempDir snaps;
+  const char* names[] = {"final.txt", "0001.png", ".write-test"};
+  for (const char* name : names) {
+    test_support::write_text(outside.path() / name, "keep me");
+    std::filesystem::create_symlink(outside.path() / name, snaps.path() / name);
+  }
+  auto result = run_program(
+      PROBE_BINARY,
+      {"--display=headless", "--keys=\"bob\" Enter Snap x Snap Esc", "--snap-dir=" + snaps.str()});
+  EXPECT_EQ(result.status, 3) << result.err;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test_support::read_text(outside.path() / name), "keep me");
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(snaps.path() / "final.txt"));
+  EXPECT_FALSE(std::filesystem::is_symlink(snaps.path() / "0001.png"));
+  EXPECT_EQ(snapshot_lines(snaps.path() / "final.txt")[0].rfind("mode=text", 0), 0u);
+  EXPECT_GT(read_bytes(snaps.path() / "0001.png").size(), 24u);
 }
 
 TEST(Scripting, HelpAndVersion) {

@@ -16,6 +16,7 @@
 #include "engine/display/engine.h"
 #include "engine/display/layout.h"
 #include "tests/converter/converter_rig.h"
+#include "tests/support/tools.h"
 
 namespace converter {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(RoundTripTest, EngineNetpbmAndImageMagickReadTheSamePicture) {
       EXPECT_EQ(read_pbm(pbm), rows) << "ImageMagick";
     }
   }
-  if (!netpbm || !imagemagick) GTEST_SKIP() << "macptopbm or ImageMagick's convert is missing";
+  LUXO_REQUIRE_TOOL(netpbm && imagemagick, "macptopbm or ImageMagick's convert");
 }
 
 TEST_F(RoundTripTest, LineFeedOnlyFileGivesTheSamePictureAsCarriageReturns) {

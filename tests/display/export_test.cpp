@@ -212,15 +212,16 @@ TEST_F(RunExport, FailuresLeaveNoFileAndSayWhyOnOneLine) {
   const struct {
     const char* name;
     std::string out, in;
+    int status;  // 2 for a usage error
   } cases[] = {
-      {"missing picture", dir.file("out.pbm"), dir.file("NONE.MAC")},
-      {"picture is a folder", dir.file("out.pbm"), dir.path().string()},
-      {"unknown format", dir.file("out.gif"), input},
-      {"folder of the output missing", dir.file("no/out.png"), input},
+      {"missing picture", dir.file("out.pbm"), dir.file("NONE.MAC"), 1},
+      {"picture is a folder", dir.file("out.pbm"), dir.path().string(), 1},
+      {"unknown format", dir.file("out.gif"), input, 2},
+      {"folder of the output missing", dir.file("no/out.png"), input, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(run(c.out, c.in), 1);
+    EXPECT_EQ(run(c.out, c.in), c.status);
     EXPECT_EQ(message.rfind("luxo: ", 0), 0u) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_TRUE(only_file_is(""));

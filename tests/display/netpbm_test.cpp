@@ -11,6 +11,7 @@
 #include "engine/export/picture_export.h"
 #include "tests/display/engine_rig.h"
 #include "tests/support/process.h"
+#include "tests/support/tools.h"
 
 namespace engine::test {
 namespace {
@@ -122,7 +123,7 @@ Bytes noise(std::size_t size, uint32_t seed, int density) {
 }
 
 TEST(Netpbm, FreshPicturesUnpackToTheirPbm) {
-  if (std::system("command -v pbmtomacp >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pbmtomacp";
+  LUXO_REQUIRE_TOOL(test_support::have_tool("pbmtomacp"), "pbmtomacp");
   Bytes stripes(k_bitmap_bytes);
   for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = (i / 72 / 9) % 2 ? 0xFF : 0x00;
   const struct {

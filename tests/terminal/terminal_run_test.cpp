@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/process.h"
+#include "support/tools.h"
 #include "tmux_session.h"
 
 namespace terminal_test {
@@ -55,9 +56,9 @@ std::string quoted(const std::string& s) {
 class TerminalRun : public testing::Test {
  protected:
   void SetUp() override {
-    if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+    LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
     auto tmux = find_tmux();
-    if (!tmux) GTEST_SKIP() << "tmux is not installed; the terminal display is not tried";
+    LUXO_REQUIRE_TOOL(tmux.has_value(), "tmux");
     tmux_ = *tmux;
   }
 

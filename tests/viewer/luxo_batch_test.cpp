@@ -91,6 +91,7 @@ TEST_F(LuxoBatch, CommandLines) {
   const Bytes short_rings(rings.begin(), rings.begin() + 3000);
   test_support::write_bytes(at("short.mac"), short_rings);
   test_support::write_text(at("file"), "x");
+  test_support::write_text(at("empty.mac"), "");
   const std::string warn_short =
       "luxo: @short.mac: warning: the data ends after row 51 of 720; the rest is dark\n";
   struct Case {
@@ -130,12 +131,20 @@ TEST_F(LuxoBatch, CommandLines) {
        text_of(exported(greys, PictureFormat::pbm)),
        ""},
       {"an empty file is written and warned about",
-       {"--export=@null.png", "/dev/null"},
+       {"--export=@null.png", "@empty.mac"},
        "",
        0,
        "",
-       "luxo: /dev/null: warning: too short to be a picture file; the picture is dark\n",
+       "luxo: @empty.mac: warning: too short to be a picture file; the picture is dark\n",
        {{"null.png", exported({}, PictureFormat::png)}}},
+      {"a device is not a picture file",
+       {"--export=@dev.png", "/dev/null"},
+       "",
+       1,
+       "",
+       "luxo: /dev/null: not a regular file\n",
+       {},
+       {"dev.png"}},
       {"data that ends early",
        {"--export=@short.pbm", "@short.mac"},
        "",
@@ -152,7 +161,7 @@ TEST_F(LuxoBatch, CommandLines) {
       {"a format the name contradicts",
        {"--export=@f.png", "--format=pbm", k_rings},
        "",
-       1,
+       2,
        "",
        "luxo: @f.png: the name does not end in .pbm as --format asks\n",
        {},
@@ -346,7 +355,8 @@ TEST_F(LuxoBatch, InfoSaysWhatThePictureFileHolds) {
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.out, "file=-\n" + short_info);
 
-  const auto plain = luxo({"--info", "/dev/null"});
+  test_support::write_text(at("empty.mac"), "");
+  const auto plain = luxo({"--info", "@empty.mac"});
   EXPECT_EQ(plain.status, 0);
   EXPECT_NE(plain.out.find("header=no\nheader_reason=bytes 0 and 1 are both 0\n"),
             std::string::npos)

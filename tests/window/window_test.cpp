@@ -7,6 +7,7 @@
 
 #include "engine/format/png_writer.h"
 #include "engine/platform/backend_factory.h"
+#include "support/tools.h"
 #include "x_harness.h"
 
 namespace window_test {
@@ -114,8 +115,7 @@ class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
     x_ = std::make_unique<XServer>();
-    if (!x_->failure().empty())
-      GTEST_SKIP() << "window tests skipped: cannot start an X server (" << x_->failure() << ")";
+    LUXO_REQUIRE_TOOL(x_->failure().empty(), "an X server (" + x_->failure() + ")");
   }
 
   // Starts a program in a window and waits for the window.

@@ -23,15 +23,18 @@ volatile sig_atomic_t g_resized = 0;
 struct sigaction g_previous[k_ending_signals.size()];
 struct sigaction g_previous_winch;
 
-// Only async-signal-safe calls: write, tcsetattr, raise. The handler is
-// installed with SA_RESETHAND, so the raised signal then takes its default
-// course and the program ends as the signal asks.
+// Only async-signal-safe calls: write, tcsetattr, sigaction, raise. The
+// raised signal then takes the course it had before (a handler that removes
+// unfinished files, or the default), and the program ends as it asks.
 void on_ending_signal(int signal_number) {
   if (g_armed) {
     g_armed = 0;
     ssize_t ignored = write(STDOUT_FILENO, g_leave, g_leave_length);
     (void)ignored;
     if (g_modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  }
+  for (std::size_t i = 0; i < k_ending_signals.size(); ++i) {
+    if (k_ending_signals[i] == signal_number) sigaction(signal_number, &g_previous[i], nullptr);
   }
   raise(signal_number);
 }

@@ -1,0 +1,163 @@
+// Both programs given inputs that are not what they expect: files that are
+// not regular files, bad command lines, files they may not read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace {
+
+using test_support::run_program;
+using test_support::TempDir;
+
+// A folder holding a FIFO, a link to it, and a real picture.
+struct SpecialFiles {
+  TempDir dir;
+  SpecialFiles() {
+    const auto fifo = dir.path() / "PIPE.MAC";
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("PIPE.MAC", dir.path() / "LINK.MAC");
+    std::filesystem::copy_file(std::string(SAMPLES_DIR) + "/RINGS.MAC", dir.path() / "RINGS.MAC");
+  }
+  std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+};
+
+// A pipe would block the open until a writer comes; the programs refuse
+// anything but a regular file at once.
+TEST(HostileInput, BatchModesRefuseInputsThatAreNotRegularFiles) {
+  SpecialFiles files;
+  TempDir out;
+  for (const std::string& input :
+       std::vector<std::string>{files.path("PIPE.MAC"), files.path("LINK.MAC"), "/dev/null"}) {
+    SCOPED_TRACE(input);
+    auto luxo = run_program(LUXO_BINARY, {"--export=" + (out.path() / "o.png").string(), input});
+    EXPECT_EQ(luxo.status, 1);
+    EXPECT_EQ(luxo.err, "luxo: " + input + ": not a regular file\n");
+    auto vorn = run_program(VORN_BINARY, {"--convert", input, (out.path() / "O.MAC").string()});
+    EXPECT_EQ(vorn.status, 1);
+    EXPECT_EQ(vorn.err, "vorn: " + input + ": not a regular file\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+TEST(HostileInput, APipeOnADriveIsNotFound) {
+  SpecialFiles files;
+  TempDir snaps;
+  auto run = run_program(LUXO_BINARY, {"--display=headless", "--mount=C:" + files.dir.str(),
+                                       "--keys=Enter \"PIPE\" Enter", "--snap-dir=" + snaps.str()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto screen = test_support::read_text(snaps.path() / "final.txt");
+  EXPECT_NE(screen.find("File not found: PIPE.MAC"), std::string::npos) << screen;
+}
+
+TEST(HostileInput, UsageErrorsAreStatusTwoInBothPrograms) {
+  SpecialFiles files;
+  TempDir out;
+  const struct {
+    std::string binary;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {LUXO_BINARY,
+       {"--export=" + (out.path() / "o.jpg").string(), files.path("RINGS.MAC")},
+       "must end in .pbm or .png"},
+      {LUXO_BINARY, {"--force"}, "luxo: --force needs --export"},
+      {LUXO_BINARY, {"--display=headless", "--force"}, "luxo: --force needs --export"},
+      {VORN_BINARY, {"--force"}, "vorn: --force needs --convert"},
+      {VORN_BINARY, {"--convert", files.path("RINGS.MAC")}, "has no OUT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    auto run = run_program(c.binary, c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+// A file in a folder the program may not enter, and an output folder it
+// may not write, are "permission denied", never "no such file". The
+// superuser may read anything, so as root the programs run as nobody.
+TEST(HostileInput, PermissionErrorsSayPermissionDenied) {
+  TempDir dir;
+  const auto locked = dir.path() / "locked";
+  const auto read_only = dir.path() / "read-only";
+  std::filesystem::create_directory(locked);
+  std::filesystem::create_directory(read_only);
+  std::filesystem::copy_file(std::string(SAMPLES_DIR) + "/RINGS.MAC", locked / "RINGS.MAC");
+  test_support::write_text(locked / "art.txt", "x\r\n");
+  std::filesystem::copy_file(std::string(SAMPLES_DIR) + "/RINGS.MAC", dir.path() / "RINGS.MAC");
+  test_support::write_text(dir.path() / "art.txt", "x\r\n");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  std::filesystem::permissions(
+      read_only, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  const auto as_user = [](const std::string& binary, std::vector<std::string> args) {
+    if (::geteuid() != 0) return run_program(binary, args);
+    std::vector<std::string> all = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                    binary};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_program("/usr/bin/env", all);
+  };
+  const std::string picture = (dir.path() / "RINGS.MAC").string();
+  const std::string art = (dir.path() / "art.txt").string();
+  const struct {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"luxo input",
+       LUXO_BINARY,
+       {"--export=" + (dir.path() / "o.png").string(), (locked / "RINGS.MAC").string()}},
+      {"luxo output", LUXO_BINARY, {"--export=" + (read_only / "o.png").string(), picture}},
+      {"vorn input",
+       VORN_BINARY,
+       {"--convert", (locked / "art.txt").string(), (dir.path() / "O.MAC").string()}},
+      {"vorn output", VORN_BINARY, {"--convert", art, (read_only / "O.MAC").string()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = as_user(c.binary, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(": permission denied\n"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  std::filesystem::permissions(read_only, std::filesystem::perms::owner_all);
+}
+
+// Whatever the user typed, an error is one plain line: line breaks and
+// terminal escapes in options and file names are shown as \xHH.
+TEST(HostileInput, ErrorsNamingUserInputStayOnePlainLine) {
+  TempDir out;
+  const struct {
+    std::string binary;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {LUXO_BINARY, {"--frob\nnext\x1b[2J"}, 2, "unknown option --frob\\x0anext\\x1b[2J"},
+      {VORN_BINARY, {"--mount=\x1b:" + out.str()}, 2, "bad --mount=\\x1b:"},
+      {VORN_BINARY,
+       {"--convert", (out.path() / "a\nb.txt").string(), (out.path() / "O.MAC").string()},
+       1,
+       "a\\x0ab.txt: no such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    auto run = run_program(c.binary, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\x1b'), 0) << run.err;
+  }
+}
+
+}  // namespace
