@@ -404,18 +404,40 @@ TEST_F(WindowTest, KeyTrapFiresWhileTheProgramIsBusy) {
   close_and_expect_end();
 }
 
-TEST_F(WindowTest, WaitingProgramUsesLittleProcessorTime) {
+struct IdleCase {
+  const char* name;
+  const char* key;  // the screen the program waits on
+  double bound;     // processor seconds allowed in 10 s
+};
+
+void PrintTo(const IdleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WindowIdle : public WindowTest, public testing::WithParamInterface<IdleCase> {};
+
+// A waiting program sleeps on the event queue until something falls due:
+// a still picture needs nothing, a blinking cursor one cell every 133 ms.
+// The bounds are generous for a loaded machine; a program that polls every
+// few milliseconds, as it once did, exceeds them.
+TEST_P(WindowIdle, WaitingProgramSleeps) {
+  const IdleCase& c = GetParam();
   start_probe({"--scale=1"});
-  type({"u"});  // the cursor screen: the blinking cursor is redrawn while it waits
-  ASSERT_EQ(program_->lines("key 117", 1, 10s).size(), 1u);
+  type({c.key});
+  ASSERT_EQ(program_->lines("key " + std::to_string(int{c.key[0]}), 1, 10s).size(), 1u);
   std::this_thread::sleep_for(1s);
   const double before = program_->cpu_seconds();
-  std::this_thread::sleep_for(2s);
+  std::this_thread::sleep_for(10s);
   const double used = program_->cpu_seconds() - before;
-  // A program that polls without sleeping uses the whole 2 s.
-  EXPECT_LT(used, 0.5) << "processor seconds in 2 s of waiting";
+  std::printf("[ figure   ] %s: %.3f processor seconds in 10 s of waiting\n", c.name, used);
+  EXPECT_LT(used, c.bound) << "processor seconds in 10 s of waiting";
   close_and_expect_end();
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowIdle,
+                         testing::Values(IdleCase{"still_picture", "g", 0.15},
+                                         IdleCase{"blinking_cursor", "u", 0.6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, AutomaticDisplayIsTheWindowWhenAnXServerIsThere) {
   setenv("DISPLAY", x_->display_name().c_str(), 1);

@@ -26,8 +26,12 @@ namespace {
 
 // The cursor is on for 8 frames and off for 8, as the adapter blinks it.
 constexpr uint64_t k_blink_phase_ms = 133;
-// Longest sleep on the event queue while the program waits for a key.
-constexpr uint64_t k_wait_ms = 5;
+// While a key script runs, its delays are counted in polls of the keyboard:
+// a waiting program then sleeps no longer than this between polls.
+constexpr uint64_t k_scripted_wait_ms = 5;
+// Otherwise it sleeps until an event or the next thing that falls due; this
+// bound only keeps a lost wake-up from stalling the program for good.
+constexpr uint64_t k_idle_wait_ms = 1000;
 // While the program is busy, events are looked at no more often than this,
 // however fast it reaches its step boundaries.
 constexpr uint64_t k_busy_pump_ms = 2;
@@ -75,8 +79,8 @@ class ShownScreen {
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(std::unique_ptr<Window> window)
-      : window_(std::move(window)), speaker_(std::make_unique<Speaker>()) {
+  SdlBackend(std::unique_ptr<Window> window, bool scripted)
+      : window_(std::move(window)), speaker_(std::make_unique<Speaker>()), scripted_(scripted) {
     refresh_ms_ = window_->refresh_ms();
   }
   ~SdlBackend() override { shutdown(); }
@@ -99,7 +103,8 @@ class SdlBackend final : public Backend {
   std::unique_ptr<Speaker> speaker_;
   Typematic typematic_;
   ShownScreen shown_;
-  Frame base_;  // the screen as shown, without the cursor
+  Frame base_;             // the screen as shown, without the cursor
+  bool scripted_ = false;  // keys come from a script as well as from the user
   uint32_t refresh_ms_ = 16;
   uint64_t last_present_ = 0;
   uint64_t last_busy_pump_ = 0;
@@ -239,10 +244,10 @@ void SdlBackend::present_if_due(const Video& video, uint64_t now) {
   pending_ = false;
 }
 
-// How long to sleep on the event queue: a few milliseconds, less when a
-// present, a cursor blink or a key repeat falls due sooner.
+// How long to sleep on the event queue: until a present, a cursor blink or a
+// key repeat falls due (a few milliseconds at most while a script runs).
 uint32_t SdlBackend::wait_ms(const Video& video, uint64_t now) const {
-  uint64_t until = now + k_wait_ms;
+  uint64_t until = now + (scripted_ ? k_scripted_wait_ms : k_idle_wait_ms);
   if (pending_) until = std::min(until, last_present_ + refresh_ms_);
   if (cursor_blinks(video))
     until = std::min(until, (now / k_blink_phase_ms + 1) * k_blink_phase_ms);
@@ -314,7 +319,8 @@ BackendResult start_window_backend(const Options& options) {
     return util::fail(window.error());
   }
   SDL_StartTextInput();
-  return BackendResult(std::unique_ptr<Backend>(new SdlBackend(std::move(window.value()))));
+  return BackendResult(std::unique_ptr<Backend>(new SdlBackend(
+      std::move(window.value()), options.keys.has_value() || options.keys_file.has_value())));
 }
 
 }  // namespace
