@@ -455,19 +455,25 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramThroughItsExit) {
   EXPECT_TRUE(std::filesystem::exists(snaps_.path() / "final.txt"));
 }
 
-TEST_F(WindowTest, BeepsWithoutAnAudioDevice) {
-  std::vector<std::string> env = program_env(*x_);
-  for (std::string& entry : env) {
-    if (entry.rfind("SDL_AUDIODRIVER=", 0) == 0) entry = "SDL_AUDIODRIVER=no-such-driver";
+// The beep is silent and nothing reaches the terminal: neither with no
+// audio driver at all nor with a sound library that finds no sound card.
+TEST_F(WindowTest, BeepsQuietlyWithoutAnAudioDevice) {
+  const std::vector<std::vector<std::string>> setups = {
+      {"SDL_AUDIODRIVER=no-such-driver"}, {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=NoSuchCard"}};
+  for (const auto& setup : setups) {
+    SCOPED_TRACE(setup.back());
+    std::vector<std::string> env = program_env(*x_);
+    std::erase_if(env, [](const std::string& e) { return e.rfind("SDL_AUDIODRIVER=", 0) == 0; });
+    env.insert(env.end(), setup.begin(), setup.end());
+    program_ = std::make_unique<Program>(WINDOW_PROBE_BINARY,
+                                         std::vector<std::string>{"--display=window"}, env);
+    window_ = x_->find_window(program_->pid());
+    ASSERT_NE(window_, 0u) << program_->errors();
+    type({"b", "b"});
+    EXPECT_EQ(program_->lines("beeped", 2, 10s).size(), 2u);
+    close_and_expect_end();
+    EXPECT_EQ(program_->errors(), "");
   }
-  program_ = std::make_unique<Program>(WINDOW_PROBE_BINARY,
-                                       std::vector<std::string>{"--display=window"}, env);
-  window_ = x_->find_window(program_->pid());
-  ASSERT_NE(window_, 0u) << program_->errors();
-  type({"b", "b"});
-  EXPECT_EQ(program_->lines("beeped", 2, 10s).size(), 2u);
-  close_and_expect_end();
-  EXPECT_EQ(program_->errors(), "");
 }
 
 }  // namespace
