@@ -213,6 +213,25 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowScreen,
                                          ScreenCase{"text_tall_window", "t", 1, 640, 800}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A --scale whose window would not fit the screen is reduced to the largest
+// that fits (on the 1280 x 1024 screen less room for a title bar: 2), with
+// no complaint, and the window is placed wholly on the screen.
+TEST_F(WindowTest, ScaleIsReducedToFitTheScreen) {
+  for (const int scale : {3, 16}) {
+    SCOPED_TRACE(scale);
+    start_probe({"--scale=" + std::to_string(scale)});
+    const auto [width, height] = x_->window_size(window_);
+    EXPECT_EQ(std::pair(width, height), std::pair(1280, 960));
+    const auto [x, y] = x_->window_position(window_);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + width, k_screen_width);
+    EXPECT_LE(y + height, k_screen_height);
+    close_and_expect_end();
+    EXPECT_EQ(program_->errors(), "");
+  }
+}
+
 struct CursorCase {
   const char* name;
   const char* key;

@@ -237,6 +237,15 @@ std::pair<int, int> XServer::window_size(unsigned long window) {
   return {attributes.width, attributes.height};
 }
 
+std::pair<int, int> XServer::window_position(unsigned long window) {
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!display_) return {0, 0};
+  Display* d = dpy(display_);
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
 std::optional<Image> XServer::capture(unsigned long window) {
   const auto [width, height] = window_size(window);
   if (width <= 0 || height <= 0) return std::nullopt;

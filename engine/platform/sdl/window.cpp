@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/window.h"
 
+#include <algorithm>
+
 namespace platform::sdl {
 namespace {
 
@@ -8,11 +10,24 @@ constexpr int k_min_width = 320;
 constexpr int k_min_height = 240;
 constexpr int k_decoration_allowance = 64;  // title bar and frame, outside the usable area
 
-int starting_scale(int requested) {
-  if (requested > 0) return requested;
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return default_scale(usable.w, usable.h - k_decoration_allowance);
+// The usable area of the first display: the desktop less its panels.
+SDL_Rect usable_area() {
+  SDL_Rect usable{0, 0, k_base_width, k_base_height + k_decoration_allowance};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  return usable;
+}
+
+// The scale asked for, or the largest that fits when none was asked for or
+// the one asked for does not fit: a window larger than the desktop would
+// hide its title bar and edges.
+int starting_scale(int requested, const SDL_Rect& usable) {
+  const int fits = default_scale(usable.w, usable.h - k_decoration_allowance);
+  return requested > 0 ? std::min(requested, fits) : fits;
+}
+
+// Centred in the usable area, and inside it where the window is smaller.
+int centred(int start, int room, int size) {
+  return start + std::max(0, (room - size) / 2);
 }
 
 std::string sdl_error(const std::string& what) {
@@ -24,15 +39,17 @@ std::string sdl_error(const std::string& what) {
 util::Result<std::unique_ptr<Window>, std::string> Window::open(const std::string& title,
                                                                 int scale) {
   std::unique_ptr<Window> w(new Window());
-  scale = starting_scale(scale);
+  const SDL_Rect usable = usable_area();
+  scale = starting_scale(scale, usable);
+  const int width = k_base_width * scale, height = k_base_height * scale;
   // Nearest-neighbour sampling keeps every pixel of the screen sharp.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Hidden until the renderer is there: making the renderer may replace
   // the window with one that suits it, and a window that flashes up and
   // goes again is no way to start.
   w->window_ = SDL_CreateWindow(
-      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k_base_width * scale,
-      k_base_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+      title.c_str(), centred(usable.x, usable.w, width), centred(usable.y, usable.h, height), width,
+      height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!w->window_) return util::fail(sdl_error("cannot open a window"));
   SDL_SetWindowMinimumSize(w->window_, k_min_width, k_min_height);
   // No vertical sync: the backend limits presents to one a refresh itself,
