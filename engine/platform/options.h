@@ -13,6 +13,12 @@ namespace platform {
 
 enum class DisplayKind { automatic, window, terminal, headless };
 
+// How the window scales the screen: sharp (whole multiples, then a linear
+// filter over the edges between pixels), integer (whole multiples only),
+// nearest (nearest neighbour to any size).
+enum class Scaling { sharp, integer, nearest };
+std::string to_string(Scaling scaling);
+
 // A "--name" or "--name=value" option that belongs to the program itself.
 struct ProgramOption {
   std::string name;
@@ -28,7 +34,8 @@ struct Options {
   bool mono = false;
   bool help = false;
   bool version = false;
-  int scale = 0;  // --scale=N for the window; 0 = backend's choice
+  int scale = 0;                     // --scale=N for the window; 0 = backend's choice
+  Scaling scaling = Scaling::sharp;  // --scaling=...
   std::vector<dos::Mount> mounts;
   std::vector<ProgramOption> program_options;
   // Everything that is not an option: the program's own command line.

@@ -22,6 +22,15 @@ TEST(Options, PlatformAndProgramOptionsAndArguments) {
   EXPECT_FALSE(parsed->keys);
 }
 
+TEST(Options, ScalingByName) {
+  EXPECT_EQ(parse_options({}, {})->scaling, Scaling::sharp);
+  for (const Scaling scaling : {Scaling::sharp, Scaling::integer, Scaling::nearest}) {
+    auto parsed = parse_options({"--scaling=" + to_string(scaling)}, {});
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed->scaling, scaling);
+  }
+}
+
 TEST(Options, BadOptions) {
   const struct {
     std::vector<std::string> args;
@@ -31,7 +40,8 @@ TEST(Options, BadOptions) {
       {{"--display=tv"}, "unknown display"}, {{"--mount=CC"}, "bad --mount"},
       {{"--mount=%:/x"}, "bad --mount"},     {{"--scale=0"}, "bad --scale"},
       {{"--mono=1"}, "takes no value"},      {{"--force=yes"}, "takes no value"},
-      {{"--export"}, "needs a value"},
+      {{"--export"}, "needs a value"},       {{"--scaling=blurry"}, "unknown scaling"},
+      {{"--scaling"}, "needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);

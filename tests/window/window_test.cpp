@@ -39,8 +39,8 @@ Rect expected_picture(int width, int height) {
 
 // The screen behind a screenshot: each screen pixel read at the centre of
 // the block it was scaled to.
-Image unscale(const Image& shot, int width, int height) {
-  const Rect r = expected_picture(shot.width, shot.height);
+Image unscale(const Image& shot, int width, int height, std::optional<Rect> picture = {}) {
+  const Rect r = picture.value_or(expected_picture(shot.width, shot.height));
   Image out{width, height, std::vector<uint8_t>(3 * static_cast<std::size_t>(width) * height)};
   for (int y = 0; y < height; ++y) {
     const int sy = r.y + static_cast<int>((y + 0.5) * r.height / height);
@@ -57,8 +57,8 @@ Image unscale(const Image& shot, int width, int height) {
 }
 
 // Black outside the picture (one pixel of slack at its edges).
-std::string check_bars(const Image& shot) {
-  const Rect r = expected_picture(shot.width, shot.height);
+std::string check_bars(const Image& shot, std::optional<Rect> picture = {}) {
+  const Rect r = picture.value_or(expected_picture(shot.width, shot.height));
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       const bool outside = x < r.x - 1 || x > r.x + r.width || y < r.y - 1 || y > r.y + r.height;
@@ -142,9 +142,10 @@ class WindowTest : public testing::Test {
     std::string last = "no screenshot";
     for (int attempt = 0; attempt < 50; ++attempt) {
       if (auto shot = x_->capture(window_)) {
-        last = check_bars(*shot);
+        last = check_bars(*shot, picture_);
         if (last.empty()) {
-          last = compare(unscale(*shot, snap.width, snap.height), snap, skip_row, skip_column);
+          last = compare(unscale(*shot, snap.width, snap.height, picture_), snap, skip_row,
+                         skip_column);
         }
         if (last.empty()) return {};
       }
@@ -162,6 +163,7 @@ class WindowTest : public testing::Test {
   }
 
   TempDir snaps_;
+  std::optional<Rect> picture_;  // where the picture is, if not the 4:3 fit
   std::unique_ptr<XServer> x_;
   std::unique_ptr<Program> program_;
   unsigned long window_ = 0;
@@ -210,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowScreen,
                                          ScreenCase{"four_colour", "f", 1, 0, 0},
                                          ScreenCase{"four_colour_scale_2", "f", 2, 0, 0},
                                          ScreenCase{"two_colour_wide_window", "g", 1, 1000, 480},
-                                         ScreenCase{"text_tall_window", "t", 1, 640, 800}),
+                                         ScreenCase{"text_tall_window", "t", 1, 640, 800},
+                                         ScreenCase{"text_shrunk", "t", 2, 640, 480},
+                                         ScreenCase{"four_colour_shrunk", "f", 2, 800, 480}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A --scale whose window would not fit the screen is reduced to the largest
@@ -230,6 +234,88 @@ TEST_F(WindowTest, ScaleIsReducedToFitTheScreen) {
     close_and_expect_end();
     EXPECT_EQ(program_->errors(), "");
   }
+}
+
+// Integer scaling shows each screen pixel as a block of whole pixels, the
+// screen's own colours and nothing between them: 640 x 200 and 320 x 200 in
+// a 640 x 480 window both become 640 x 400 with bars above and below.
+TEST_F(WindowTest, IntegerScalingShowsExactBlocks) {
+  picture_ = Rect{0, 40, 640, 400};
+  for (const char* key : {"t", "g", "f"}) {
+    SCOPED_TRACE(key);
+    TempDir snaps;
+    start_probe({"--scale=1", "--scaling=integer", "--snap-dir=" + snaps.str(), script(key)});
+    const auto snap = read_snapshot(snaps.path() / "0001.png");
+    ASSERT_TRUE(snap.has_value());
+    ASSERT_EQ(wait_for_match(*snap), "");
+    // Every window pixel, not just the centre of each block.
+    const auto shot = x_->capture(window_);
+    ASSERT_TRUE(shot.has_value());
+    const int across = 640 / snap->width;
+    int differing = 0;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const uint8_t* s =
+            &snap->rgb[3 * (static_cast<std::size_t>(y / 2) * snap->width + x / across)];
+        const uint32_t want = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+        differing += shot->at(x, 40 + y) != want;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    close_and_expect_end();
+  }
+}
+
+// The brightness of a screenshot pixel's green channel, 0 to 1.
+double brightness(uint32_t rgb) {
+  return ((rgb >> 8) & 0xFF) / 255.0;
+}
+
+// Sharp scaling at 800 x 600 (1.25 window pixels a screen pixel): each of
+// the 320 one-pixel stripes of the two-colour screen stays a stripe of its
+// own, brighter than the gaps on either side (how evenly wide they are is
+// the scaler's unit test).
+TEST_F(WindowTest, SharpScalingKeepsEveryStripe) {
+  start_probe({"--scale=1", "--snap-dir=" + snaps_.str(), script("g")});
+  ASSERT_TRUE(read_snapshot(snaps_.path() / "0001.png").has_value());
+  x_->resize(window_, 800, 600);
+  std::size_t stripes = 0;
+  double weakest = 1;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    const auto shot = x_->capture(window_);
+    ASSERT_TRUE(shot.has_value());
+    if (shot->width != 800) continue;
+    // Screen row 40 (stripes down at every even column) is window row 121.
+    std::vector<double> row(800);
+    for (int x = 0; x < 800; ++x) row[x] = brightness(shot->at(x, 121));
+    // Stripes are the brightest pixels between two darker ones (a wide
+    // stripe counts once); each must stand out from the gaps beside it.
+    stripes = 0;
+    weakest = 1;
+    double gap = 0;  // the darkest pixel since the last stripe
+    for (int x = 0; x < 800; ++x) {
+      const double left = x > 0 ? row[x - 1] : 0, right = x < 799 ? row[x + 1] : 0;
+      if (row[x] > left && row[x] >= right) {
+        ++stripes;
+        if (stripes > 1) weakest = std::min(weakest, row[x] - gap);
+        gap = row[x];
+      }
+      gap = std::min(gap, row[x]);
+    }
+    if (stripes == 320) break;
+  }
+  EXPECT_EQ(stripes, 320u) << "stripes were lost or merged";
+  EXPECT_GT(weakest, 0.3) << "a stripe hardly stands out from its gap";
+  close_and_expect_end();
+}
+
+// The window may not become smaller than 640 x 480, where text is still
+// readable: it asks the window manager for that minimum.
+TEST_F(WindowTest, AsksForAMinimumOf640By480) {
+  start_probe({"--scale=1"});
+  EXPECT_EQ(x_->minimum_size(window_), std::pair(640, 480));
+  close_and_expect_end();
 }
 
 struct CursorCase {

@@ -237,6 +237,15 @@ std::pair<int, int> XServer::window_size(unsigned long window) {
   return {attributes.width, attributes.height};
 }
 
+std::pair<int, int> XServer::minimum_size(unsigned long window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!display_ || !XGetWMNormalHints(dpy(display_), window, &hints, &supplied) ||
+      !(hints.flags & PMinSize))
+    return {0, 0};
+  return {hints.min_width, hints.min_height};
+}
+
 std::pair<int, int> XServer::window_position(unsigned long window) {
   int x = 0, y = 0;
   Window child = 0;

@@ -46,6 +46,8 @@ class XServer {
   unsigned long find_window(pid_t pid, std::chrono::milliseconds timeout = 20s);
   std::optional<Image> capture(unsigned long window);
   std::pair<int, int> window_size(unsigned long window);
+  // The smallest size the window asks a window manager to allow.
+  std::pair<int, int> minimum_size(unsigned long window);
   // The window's top left corner on the screen.
   std::pair<int, int> window_position(unsigned long window);
   // Moves the window to the top left and gives it this size.

@@ -65,7 +65,6 @@ class ShownScreen {
     last_ = video.cursor_last_line();
     std::memcpy(memory_.data(), video.memory().data(), memory_.size());
   }
-  void forget() { valid_ = false; }
 
  private:
   bool valid_ = false;
@@ -167,10 +166,6 @@ void SdlBackend::handle_event(const SDL_Event& event, Keyboard& keyboard) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      shown_.forget();
-      break;
     case SDL_KEYDOWN:
       handle_key_down(event.key, keyboard);
       break;
@@ -236,7 +231,7 @@ void SdlBackend::present_if_due(const Video& video, uint64_t now) {
   // A blink only redraws the cursor's cell.
   if (cursor_blinks(video) && (content || blink))
     window_->upload(cursor_patch(video, base_, cursor_on));
-  window_->show();
+  window_->show(dirty_);
   shown_.remember(video, cursor_on);
   last_present_ = now;
   presented_ = true;
@@ -313,7 +308,7 @@ BackendResult start_window_backend(const Options& options) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (const std::string failure = start_video(); !failure.empty())
     return util::fail("no graphical display (" + failure + ")");
-  auto window = Window::open(window_title(), options.scale);
+  auto window = Window::open(window_title(), options.scale, options.scaling);
   if (!window) {
     SDL_Quit();
     return util::fail(window.error());
