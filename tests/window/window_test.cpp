@@ -540,9 +540,36 @@ TEST_P(WindowIdle, WaitingProgramSleeps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowIdle,
-                         testing::Values(IdleCase{"still_picture", "g", 0.15},
-                                         IdleCase{"blinking_cursor", "u", 0.6}),
+                         testing::Values(IdleCase{"still_picture", "g", 0.05},
+                                         IdleCase{"blinking_cursor", "u", 0.1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A field of /proc/PID/status, in its own unit (kB for sizes); -1 if none.
+long process_status(pid_t pid, const std::string& field) {
+  const std::string text = test_support::read_text("/proc/" + std::to_string(pid) + "/status");
+  const auto at = text.find("\n" + field + ":");
+  if (at == std::string::npos) return -1;
+  return std::strtol(text.c_str() + at + field.size() + 2, nullptr, 10);
+}
+
+// The window costs little memory: no graphics renderer with its libraries
+// and threads, just the window's pixels.
+TEST_F(WindowTest, ShowsTheScreenInLittleMemory) {
+  start_probe({"--scale=1", "--snap-dir=" + snaps_.str(), script("f")});
+  ASSERT_TRUE(read_snapshot(snaps_.path() / "0001.png").has_value());
+  std::this_thread::sleep_for(500ms);
+  const long resident_kb = process_status(program_->pid(), "VmRSS");
+  const long threads = process_status(program_->pid(), "Threads");
+  std::printf("[ figure   ] %.1f MB resident, %ld threads\n", resident_kb / 1024.0, threads);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory makes the figure meaningless";
+#else
+  EXPECT_GT(resident_kb, 0);
+  EXPECT_LT(resident_kb, 40 * 1024);
+  EXPECT_LE(threads, 4);
+#endif
+  close_and_expect_end();
+}
 
 TEST_F(WindowTest, AutomaticDisplayIsTheWindowWhenAnXServerIsThere) {
   setenv("DISPLAY", x_->display_name().c_str(), 1);
