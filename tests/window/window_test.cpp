@@ -495,6 +495,28 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndIsNoKey) {
   close_and_expect_end();
 }
 
+// On a bare X server nobody grants full screen, and nobody enforces a
+// size: Alt-Enter and a smaller window still give the picture, centred,
+// with black bars and nothing left of an earlier frame.
+TEST_F(WindowTest, WithoutAWindowManagerAltEnterAndResizingStayCentred) {
+  start_probe({"--scale=2", "--snap-dir=" + snaps_.str(), script("t")});
+  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  ASSERT_TRUE(snap.has_value());
+  const std::pair<int, int> windowed = x_->window_size(window_);
+  for (const auto& size : {std::pair(k_screen_width, k_screen_height), windowed}) {
+    type({"alt+Return"});
+    EXPECT_EQ(wait_for_size(*x_, window_, size), size) << "Alt-Enter did not reach this size";
+    EXPECT_EQ(wait_for_match(*snap), "") << "after Alt-Enter";
+  }
+  for (const auto& [width, height] :
+       {std::pair(1000, 480), std::pair(640, 480), std::pair(640, 800)}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    x_->resize(window_, width, height);
+    EXPECT_EQ(wait_for_match(*snap), "");
+  }
+  close_and_expect_end();
+}
+
 TEST_F(WindowTest, KeyTrapFiresWhileTheProgramIsBusy) {
   start_probe();
   type({"w"});  // two seconds of drawing-like work with F9 trapped

@@ -313,6 +313,17 @@ void XServer::close(unsigned long window) {
 
 void XServer::serve_full_screen() {
   if (!display_ || full_screen_thread_.joinable()) return;
+  // A window manager names its own window on the root window; programs look
+  // there to tell whether one runs.
+  Display* d = dpy(display_);
+  const Window root = DefaultRootWindow(d);
+  const Window own = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  for (const Window w : {root, own}) {
+    XChangeProperty(d, w, check, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&own), 1);
+  }
+  XSync(d, False);
   full_screen_thread_ = std::thread([this] { full_screen_loop(); });
 }
 

@@ -58,7 +58,8 @@ class XServer {
 
   // Xvfb has no window manager; from now on a thread does the one thing of
   // one that the tests need: it grants and ends full screen when a window
-  // asks for it (covering the whole screen, then back to the old place).
+  // asks for it (covering the whole screen, then back to the old place). It
+  // names itself on the root window as a window manager does.
   void serve_full_screen();
 
  private:

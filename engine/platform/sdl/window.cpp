@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/platform/sdl/x11_manager.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -132,8 +134,26 @@ void Window::show(bool whole) {
 }
 
 void Window::toggle_fullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (covering_) {
+    // Back to where the window was before it covered the display.
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    covering_ = false;
+  } else if (!full && !window_manager_present()) {
+    // Nobody to grant full screen: the window covers the display itself,
+    // which on a bare X server only its own request can do.
+    SDL_Rect display{};
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0)
+      return;
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    covering_ = true;
+  } else {
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   // The mouse pointer has nothing to do on the screen; hide it in full screen.
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
 }

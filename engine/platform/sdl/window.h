@@ -53,6 +53,8 @@ class Window {
   Scaler scaler_;
   int surface_width_ = 0, surface_height_ = 0;  // what the scaler was prepared for
   int frame_width_ = 0, frame_height_ = 0;
+  bool covering_ = false;             // covers the display, full screen with no window manager
+  SDL_Rect windowed_{};               // where the window was before it covered the display
   bool whole_frame_ = true;           // the whole picture needs drawing
   std::vector<PictureRect> patches_;  // frame cells changed since the last show
   std::vector<uint32_t> row_;         // one row of scaled pixels
