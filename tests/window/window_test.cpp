@@ -3,6 +3,7 @@
 // quietly, and closing it ends the program.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
 
 #include "engine/format/png_writer.h"
@@ -611,6 +612,22 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramThroughItsExit) {
 
 // The beep is silent and nothing reaches the terminal: neither with no
 // audio driver at all nor with a sound library that finds no sound card.
+// SIGTERM and SIGINT end the program through its own exit, as closing the
+// window does (the final snapshot is written), with the status that says
+// which signal it was.
+TEST_F(WindowTest, TerminateSignalEndsTheProgramWithItsStatus) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    TempDir snaps;
+    start_probe({"--snap-dir=" + snaps.str()});
+    ASSERT_EQ(kill(program_->pid(), signal_number), 0);
+    const auto status = program_->wait(20s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_EQ(*status, 128 + signal_number) << program_->errors();
+    EXPECT_TRUE(std::filesystem::exists(snaps.path() / "final.txt"));
+  }
+}
+
 TEST_F(WindowTest, BeepsQuietlyWithoutAnAudioDevice) {
   const std::vector<std::vector<std::string>> setups = {
       {"SDL_AUDIODRIVER=no-such-driver"}, {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=NoSuchCard"}};

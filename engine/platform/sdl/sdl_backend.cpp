@@ -4,6 +4,7 @@
 // the window module, which the engine opens only when a window is wanted.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
@@ -35,6 +36,48 @@ constexpr uint64_t k_idle_wait_ms = 1000;
 // While the program is busy, events are looked at no more often than this,
 // however fast it reaches its step boundaries.
 constexpr uint64_t k_busy_pump_ms = 2;
+
+// SDL turns SIGINT and SIGTERM into a quit event, which ends the program
+// through its own exit like closing the window; these handlers, in front of
+// SDL's, remember which signal it was, so that the program's status says so.
+volatile sig_atomic_t g_ending_signal = 0;
+struct sigaction g_sdl_handlers[2];
+bool g_replaced[2] = {false, false};
+constexpr int k_quit_signals[2] = {SIGINT, SIGTERM};
+
+void on_quit_signal(int signal_number) {
+  g_ending_signal = signal_number;
+  for (int i = 0; i < 2; ++i) {
+    const struct sigaction& sdl = g_sdl_handlers[i];
+    if (k_quit_signals[i] != signal_number) continue;
+    if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN && !(sdl.sa_flags & SA_SIGINFO))
+      sdl.sa_handler(signal_number);
+  }
+}
+
+// Only where SDL handles the signal: a signal the program was started to
+// ignore, or one that SDL leaves alone, keeps its course.
+void remember_quit_signals() {
+  for (int i = 0; i < 2; ++i) {
+    struct sigaction current {};
+    sigaction(k_quit_signals[i], nullptr, &current);
+    if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN ||
+        (current.sa_flags & SA_SIGINFO))
+      continue;
+    g_sdl_handlers[i] = current;
+    struct sigaction ours = current;
+    ours.sa_handler = on_quit_signal;
+    g_replaced[i] = sigaction(k_quit_signals[i], &ours, nullptr) == 0;
+  }
+}
+
+// SDL's handlers back in place, for SDL to remove when it ends.
+void forget_quit_signals() {
+  for (int i = 0; i < 2; ++i) {
+    if (g_replaced[i]) sigaction(k_quit_signals[i], &g_sdl_handlers[i], nullptr);
+    g_replaced[i] = false;
+  }
+}
 
 // What the window shows now, to tell whether the screen has changed.
 class ShownScreen {
@@ -89,6 +132,7 @@ class SdlBackend final : public Backend {
     if (speaker_) speaker_->tone(freq_hz, ticks);
   }
   void shutdown() override;
+  int exit_status() const override { return g_ending_signal ? 128 + g_ending_signal : 0; }
 
  private:
   void handle_event(const SDL_Event& event, Keyboard& keyboard);
@@ -254,6 +298,7 @@ void SdlBackend::shutdown() {
   if (!window_) return;
   speaker_.reset();
   window_.reset();
+  forget_quit_signals();
   SDL_Quit();
 }
 
@@ -308,8 +353,10 @@ BackendResult start_window_backend(const Options& options) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (const std::string failure = start_video(); !failure.empty())
     return util::fail("no graphical display (" + failure + ")");
+  remember_quit_signals();
   auto window = Window::open(window_title(), options.scale, options.scaling);
   if (!window) {
+    forget_quit_signals();
     SDL_Quit();
     return util::fail(window.error());
   }
