@@ -420,6 +420,55 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramCase{"vorn_view", VORN_BINARY, "F4 \"rings\" Enter"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ProgramCursor : public WindowTest, public testing::WithParamInterface<ProgramCase> {};
+
+// The programs' text cursor (the viewer's prompt, its decoy screens) is a
+// full block: when it blinks on, the whole cell, top scan line included,
+// takes one colour.
+TEST_P(ProgramCursor, IsAFullBlock) {
+  const ProgramCase& c = GetParam();
+  TempDir drive;
+  for (const auto& entry : std::filesystem::directory_iterator(SAMPLES_DIR)) {
+    std::filesystem::copy_file(entry.path(), drive.path() / entry.path().filename());
+  }
+  start(c.binary,
+        {"--scale=1", "--mount=C:" + drive.str(), "--snap-dir=" + snaps_.str(), script(c.keys)});
+  const auto snap = read_snapshot(snaps_.path() / "0001.png");
+  ASSERT_TRUE(snap.has_value());
+  const auto [row, column] = snapshot_cursor(snaps_.path() / "0001.txt");
+  ASSERT_GT(row, 0) << "the snapshot shows no cursor";
+  ASSERT_EQ(wait_for_match(*snap, row, column), "");
+  bool seen_block = false;
+  for (int attempt = 0; attempt < 60 && !seen_block; ++attempt) {
+    const auto shot = x_->capture(window_);
+    ASSERT_TRUE(shot.has_value());
+    const Image screen = unscale(*shot, 640, 200);
+    const int left = 8 * (column - 1), top = 8 * (row - 1);
+    const uint8_t* s = &snap->rgb[3 * (static_cast<std::size_t>(top) * 640 + left)];
+    const uint32_t plain = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+    const uint32_t colour = screen.at(left, top);
+    if (colour == plain) {
+      std::this_thread::sleep_for(25ms);
+      continue;
+    }
+    seen_block = true;
+    for (int y = top; y < top + 8; ++y) {
+      for (int x = left; x < left + 8; ++x) {
+        ASSERT_EQ(screen.at(x, y), colour)
+            << "the cursor does not fill its cell at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_TRUE(seen_block) << "the top scan line of the cursor cell never changed";
+  close_and_expect_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramCursor,
+                         testing::Values(ProgramCase{"luxo_prompt", LUXO_BINARY, "Space"},
+                                         ProgramCase{"luxo_decoy", LUXO_BINARY,
+                                                     "Space \"rings\" Enter Ins"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct TypedKey {
   const char* xdotool_name;
   int ch, scan;
