@@ -311,6 +311,27 @@ TEST_F(WindowTest, SharpScalingKeepsEveryStripe) {
   close_and_expect_end();
 }
 
+// The window carries an icon of its own, and the mouse pointer, shown when
+// it moves over the window, hides after a moment of stillness.
+TEST_F(WindowTest, HasAnIconAndHidesAStillPointer) {
+  start_probe({"--scale=1"});
+  EXPECT_EQ(x_->icon_size(window_), std::pair(32, 32));
+  x_->focus(window_);
+  ASSERT_TRUE(xdotool(*x_, {"mousemove", "--window", std::to_string(window_), "320", "240"}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(x_->pointer_visible()) << "a moving pointer shows";
+  bool hidden = false;
+  for (int attempt = 0; attempt < 50 && !hidden; ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    hidden = !x_->pointer_visible();
+  }
+  EXPECT_TRUE(hidden) << "the still pointer did not hide";
+  ASSERT_TRUE(xdotool(*x_, {"mousemove", "--window", std::to_string(window_), "330", "250"}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(x_->pointer_visible()) << "the pointer did not come back when it moved";
+  close_and_expect_end();
+}
+
 // The window may not become smaller than 640 x 480, where text is still
 // readable: it asks the window manager for that minimum.
 TEST_F(WindowTest, AsksForAMinimumOf640By480) {

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -244,6 +245,37 @@ std::pair<int, int> XServer::minimum_size(unsigned long window) {
       !(hints.flags & PMinSize))
     return {0, 0};
   return {hints.min_width, hints.min_height};
+}
+
+std::pair<int, int> XServer::icon_size(unsigned long window) {
+  if (!display_) return {0, 0};
+  Display* d = dpy(display_);
+  Atom type;
+  int format;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(d, window, icon, 0, 2, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) != Success ||
+      !data || items < 2) {
+    if (data) XFree(data);
+    return {0, 0};
+  }
+  const auto* values = reinterpret_cast<const unsigned long*>(data);
+  const std::pair<int, int> size(static_cast<int>(values[0]), static_cast<int>(values[1]));
+  XFree(data);
+  return size;
+}
+
+bool XServer::pointer_visible() {
+  if (!display_) return false;
+  XFixesCursorImage* image = XFixesGetCursorImage(dpy(display_));
+  if (!image) return false;
+  bool visible = false;
+  for (int i = 0; i < image->width * image->height && !visible; ++i)
+    visible = (image->pixels[i] >> 24) != 0;
+  XFree(image);
+  return visible;
 }
 
 std::pair<int, int> XServer::window_position(unsigned long window) {

@@ -48,6 +48,10 @@ class XServer {
   std::pair<int, int> window_size(unsigned long window);
   // The smallest size the window asks a window manager to allow.
   std::pair<int, int> minimum_size(unsigned long window);
+  // The width and height of the window's icon (0, 0: none).
+  std::pair<int, int> icon_size(unsigned long window);
+  // Whether the mouse pointer shows anything where it is.
+  bool pointer_visible();
   // The window's top left corner on the screen.
   std::pair<int, int> window_position(unsigned long window);
   // Moves the window to the top left and gives it this size.

@@ -33,6 +33,8 @@ constexpr uint64_t k_scripted_wait_ms = 5;
 // Otherwise it sleeps until an event or the next thing that falls due; this
 // bound only keeps a lost wake-up from stalling the program for good.
 constexpr uint64_t k_idle_wait_ms = 1000;
+// The mouse pointer hides over the window after this long without moving.
+constexpr uint64_t k_pointer_idle_ms = 2000;
 // While the program is busy, events are looked at no more often than this,
 // however fast it reaches its step boundaries.
 constexpr uint64_t k_busy_pump_ms = 2;
@@ -124,6 +126,7 @@ class SdlBackend final : public Backend {
   SdlBackend(std::unique_ptr<Window> window, bool scripted)
       : window_(std::move(window)), speaker_(std::make_unique<Speaker>()), scripted_(scripted) {
     refresh_ms_ = window_->refresh_ms();
+    pointer_hides_at_ = SDL_GetTicks64() + k_pointer_idle_ms;
   }
   ~SdlBackend() override { shutdown(); }
 
@@ -140,6 +143,7 @@ class SdlBackend final : public Backend {
   void handle_text(const char* text, Keyboard& keyboard);
   void drain_events(Keyboard& keyboard);
   void present_if_due(const Video& video, uint64_t now);
+  void hide_still_pointer(uint64_t now);
   uint32_t wait_ms(const Video& video, uint64_t now) const;
 
   std::unique_ptr<Window> window_;
@@ -155,8 +159,9 @@ class SdlBackend final : public Backend {
   bool dirty_ = true;     // the window needs drawing whatever the screen holds
   bool pending_ = false;  // a change waits for the next refresh
   bool closed_ = false;
-  bool text_allowed_ = false;  // the text of the last key press is wanted
-  int text_host_key_ = 0;      // the key that the next text comes from
+  bool text_allowed_ = false;      // the text of the last key press is wanted
+  int text_host_key_ = 0;          // the key that the next text comes from
+  uint64_t pointer_hides_at_ = 0;  // when the still pointer hides (0: hidden or never shown)
 };
 
 bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
@@ -166,6 +171,7 @@ bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
   last_busy_pump_ = now;
   drain_events(keyboard);
   if (auto repeat = typematic_.due(now, keyboard.empty())) keyboard.push(*repeat);
+  hide_still_pointer(now);
   present_if_due(video, now);
   // Sleep only while the program has nothing to act on.
   if (waiting && !closed_ && keyboard.empty() && !keyboard.trap_due()) {
@@ -177,6 +183,7 @@ bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
     }
     now = SDL_GetTicks64();
     if (auto repeat = typematic_.due(now, keyboard.empty())) keyboard.push(*repeat);
+    hide_still_pointer(now);
     present_if_due(video, now);
   }
   return !closed_;
@@ -209,6 +216,10 @@ void SdlBackend::handle_event(const SDL_Event& event, Keyboard& keyboard) {
         default:
           break;
       }
+      break;
+    case SDL_MOUSEMOTION:
+      SDL_ShowCursor(SDL_ENABLE);
+      pointer_hides_at_ = SDL_GetTicks64() + k_pointer_idle_ms;
       break;
     case SDL_KEYDOWN:
       handle_key_down(event.key, keyboard);
@@ -283,6 +294,13 @@ void SdlBackend::present_if_due(const Video& video, uint64_t now) {
   pending_ = false;
 }
 
+// A pointer left still over the picture only hides it.
+void SdlBackend::hide_still_pointer(uint64_t now) {
+  if (!pointer_hides_at_ || now < pointer_hides_at_) return;
+  SDL_ShowCursor(SDL_DISABLE);
+  pointer_hides_at_ = 0;
+}
+
 // How long to sleep on the event queue: until a present, a cursor blink or a
 // key repeat falls due (a few milliseconds at most while a script runs).
 uint32_t SdlBackend::wait_ms(const Video& video, uint64_t now) const {
@@ -291,6 +309,7 @@ uint32_t SdlBackend::wait_ms(const Video& video, uint64_t now) const {
   if (cursor_blinks(video))
     until = std::min(until, (now / k_blink_phase_ms + 1) * k_blink_phase_ms);
   if (auto repeat = typematic_.next_due_ms()) until = std::min(until, *repeat);
+  if (pointer_hides_at_) until = std::min(until, pointer_hides_at_);
   return until > now ? static_cast<uint32_t>(until - now) : 0;
 }
 

@@ -32,6 +32,29 @@ int centred(int start, int room, int size) {
   return start + std::max(0, (room - size) / 2);
 }
 
+// The window's icon: a small monitor showing the four-colour palette's
+// bands, drawn here so that no image file has to travel with the programs.
+void set_icon(SDL_Window* window) {
+  constexpr int k_size = 32;
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormat(0, k_size, k_size, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  constexpr uint32_t k_bands[4] = {0xFF000000, 0xFF55FFFF, 0xFFFF55FF, 0xFFFFFFFF};
+  auto* pixels = static_cast<uint32_t*>(icon->pixels);
+  const int stride = icon->pitch / static_cast<int>(sizeof(uint32_t));
+  for (int y = 0; y < k_size; ++y) {
+    for (int x = 0; x < k_size; ++x) {
+      uint32_t colour = 0;  // transparent around the monitor
+      if (y >= 2 && y < 26 && x >= 1 && x < 31) colour = 0xFF555555;  // the case
+      if (y >= 4 && y < 24 && x >= 3 && x < 29) colour = k_bands[(x - 3) * 4 / 26];
+      if (y >= 26 && y < 30 && x >= 10 && x < 22) colour = 0xFF555555;  // the stand
+      pixels[y * stride + x] = colour;
+    }
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 std::string sdl_error(const std::string& what) {
   return what + ": " + SDL_GetError();
 }
@@ -52,6 +75,7 @@ util::Result<std::unique_ptr<Window>, std::string> Window::open(const std::strin
                                 centred(usable.y, usable.h, height), width, height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window_) return util::fail(sdl_error("cannot open a window"));
+  set_icon(w->window_);
   // Small enough for any desktop, large enough to keep text readable.
   SDL_SetWindowMinimumSize(w->window_, std::min(k_min_width, usable.w),
                            std::min(k_min_height, usable.h));
