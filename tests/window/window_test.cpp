@@ -698,6 +698,37 @@ TEST_F(WindowTest, TerminateSignalEndsTheProgramWithItsStatus) {
   }
 }
 
+// PrintScreen writes the screen, the same picture as a snapshot, into the
+// current folder under a fresh name each time, and does not reach the
+// program.
+TEST_F(WindowTest, PrintScreenWritesTheScreenAsAPng) {
+  TempDir folder;
+  std::filesystem::create_directory(folder.path() / "snaps");
+  test_support::write_text(folder.path() / "screen-0001.png", "taken");
+  program_ = std::make_unique<Program>(
+      WINDOW_PROBE_BINARY,
+      std::vector<std::string>{"--display=window", "--snap-dir=snaps", script("f")},
+      program_env(*x_), folder.str());
+  window_ = x_->find_window(program_->pid());
+  ASSERT_NE(window_, 0u) << program_->errors();
+  const auto snap = read_snapshot(folder.path() / "snaps" / "0001.png");
+  ASSERT_TRUE(snap.has_value());
+  type({"Print", "Print"});
+  for (const char* name : {"screen-0002.png", "screen-0003.png"}) {
+    SCOPED_TRACE(name);
+    const auto shot = read_snapshot(folder.path() / name);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->width, snap->width);
+    EXPECT_EQ(shot->height, snap->height);
+    EXPECT_EQ(shot->rgb, snap->rgb);
+  }
+  EXPECT_EQ(test_support::read_text(folder.path() / "screen-0001.png"), "taken");
+  close_and_expect_end();
+  EXPECT_EQ(program_->errors(), "");
+  EXPECT_EQ(program_->lines("key ", 0, 0ms), std::vector<std::string>{"key 102 33"})
+      << "PrintScreen reached the program";
+}
+
 TEST_F(WindowTest, BeepsQuietlyWithoutAnAudioDevice) {
   const std::vector<std::vector<std::string>> setups = {
       {"SDL_AUDIODRIVER=no-such-driver"}, {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=NoSuchCard"}};

@@ -77,7 +77,7 @@ bool redirect(int fd, const char* path, int flags) {
 // child gets SIGTERM when the test dies, so that nothing outlives a test.
 pid_t spawn(const std::string& binary, std::vector<std::string> args,
             const std::vector<std::string>& env, const std::string& out_path,
-            const std::string& err_path, int extra_fd = -1) {
+            const std::string& err_path, int extra_fd = -1, const std::string& cwd = {}) {
   args.insert(args.begin(), binary);
   std::vector<char*> argv = pointers(args);
   std::vector<std::string> env_strings = merged_environment(env);
@@ -93,7 +93,7 @@ pid_t spawn(const std::string& binary, std::vector<std::string> args,
       !redirect(0, "/dev/null", O_RDONLY) || !redirect(1, out, write_flags) ||
       !redirect(2, err, write_flags) ||
       (extra_fd >= 0 && extra_fd != 3 && dup2(extra_fd, 3) != 3) ||
-      (extra_fd == 3 && fcntl(3, F_SETFD, 0) != 0))
+      (extra_fd == 3 && fcntl(3, F_SETFD, 0) != 0) || (!cwd.empty() && chdir(cwd.c_str()) != 0))
     _exit(127);
   execve(binary.c_str(), argv.data(), envp.data());
   _exit(127);
@@ -399,8 +399,9 @@ void XServer::full_screen_loop() {
 }
 
 Program::Program(const std::string& binary, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env) {
-  pid_ = spawn(binary, args, env, (dir_.path() / "out").string(), (dir_.path() / "err").string());
+                 const std::vector<std::string>& env, const std::string& cwd) {
+  pid_ = spawn(binary, args, env, (dir_.path() / "out").string(), (dir_.path() / "err").string(),
+               -1, cwd);
 }
 
 Program::~Program() {

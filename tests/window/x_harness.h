@@ -80,8 +80,9 @@ class XServer {
 // A program running in the background with its output in a file.
 class Program {
  public:
+  // Runs in folder cwd (empty: the test's own).
   Program(const std::string& binary, const std::vector<std::string>& args,
-          const std::vector<std::string>& env);
+          const std::vector<std::string>& env, const std::string& cwd = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

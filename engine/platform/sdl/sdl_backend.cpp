@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "engine/format/png_writer.h"
+#include "engine/host/host_files.h"
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/sdl/frame.h"
 #include "engine/platform/sdl/keymap.h"
@@ -21,6 +24,7 @@
 #include "engine/platform/sdl/typematic.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/platform/sdl/window_module.h"
+#include "engine/platform/snapshot.h"
 
 namespace platform::sdl {
 namespace {
@@ -33,6 +37,12 @@ constexpr uint64_t k_scripted_wait_ms = 5;
 // Otherwise it sleeps until an event or the next thing that falls due; this
 // bound only keeps a lost wake-up from stalling the program for good.
 constexpr uint64_t k_idle_wait_ms = 1000;
+// PrintScreen's confirmation: one short beep.
+constexpr int k_shot_beep_hz = 600;
+constexpr int k_shot_beep_ticks = 2;
+// The longest run of names tried for a fresh screen file.
+constexpr int k_shot_names = 10000;
+
 // The mouse pointer hides over the window after this long without moving.
 constexpr uint64_t k_pointer_idle_ms = 2000;
 // While the program is busy, events are looked at no more often than this,
@@ -144,6 +154,7 @@ class SdlBackend final : public Backend {
   void drain_events(Keyboard& keyboard);
   void present_if_due(const Video& video, uint64_t now);
   void hide_still_pointer(uint64_t now);
+  void save_screen();
   uint32_t wait_ms(const Video& video, uint64_t now) const;
 
   std::unique_ptr<Window> window_;
@@ -161,11 +172,13 @@ class SdlBackend final : public Backend {
   bool closed_ = false;
   bool text_allowed_ = false;      // the text of the last key press is wanted
   int text_host_key_ = 0;          // the key that the next text comes from
+  const Video* video_ = nullptr;   // the screen of the last pump
   uint64_t pointer_hides_at_ = 0;  // when the still pointer hides (0: hidden or never shown)
 };
 
 bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
   if (closed_ || !window_) return false;
+  video_ = &video;
   uint64_t now = SDL_GetTicks64();
   if (!waiting && now < last_busy_pump_ + k_busy_pump_ms) return true;
   last_busy_pump_ = now;
@@ -243,6 +256,10 @@ void SdlBackend::handle_key_down(const SDL_KeyboardEvent& event, Keyboard& keybo
   typematic_.release_all();
   const SDL_Keycode sym = event.keysym.sym;
   const Uint16 mod = event.keysym.mod;
+  if (sym == SDLK_PRINTSCREEN) {
+    save_screen();
+    return;
+  }
   if (is_fullscreen_toggle(sym, mod)) {
     window_->toggle_fullscreen();
     dirty_ = true;
@@ -292,6 +309,26 @@ void SdlBackend::present_if_due(const Video& video, uint64_t now) {
   presented_ = true;
   dirty_ = false;
   pending_ = false;
+}
+
+// PrintScreen: the screen as a snapshot shows it, in a PNG file of a fresh
+// name in the current folder, confirmed by a beep. A file that cannot be
+// written is only reported.
+void SdlBackend::save_screen() {
+  if (!video_) return;
+  const ScreenImage image = render_screen(*video_);
+  const auto png = format::encode_png_rgb(image.width, image.height, image.rgb);
+  if (!png) return host::print_error(png.error());
+  for (int number = 1; number < k_shot_names; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "screen-%04d.png", number);
+    if (host::exists(name)) continue;
+    const auto written = host::write_file(name, *png, host::Overwrite::refuse);
+    if (!written && host::exists(name)) continue;  // taken meanwhile: try the next
+    if (!written) return host::print_error(written.error());
+    tone(k_shot_beep_hz, k_shot_beep_ticks);
+    return;
+  }
 }
 
 // A pointer left still over the picture only hides it.
