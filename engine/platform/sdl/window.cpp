@@ -71,15 +71,18 @@ util::Result<std::unique_ptr<Window>, std::string> Window::open(const std::strin
   // The window's pixels are written directly (shared memory on X11); a
   // graphics renderer behind them would cost far more than it saves.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  w->window_ = SDL_CreateWindow(title.c_str(), centred(usable.x, usable.w, width),
-                                centred(usable.y, usable.h, height), width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  w->window_ = SDL_CreateWindow(
+      title.c_str(), centred(usable.x, usable.w, width), centred(usable.y, usable.h, height), width,
+      height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!w->window_) return util::fail(sdl_error("cannot open a window"));
   set_icon(w->window_);
   // Small enough for any desktop, large enough to keep text readable.
   SDL_SetWindowMinimumSize(w->window_, std::min(k_min_width, usable.w),
                            std::min(k_min_height, usable.h));
   if (!SDL_GetWindowSurface(w->window_)) return util::fail(sdl_error("cannot draw in the window"));
+  // Shown only now, with its icon and size limits, which a window manager
+  // reads when the window appears.
+  SDL_ShowWindow(w->window_);
   return w;
 }
 
