@@ -92,8 +92,26 @@ Window::~Window() {
 
 void Window::upload(const Frame& frame) {
   if (frame.width <= 0) return;
-  frame_ = frame;
-  whole_frame_ = true;
+  if (whole_frame_ || frame.width != frame_.width || frame.height != frame_.height) {
+    frame_ = frame;
+    whole_frame_ = true;
+    return;
+  }
+  // Only the rows from the first changed one to the last are drawn again:
+  // a program that draws a little at a time costs little to show.
+  const auto row = [](const Frame& f, int y) {
+    return f.argb.begin() + static_cast<std::ptrdiff_t>(y) * f.width;
+  };
+  int first = -1, last = -1;
+  for (int y = 0; y < frame.height; ++y) {
+    if (std::equal(row(frame, y), row(frame, y) + frame.width, row(frame_, y))) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  if (first < 0) return;
+  std::copy(row(frame, first), row(frame, last + 1),
+            frame_.argb.begin() + static_cast<std::ptrdiff_t>(first) * frame_.width);
+  patches_.push_back(PictureRect{0, first, frame.width, last + 1 - first});
 }
 
 void Window::upload(const CellPatch& patch) {
