@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include "engine/format/png_writer.h"
@@ -636,6 +637,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowIdle,
                          testing::Values(IdleCase{"still_picture", "g", 0.05},
                                          IdleCase{"blinking_cursor", "u", 0.1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A program that polls the keyboard between pieces of work it shows is not
+// held up by the sleep of a waiting one: it sleeps a few milliseconds a
+// poll, not until the next thing falls due.
+TEST_F(WindowTest, PollingBetweenVisibleWorkIsNotSlowed) {
+  start_probe({"--scale=1"});
+  type({"n"});
+  const auto done = program_->lines("counted in ", 1, 30s);
+  ASSERT_EQ(done.size(), 1u);
+  const long ms = std::strtol(done[0].c_str() + std::strlen("counted in "), nullptr, 10);
+  // About 5 ms a poll; sleeping to the next display refresh would be
+  // three times that.
+  EXPECT_LT(ms, 2000) << done[0];
+  close_and_expect_end();
+}
 
 // A field of /proc/PID/status, in its own unit (kB for sizes); -1 if none.
 long process_status(pid_t pid, const std::string& field) {

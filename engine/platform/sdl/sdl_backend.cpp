@@ -31,9 +31,10 @@ namespace {
 
 // The cursor is on for 8 frames and off for 8, as the adapter blinks it.
 constexpr uint64_t k_blink_phase_ms = 133;
-// While a key script runs, its delays are counted in polls of the keyboard:
-// a waiting program then sleeps no longer than this between polls.
-constexpr uint64_t k_scripted_wait_ms = 5;
+// While a key script runs, its delays are counted in polls of the keyboard,
+// and a program that polls between pieces of work it shows is taken as
+// waiting too: then it sleeps no longer than this between polls.
+constexpr uint64_t k_short_wait_ms = 5;
 // Otherwise it sleeps until an event or the next thing that falls due; this
 // bound only keeps a lost wake-up from stalling the program for good.
 constexpr uint64_t k_idle_wait_ms = 1000;
@@ -155,14 +156,15 @@ class SdlBackend final : public Backend {
   void present_if_due(const Video& video, uint64_t now);
   void hide_still_pointer(uint64_t now);
   void save_screen();
-  uint32_t wait_ms(const Video& video, uint64_t now) const;
+  uint32_t wait_ms(const Video& video, uint64_t now, bool still) const;
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<Speaker> speaker_;
   Typematic typematic_;
   ShownScreen shown_;
-  Frame base_;             // the screen as shown, without the cursor
-  bool scripted_ = false;  // keys come from a script as well as from the user
+  Frame base_;                      // the screen as shown, without the cursor
+  bool scripted_ = false;           // keys come from a script as well as from the user
+  uint64_t waited_generation_ = 0;  // the screen at the last wait
   uint32_t refresh_ms_ = 16;
   uint64_t last_present_ = 0;
   uint64_t last_busy_pump_ = 0;
@@ -189,7 +191,11 @@ bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
   // Sleep only while the program has nothing to act on.
   if (waiting && !closed_ && keyboard.empty() && !keyboard.trap_due()) {
     SDL_Event event;
-    const uint32_t timeout = wait_ms(video, now);
+    // A screen unchanged since the last wait: the program does nothing but
+    // poll, and may sleep long.
+    const bool still = video.generation() == waited_generation_;
+    waited_generation_ = video.generation();
+    const uint32_t timeout = wait_ms(video, now, still);
     if (timeout > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) {
       handle_event(event, keyboard);
       drain_events(keyboard);
@@ -339,9 +345,10 @@ void SdlBackend::hide_still_pointer(uint64_t now) {
 }
 
 // How long to sleep on the event queue: until a present, a cursor blink or a
-// key repeat falls due (a few milliseconds at most while a script runs).
-uint32_t SdlBackend::wait_ms(const Video& video, uint64_t now) const {
-  uint64_t until = now + (scripted_ ? k_scripted_wait_ms : k_idle_wait_ms);
+// key repeat falls due (a few milliseconds at most while a script runs or
+// the program changes the screen between its polls).
+uint32_t SdlBackend::wait_ms(const Video& video, uint64_t now, bool still) const {
+  uint64_t until = now + (scripted_ || !still ? k_short_wait_ms : k_idle_wait_ms);
   if (pending_) until = std::min(until, last_present_ + refresh_ms_);
   if (cursor_blinks(video))
     until = std::min(until, (now / k_blink_phase_ms + 1) * k_blink_phase_ms);
