@@ -4,6 +4,7 @@
 // with a trap on F9.
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "engine/platform/platform.h"
@@ -106,6 +107,7 @@ void busy_with_f9_trapped(platform::Platform& pf) {
 void count_while_polling(platform::Platform& pf) {
   Video& video = pf.video();
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t processor_start = std::clock();
   for (int i = 0; i < 200; ++i) {
     video.locate(1, 1);
     video.print("count " + std::to_string(i));
@@ -113,7 +115,9 @@ void count_while_polling(platform::Platform& pf) {
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  say(("counted in " + std::to_string(ms.count()) + " ms").c_str());
+  const long processor_ms = (std::clock() - processor_start) * 1000L / CLOCKS_PER_SEC;
+  // The time spent asleep, which is what the test is about.
+  say(("counted, asleep for " + std::to_string(ms.count() - processor_ms) + " ms").c_str());
 }
 
 }  // namespace

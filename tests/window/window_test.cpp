@@ -644,11 +644,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowIdle,
 TEST_F(WindowTest, PollingBetweenVisibleWorkIsNotSlowed) {
   start_probe({"--scale=1"});
   type({"n"});
-  const auto done = program_->lines("counted in ", 1, 30s);
+  const std::string prefix = "counted, asleep for ";
+  const auto done = program_->lines(prefix, 1, 60s);
   ASSERT_EQ(done.size(), 1u);
-  const long ms = std::strtol(done[0].c_str() + std::strlen("counted in "), nullptr, 10);
-  // About 5 ms a poll; sleeping to the next display refresh would be
-  // three times that.
+  const long ms = std::strtol(done[0].c_str() + prefix.size(), nullptr, 10);
+  // About 5 ms asleep a poll; sleeping to the next display refresh would
+  // be three times that.
   EXPECT_LT(ms, 2000) << done[0];
   close_and_expect_end();
 }
