@@ -23,6 +23,10 @@ class Backend {
   // when the user closed the display and the program should end.
   virtual bool pump(const Video& video, Keyboard& keyboard, bool waiting) = 0;
 
+  // Once pump has returned false: the status the program ends with, 0 when
+  // the user closed the display, 128 + N when signal N asked it to end.
+  virtual int exit_status() const { return 0; }
+
   // Sounds a tone and returns when it has ended (ticks of 1/18.2 s).
   virtual void tone(int freq_hz, int ticks) = 0;
 

@@ -104,6 +104,16 @@ util::Result<Options, std::string> parse_options(const std::vector<std::string>&
       if (ec != std::errc() || end != value.data() + value.size() || scale < 1 || scale > 16)
         return util::fail("bad --scale=" + value + " (use a whole number from 1 to 16)");
       options.scale = scale;
+    } else if (name == "scaling") {
+      if (auto e = need_value()) return util::fail(*e);
+      bool known = false;
+      for (const Scaling scaling : {Scaling::sharp, Scaling::integer, Scaling::nearest}) {
+        if (value != to_string(scaling)) continue;
+        options.scaling = scaling;
+        known = true;
+      }
+      if (!known)
+        return util::fail("unknown scaling '" + value + "' (use sharp, integer or nearest)");
     } else if (name == "mono") {
       if (auto e = no_value()) return util::fail(*e);
       options.mono = true;
@@ -129,6 +139,18 @@ util::Result<Options, std::string> parse_options(const std::vector<std::string>&
   return options;
 }
 
+std::string to_string(Scaling scaling) {
+  switch (scaling) {
+    case Scaling::sharp:
+      return "sharp";
+    case Scaling::integer:
+      return "integer";
+    case Scaling::nearest:
+      return "nearest";
+  }
+  return "sharp";
+}
+
 std::string platform_options_help() {
   return "Display and scripting options:\n"
          "  --display=window|terminal|headless  where the screen is shown (default: a window\n"
@@ -143,6 +165,8 @@ std::string platform_options_help() {
          "  --mount=L:FOLDER      make FOLDER drive L: (repeatable; default C: = current folder)\n"
          "  --mono                start as on a monochrome display adapter\n"
          "  --scale=N             window size as a multiple of 640 x 480\n"
+         "  --scaling=sharp|integer|nearest  how the window scales the screen (default:\n"
+         "                        sharp)\n"
          "  --help, --version     this text; the version\n";
 }
 

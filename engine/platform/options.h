@@ -17,6 +17,12 @@ enum class DisplayKind { automatic, window, terminal, headless };
 // terminal, Sixel or kitty pixel images, or character cells.
 enum class TerminalGraphics { automatic, sixel, kitty, cells };
 
+// How the window scales the screen: sharp (whole multiples, then a linear
+// filter over the edges between pixels), integer (whole multiples only),
+// nearest (nearest neighbour to any size).
+enum class Scaling { sharp, integer, nearest };
+std::string to_string(Scaling scaling);
+
 // A "--name" or "--name=value" option that belongs to the program itself.
 struct ProgramOption {
   std::string name;
@@ -32,7 +38,8 @@ struct Options {
   bool mono = false;
   bool help = false;
   bool version = false;
-  int scale = 0;  // --scale=N for the window; 0 = backend's choice
+  int scale = 0;                     // --scale=N for the window; 0 = backend's choice
+  Scaling scaling = Scaling::sharp;  // --scaling=...
   TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
   std::vector<dos::Mount> mounts;
   std::vector<ProgramOption> program_options;

@@ -131,7 +131,7 @@ void Platform::slow_step() {
     last_pump_ = steps_;
     if (!backend_->pump(video_, keyboard_, false)) {
       in_step_ = false;
-      end_program(0);
+      end_program(backend_->exit_status());
     }
   }
   in_step_ = false;
@@ -181,7 +181,7 @@ std::optional<Key> Platform::poll_key() {
   last_empty_poll_step_ = steps_;
   const bool waiting = adjacent || empty_polls_ >= k_polls_taken_as_waiting;
   last_pump_ = steps_;
-  if (!backend_->pump(video_, keyboard_, waiting)) end_program(0);
+  if (!backend_->pump(video_, keyboard_, waiting)) end_program(backend_->exit_status());
   if (waiting && (scripted_ || backend_->ends_when_idle())) on_wait();
   if (keyboard_.trap_due()) {
     in_step_ = true;

@@ -145,7 +145,8 @@ class Video {
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_visible_ = true;
-  int cursor_first_ = 6;
+  // The platform's cursor is a full block until a program asks otherwise.
+  int cursor_first_ = 0;
   int cursor_last_ = 7;
   int foreground_ = 7;
   int text_background_ = 0;

@@ -38,6 +38,15 @@ TEST(Options, TerminalGraphics) {
   EXPECT_EQ(parse_options({}, {})->terminal_graphics, TerminalGraphics::automatic);
 }
 
+TEST(Options, ScalingByName) {
+  EXPECT_EQ(parse_options({}, {})->scaling, Scaling::sharp);
+  for (const Scaling scaling : {Scaling::sharp, Scaling::integer, Scaling::nearest}) {
+    auto parsed = parse_options({"--scaling=" + to_string(scaling)}, {});
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed->scaling, scaling);
+  }
+}
+
 TEST(Options, BadOptions) {
   const struct {
     std::vector<std::string> args;
@@ -53,6 +62,8 @@ TEST(Options, BadOptions) {
       {{"--force=yes"}, "takes no value"},
       {{"--export"}, "needs a value"},
       {{"--terminal-graphics=svg"}, "unknown terminal graphics"},
+      {{"--scaling=blurry"}, "unknown scaling"},
+      {{"--scaling"}, "needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);

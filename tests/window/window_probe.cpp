@@ -4,6 +4,8 @@
 // with a trap on F9.
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "engine/platform/platform.h"
 
@@ -100,6 +102,24 @@ void busy_with_f9_trapped(platform::Platform& pf) {
   say("busy done");
 }
 
+// A counter drawn 200 times with a look at the keyboard between each, as a
+// program that shows its progress and can be interrupted does.
+void count_while_polling(platform::Platform& pf) {
+  Video& video = pf.video();
+  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t processor_start = std::clock();
+  for (int i = 0; i < 200; ++i) {
+    video.locate(1, 1);
+    video.print("count " + std::to_string(i));
+    if (pf.poll_key()) break;
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  const long processor_ms = (std::clock() - processor_start) * 1000L / CLOCKS_PER_SEC;
+  // The time spent asleep, which is what the test is about.
+  say(("counted, asleep for " + std::to_string(ms.count() - processor_ms) + " ms").c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +133,8 @@ int main(int argc, char** argv) {
     if (!key) continue;
     std::printf("key %u %u\n", key->ch, key->scan);
     std::fflush(stdout);
-    // t, c, u, g, f: the test screens; b: a beep; w: busy; q: the end.
+    // t, c, u, g, f: the test screens; b: a beep; w: busy; n: counting
+    // with polls between; q: the end.
     switch (key->ch) {
       case 't':
         draw_text_screen(video);
@@ -136,6 +157,9 @@ int main(int argc, char** argv) {
         break;
       case 'w':
         busy_with_f9_trapped(*pf);
+        break;
+      case 'n':
+        count_while_polling(*pf);
         break;
       case 'q':
         pf->end_program(0);

@@ -3,6 +3,8 @@
 // quietly, and closing it ends the program.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <thread>
 
 #include "engine/format/png_writer.h"
@@ -40,8 +42,8 @@ Rect expected_picture(int width, int height) {
 
 // The screen behind a screenshot: each screen pixel read at the centre of
 // the block it was scaled to.
-Image unscale(const Image& shot, int width, int height) {
-  const Rect r = expected_picture(shot.width, shot.height);
+Image unscale(const Image& shot, int width, int height, std::optional<Rect> picture = {}) {
+  const Rect r = picture.value_or(expected_picture(shot.width, shot.height));
   Image out{width, height, std::vector<uint8_t>(3 * static_cast<std::size_t>(width) * height)};
   for (int y = 0; y < height; ++y) {
     const int sy = r.y + static_cast<int>((y + 0.5) * r.height / height);
@@ -58,8 +60,8 @@ Image unscale(const Image& shot, int width, int height) {
 }
 
 // Black outside the picture (one pixel of slack at its edges).
-std::string check_bars(const Image& shot) {
-  const Rect r = expected_picture(shot.width, shot.height);
+std::string check_bars(const Image& shot, std::optional<Rect> picture = {}) {
+  const Rect r = picture.value_or(expected_picture(shot.width, shot.height));
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       const bool outside = x < r.x - 1 || x > r.x + r.width || y < r.y - 1 || y > r.y + r.height;
@@ -142,9 +144,10 @@ class WindowTest : public testing::Test {
     std::string last = "no screenshot";
     for (int attempt = 0; attempt < 50; ++attempt) {
       if (auto shot = x_->capture(window_)) {
-        last = check_bars(*shot);
+        last = check_bars(*shot, picture_);
         if (last.empty()) {
-          last = compare(unscale(*shot, snap.width, snap.height), snap, skip_row, skip_column);
+          last = compare(unscale(*shot, snap.width, snap.height, picture_), snap, skip_row,
+                         skip_column);
         }
         if (last.empty()) return {};
       }
@@ -162,6 +165,7 @@ class WindowTest : public testing::Test {
   }
 
   TempDir snaps_;
+  std::optional<Rect> picture_;  // where the picture is, if not the 4:3 fit
   std::unique_ptr<XServer> x_;
   std::unique_ptr<Program> program_;
   unsigned long window_ = 0;
@@ -211,8 +215,132 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowScreen,
                                          ScreenCase{"four_colour", "f", 1, 0, 0},
                                          ScreenCase{"four_colour_scale_2", "f", 2, 0, 0},
                                          ScreenCase{"two_colour_wide_window", "g", 1, 1000, 480},
-                                         ScreenCase{"text_tall_window", "t", 1, 640, 800}),
+                                         ScreenCase{"text_tall_window", "t", 1, 640, 800},
+                                         ScreenCase{"text_shrunk", "t", 2, 640, 480},
+                                         ScreenCase{"four_colour_shrunk", "f", 2, 800, 480}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A --scale whose window would not fit the screen is reduced to the largest
+// that fits (on the 1280 x 1024 screen less room for a title bar: 2), with
+// no complaint, and the window is placed wholly on the screen.
+TEST_F(WindowTest, ScaleIsReducedToFitTheScreen) {
+  for (const int scale : {3, 16}) {
+    SCOPED_TRACE(scale);
+    start_probe({"--scale=" + std::to_string(scale)});
+    const auto [width, height] = x_->window_size(window_);
+    EXPECT_EQ(std::pair(width, height), std::pair(1280, 960));
+    const auto [x, y] = x_->window_position(window_);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + width, k_screen_width);
+    EXPECT_LE(y + height, k_screen_height);
+    close_and_expect_end();
+    EXPECT_EQ(program_->errors(), "");
+  }
+}
+
+// Integer scaling shows each screen pixel as a block of whole pixels, the
+// screen's own colours and nothing between them: 640 x 200 and 320 x 200 in
+// a 640 x 480 window both become 640 x 400 with bars above and below.
+TEST_F(WindowTest, IntegerScalingShowsExactBlocks) {
+  picture_ = Rect{0, 40, 640, 400};
+  for (const char* key : {"t", "g", "f"}) {
+    SCOPED_TRACE(key);
+    TempDir snaps;
+    start_probe({"--scale=1", "--scaling=integer", "--snap-dir=" + snaps.str(), script(key)});
+    const auto snap = read_snapshot(snaps.path() / "screen.png");
+    ASSERT_TRUE(snap.has_value());
+    ASSERT_EQ(wait_for_match(*snap), "");
+    // Every window pixel, not just the centre of each block.
+    const auto shot = x_->capture(window_);
+    ASSERT_TRUE(shot.has_value());
+    const int across = 640 / snap->width;
+    int differing = 0;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const uint8_t* s =
+            &snap->rgb[3 * (static_cast<std::size_t>(y / 2) * snap->width + x / across)];
+        const uint32_t want = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+        differing += shot->at(x, 40 + y) != want;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    close_and_expect_end();
+  }
+}
+
+// The brightness of a screenshot pixel's green channel, 0 to 1.
+double brightness(uint32_t rgb) {
+  return ((rgb >> 8) & 0xFF) / 255.0;
+}
+
+// Sharp scaling at 800 x 600 (1.25 window pixels a screen pixel): each of
+// the 320 one-pixel stripes of the two-colour screen stays a stripe of its
+// own, brighter than the gaps on either side (how evenly wide they are is
+// the scaler's unit test).
+TEST_F(WindowTest, SharpScalingKeepsEveryStripe) {
+  start_probe({"--scale=1", "--snap-dir=" + snaps_.str(), script("g")});
+  ASSERT_TRUE(read_snapshot(snaps_.path() / "screen.png").has_value());
+  x_->resize(window_, 800, 600);
+  std::size_t stripes = 0;
+  double weakest = 1;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    const auto shot = x_->capture(window_);
+    ASSERT_TRUE(shot.has_value());
+    if (shot->width != 800) continue;
+    // Screen row 40 (stripes down at every even column) is window row 121.
+    std::vector<double> row(800);
+    for (int x = 0; x < 800; ++x) row[x] = brightness(shot->at(x, 121));
+    // Stripes are the brightest pixels between two darker ones (a wide
+    // stripe counts once); each must stand out from the gaps beside it.
+    stripes = 0;
+    weakest = 1;
+    double gap = 0;  // the darkest pixel since the last stripe
+    for (int x = 0; x < 800; ++x) {
+      const double left = x > 0 ? row[x - 1] : 0, right = x < 799 ? row[x + 1] : 0;
+      if (row[x] > left && row[x] >= right) {
+        ++stripes;
+        if (stripes > 1) weakest = std::min(weakest, row[x] - gap);
+        gap = row[x];
+      }
+      gap = std::min(gap, row[x]);
+    }
+    if (stripes == 320) break;
+  }
+  EXPECT_EQ(stripes, 320u) << "stripes were lost or merged";
+  EXPECT_GT(weakest, 0.3) << "a stripe hardly stands out from its gap";
+  close_and_expect_end();
+}
+
+// The window carries an icon of its own, and the mouse pointer, shown when
+// it moves over the window, hides after a moment of stillness.
+TEST_F(WindowTest, HasAnIconAndHidesAStillPointer) {
+  start_probe({"--scale=1"});
+  EXPECT_EQ(x_->icon_size(window_), std::pair(32, 32));
+  x_->focus(window_);
+  ASSERT_TRUE(xdotool(*x_, {"mousemove", "--window", std::to_string(window_), "320", "240"}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(x_->pointer_visible()) << "a moving pointer shows";
+  bool hidden = false;
+  for (int attempt = 0; attempt < 50 && !hidden; ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    hidden = !x_->pointer_visible();
+  }
+  EXPECT_TRUE(hidden) << "the still pointer did not hide";
+  ASSERT_TRUE(xdotool(*x_, {"mousemove", "--window", std::to_string(window_), "330", "250"}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(x_->pointer_visible()) << "the pointer did not come back when it moved";
+  close_and_expect_end();
+}
+
+// The window may not become smaller than 640 x 480, where text is still
+// readable: it asks the window manager for that minimum.
+TEST_F(WindowTest, AsksForAMinimumOf640By480) {
+  start_probe({"--scale=1"});
+  EXPECT_EQ(x_->minimum_size(window_), std::pair(640, 480));
+  close_and_expect_end();
+}
 
 struct CursorCase {
   const char* name;
@@ -315,6 +443,55 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramCase{"vorn_view", VORN_BINARY, "F4 \"rings\" Enter"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ProgramCursor : public WindowTest, public testing::WithParamInterface<ProgramCase> {};
+
+// The programs' text cursor (the viewer's prompt, its decoy screens) is a
+// full block: when it blinks on, the whole cell, top scan line included,
+// takes one colour.
+TEST_P(ProgramCursor, IsAFullBlock) {
+  const ProgramCase& c = GetParam();
+  TempDir drive;
+  for (const auto& entry : std::filesystem::directory_iterator(SAMPLES_DIR)) {
+    std::filesystem::copy_file(entry.path(), drive.path() / entry.path().filename());
+  }
+  start(c.binary,
+        {"--scale=1", "--mount=C:" + drive.str(), "--snap-dir=" + snaps_.str(), script(c.keys)});
+  const auto snap = read_snapshot(snaps_.path() / "screen.png");
+  ASSERT_TRUE(snap.has_value());
+  const auto [row, column] = snapshot_cursor(snaps_.path() / "screen.txt");
+  ASSERT_GT(row, 0) << "the snapshot shows no cursor";
+  ASSERT_EQ(wait_for_match(*snap, row, column), "");
+  bool seen_block = false;
+  for (int attempt = 0; attempt < 60 && !seen_block; ++attempt) {
+    const auto shot = x_->capture(window_);
+    ASSERT_TRUE(shot.has_value());
+    const Image screen = unscale(*shot, 640, 200);
+    const int left = 8 * (column - 1), top = 8 * (row - 1);
+    const uint8_t* s = &snap->rgb[3 * (static_cast<std::size_t>(top) * 640 + left)];
+    const uint32_t plain = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+    const uint32_t colour = screen.at(left, top);
+    if (colour == plain) {
+      std::this_thread::sleep_for(25ms);
+      continue;
+    }
+    seen_block = true;
+    for (int y = top; y < top + 8; ++y) {
+      for (int x = left; x < left + 8; ++x) {
+        ASSERT_EQ(screen.at(x, y), colour)
+            << "the cursor does not fill its cell at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_TRUE(seen_block) << "the top scan line of the cursor cell never changed";
+  close_and_expect_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramCursor,
+                         testing::Values(ProgramCase{"luxo_prompt", LUXO_BINARY, "Space"},
+                                         ProgramCase{"luxo_decoy", LUXO_BINARY,
+                                                     "Space \"rings\" Enter Ins"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct TypedKey {
   const char* xdotool_name;
   int ch, scan;
@@ -391,6 +568,28 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndIsNoKey) {
   close_and_expect_end();
 }
 
+// On a bare X server nobody grants full screen, and nobody enforces a
+// size: Alt-Enter and a smaller window still give the picture, centred,
+// with black bars and nothing left of an earlier frame.
+TEST_F(WindowTest, WithoutAWindowManagerAltEnterAndResizingStayCentred) {
+  start_probe({"--scale=2", "--snap-dir=" + snaps_.str(), script("t")});
+  const auto snap = read_snapshot(snaps_.path() / "screen.png");
+  ASSERT_TRUE(snap.has_value());
+  const std::pair<int, int> windowed = x_->window_size(window_);
+  for (const auto& size : {std::pair(k_screen_width, k_screen_height), windowed}) {
+    type({"alt+Return"});
+    EXPECT_EQ(wait_for_size(*x_, window_, size), size) << "Alt-Enter did not reach this size";
+    EXPECT_EQ(wait_for_match(*snap), "") << "after Alt-Enter";
+  }
+  for (const auto& [width, height] :
+       {std::pair(1000, 480), std::pair(640, 480), std::pair(640, 800)}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    x_->resize(window_, width, height);
+    EXPECT_EQ(wait_for_match(*snap), "");
+  }
+  close_and_expect_end();
+}
+
 TEST_F(WindowTest, KeyTrapFiresWhileTheProgramIsBusy) {
   start_probe();
   type({"w"});  // two seconds of drawing-like work with F9 trapped
@@ -405,16 +604,81 @@ TEST_F(WindowTest, KeyTrapFiresWhileTheProgramIsBusy) {
   close_and_expect_end();
 }
 
-TEST_F(WindowTest, WaitingProgramUsesLittleProcessorTime) {
+struct IdleCase {
+  const char* name;
+  const char* key;  // the screen the program waits on
+  double bound;     // processor seconds allowed in 10 s
+};
+
+void PrintTo(const IdleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WindowIdle : public WindowTest, public testing::WithParamInterface<IdleCase> {};
+
+// A waiting program sleeps on the event queue until something falls due:
+// a still picture needs nothing, a blinking cursor one cell every 133 ms.
+// The bounds are generous for a loaded machine; a program that polls every
+// few milliseconds, as it once did, exceeds them.
+TEST_P(WindowIdle, WaitingProgramSleeps) {
+  const IdleCase& c = GetParam();
   start_probe({"--scale=1"});
-  type({"u"});  // the cursor screen: the blinking cursor is redrawn while it waits
-  ASSERT_EQ(program_->lines("key 117", 1, 10s).size(), 1u);
+  type({c.key});
+  ASSERT_EQ(program_->lines("key " + std::to_string(int{c.key[0]}), 1, 10s).size(), 1u);
   std::this_thread::sleep_for(1s);
   const double before = program_->cpu_seconds();
-  std::this_thread::sleep_for(2s);
+  std::this_thread::sleep_for(10s);
   const double used = program_->cpu_seconds() - before;
-  // A program that polls without sleeping uses the whole 2 s.
-  EXPECT_LT(used, 0.5) << "processor seconds in 2 s of waiting";
+  std::printf("[ figure   ] %s: %.3f processor seconds in 10 s of waiting\n", c.name, used);
+  EXPECT_LT(used, c.bound) << "processor seconds in 10 s of waiting";
+  close_and_expect_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowIdle,
+                         testing::Values(IdleCase{"still_picture", "g", 0.05},
+                                         IdleCase{"blinking_cursor", "u", 0.1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program that polls the keyboard between pieces of work it shows is not
+// held up by the sleep of a waiting one: it sleeps a few milliseconds a
+// poll, not until the next thing falls due.
+TEST_F(WindowTest, PollingBetweenVisibleWorkIsNotSlowed) {
+  start_probe({"--scale=1"});
+  type({"n"});
+  const std::string prefix = "counted, asleep for ";
+  const auto done = program_->lines(prefix, 1, 60s);
+  ASSERT_EQ(done.size(), 1u);
+  const long ms = std::strtol(done[0].c_str() + prefix.size(), nullptr, 10);
+  // About 5 ms asleep a poll; sleeping to the next display refresh would
+  // be three times that.
+  EXPECT_LT(ms, 2000) << done[0];
+  close_and_expect_end();
+}
+
+// A field of /proc/PID/status, in its own unit (kB for sizes); -1 if none.
+long process_status(pid_t pid, const std::string& field) {
+  const std::string text = test_support::read_text("/proc/" + std::to_string(pid) + "/status");
+  const auto at = text.find("\n" + field + ":");
+  if (at == std::string::npos) return -1;
+  return std::strtol(text.c_str() + at + field.size() + 2, nullptr, 10);
+}
+
+// The window costs little memory: no graphics renderer with its libraries
+// and threads, just the window's pixels.
+TEST_F(WindowTest, ShowsTheScreenInLittleMemory) {
+  start_probe({"--scale=1", "--snap-dir=" + snaps_.str(), script("f")});
+  ASSERT_TRUE(read_snapshot(snaps_.path() / "screen.png").has_value());
+  std::this_thread::sleep_for(500ms);
+  const long resident_kb = process_status(program_->pid(), "VmRSS");
+  const long threads = process_status(program_->pid(), "Threads");
+  std::printf("[ figure   ] %.1f MB resident, %ld threads\n", resident_kb / 1024.0, threads);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory makes the figure meaningless";
+#else
+  EXPECT_GT(resident_kb, 0);
+  EXPECT_LT(resident_kb, 40 * 1024);
+  EXPECT_LE(threads, 4);
+#endif
   close_and_expect_end();
 }
 
@@ -434,19 +698,72 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramThroughItsExit) {
   EXPECT_TRUE(std::filesystem::exists(snaps_.path() / "final.txt"));
 }
 
-TEST_F(WindowTest, BeepsWithoutAnAudioDevice) {
-  std::vector<std::string> env = program_env(*x_);
-  for (std::string& entry : env) {
-    if (entry.rfind("SDL_AUDIODRIVER=", 0) == 0) entry = "SDL_AUDIODRIVER=no-such-driver";
+// The beep is silent and nothing reaches the terminal: neither with no
+// audio driver at all nor with a sound library that finds no sound card.
+// SIGTERM and SIGINT end the program through its own exit, as closing the
+// window does (the final snapshot is written), with the status that says
+// which signal it was.
+TEST_F(WindowTest, TerminateSignalEndsTheProgramWithItsStatus) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    TempDir snaps;
+    start_probe({"--snap-dir=" + snaps.str()});
+    ASSERT_EQ(kill(program_->pid(), signal_number), 0);
+    const auto status = program_->wait(20s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_EQ(*status, 128 + signal_number) << program_->errors();
+    EXPECT_TRUE(std::filesystem::exists(snaps.path() / "final.txt"));
   }
-  program_ = std::make_unique<Program>(WINDOW_PROBE_BINARY,
-                                       std::vector<std::string>{"--display=window"}, env);
+}
+
+// PrintScreen writes the screen, the same picture as a snapshot, into the
+// current folder under a fresh name each time, and does not reach the
+// program.
+TEST_F(WindowTest, PrintScreenWritesTheScreenAsAPng) {
+  TempDir folder;
+  std::filesystem::create_directory(folder.path() / "snaps");
+  test_support::write_text(folder.path() / "screen-0001.png", "taken");
+  program_ = std::make_unique<Program>(
+      WINDOW_PROBE_BINARY,
+      std::vector<std::string>{"--display=window", "--snap-dir=snaps", script("f")},
+      program_env(*x_), folder.str());
   window_ = x_->find_window(program_->pid());
   ASSERT_NE(window_, 0u) << program_->errors();
-  type({"b", "b"});
-  EXPECT_EQ(program_->lines("beeped", 2, 10s).size(), 2u);
+  const auto snap = read_snapshot(folder.path() / "snaps" / "screen.png");
+  ASSERT_TRUE(snap.has_value());
+  type({"Print", "Print"});
+  for (const char* name : {"screen-0002.png", "screen-0003.png"}) {
+    SCOPED_TRACE(name);
+    const auto shot = read_snapshot(folder.path() / name);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->width, snap->width);
+    EXPECT_EQ(shot->height, snap->height);
+    EXPECT_EQ(shot->rgb, snap->rgb);
+  }
+  EXPECT_EQ(test_support::read_text(folder.path() / "screen-0001.png"), "taken");
   close_and_expect_end();
   EXPECT_EQ(program_->errors(), "");
+  EXPECT_EQ(program_->lines("key ", 0, 0ms), std::vector<std::string>{"key 102 33"})
+      << "PrintScreen reached the program";
+}
+
+TEST_F(WindowTest, BeepsQuietlyWithoutAnAudioDevice) {
+  const std::vector<std::vector<std::string>> setups = {
+      {"SDL_AUDIODRIVER=no-such-driver"}, {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=NoSuchCard"}};
+  for (const auto& setup : setups) {
+    SCOPED_TRACE(setup.back());
+    std::vector<std::string> env = program_env(*x_);
+    std::erase_if(env, [](const std::string& e) { return e.rfind("SDL_AUDIODRIVER=", 0) == 0; });
+    env.insert(env.end(), setup.begin(), setup.end());
+    program_ = std::make_unique<Program>(WINDOW_PROBE_BINARY,
+                                         std::vector<std::string>{"--display=window"}, env);
+    window_ = x_->find_window(program_->pid());
+    ASSERT_NE(window_, 0u) << program_->errors();
+    type({"b", "b"});
+    EXPECT_EQ(program_->lines("beeped", 2, 10s).size(), 2u);
+    close_and_expect_end();
+    EXPECT_EQ(program_->errors(), "");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -76,7 +77,7 @@ bool redirect(int fd, const char* path, int flags) {
 // child gets SIGTERM when the test dies, so that nothing outlives a test.
 pid_t spawn(const std::string& binary, std::vector<std::string> args,
             const std::vector<std::string>& env, const std::string& out_path,
-            const std::string& err_path, int extra_fd = -1) {
+            const std::string& err_path, int extra_fd = -1, const std::string& cwd = {}) {
   args.insert(args.begin(), binary);
   std::vector<char*> argv = pointers(args);
   std::vector<std::string> env_strings = merged_environment(env);
@@ -92,7 +93,7 @@ pid_t spawn(const std::string& binary, std::vector<std::string> args,
       !redirect(0, "/dev/null", O_RDONLY) || !redirect(1, out, write_flags) ||
       !redirect(2, err, write_flags) ||
       (extra_fd >= 0 && extra_fd != 3 && dup2(extra_fd, 3) != 3) ||
-      (extra_fd == 3 && fcntl(3, F_SETFD, 0) != 0))
+      (extra_fd == 3 && fcntl(3, F_SETFD, 0) != 0) || (!cwd.empty() && chdir(cwd.c_str()) != 0))
     _exit(127);
   execve(binary.c_str(), argv.data(), envp.data());
   _exit(127);
@@ -237,6 +238,55 @@ std::pair<int, int> XServer::window_size(unsigned long window) {
   return {attributes.width, attributes.height};
 }
 
+std::pair<int, int> XServer::minimum_size(unsigned long window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!display_ || !XGetWMNormalHints(dpy(display_), window, &hints, &supplied) ||
+      !(hints.flags & PMinSize))
+    return {0, 0};
+  return {hints.min_width, hints.min_height};
+}
+
+std::pair<int, int> XServer::icon_size(unsigned long window) {
+  if (!display_) return {0, 0};
+  Display* d = dpy(display_);
+  Atom type;
+  int format;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(d, window, icon, 0, 2, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) != Success ||
+      !data || items < 2) {
+    if (data) XFree(data);
+    return {0, 0};
+  }
+  const auto* values = reinterpret_cast<const unsigned long*>(data);
+  const std::pair<int, int> size(static_cast<int>(values[0]), static_cast<int>(values[1]));
+  XFree(data);
+  return size;
+}
+
+bool XServer::pointer_visible() {
+  if (!display_) return false;
+  XFixesCursorImage* image = XFixesGetCursorImage(dpy(display_));
+  if (!image) return false;
+  bool visible = false;
+  for (int i = 0; i < image->width * image->height && !visible; ++i)
+    visible = (image->pixels[i] >> 24) != 0;
+  XFree(image);
+  return visible;
+}
+
+std::pair<int, int> XServer::window_position(unsigned long window) {
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!display_) return {0, 0};
+  Display* d = dpy(display_);
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
 std::optional<Image> XServer::capture(unsigned long window) {
   const auto [width, height] = window_size(window);
   if (width <= 0 || height <= 0) return std::nullopt;
@@ -295,6 +345,17 @@ void XServer::close(unsigned long window) {
 
 void XServer::serve_full_screen() {
   if (!display_ || full_screen_thread_.joinable()) return;
+  // A window manager names its own window on the root window; programs look
+  // there to tell whether one runs.
+  Display* d = dpy(display_);
+  const Window root = DefaultRootWindow(d);
+  const Window own = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  for (const Window w : {root, own}) {
+    XChangeProperty(d, w, check, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&own), 1);
+  }
+  XSync(d, False);
   full_screen_thread_ = std::thread([this] { full_screen_loop(); });
 }
 
@@ -338,8 +399,9 @@ void XServer::full_screen_loop() {
 }
 
 Program::Program(const std::string& binary, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env) {
-  pid_ = spawn(binary, args, env, (dir_.path() / "out").string(), (dir_.path() / "err").string());
+                 const std::vector<std::string>& env, const std::string& cwd) {
+  pid_ = spawn(binary, args, env, (dir_.path() / "out").string(), (dir_.path() / "err").string(),
+               -1, cwd);
 }
 
 Program::~Program() {

@@ -46,6 +46,14 @@ class XServer {
   unsigned long find_window(pid_t pid, std::chrono::milliseconds timeout = 20s);
   std::optional<Image> capture(unsigned long window);
   std::pair<int, int> window_size(unsigned long window);
+  // The smallest size the window asks a window manager to allow.
+  std::pair<int, int> minimum_size(unsigned long window);
+  // The width and height of the window's icon (0, 0: none).
+  std::pair<int, int> icon_size(unsigned long window);
+  // Whether the mouse pointer shows anything where it is.
+  bool pointer_visible();
+  // The window's top left corner on the screen.
+  std::pair<int, int> window_position(unsigned long window);
   // Moves the window to the top left and gives it this size.
   void resize(unsigned long window, int width, int height);
   void focus(unsigned long window);
@@ -54,7 +62,8 @@ class XServer {
 
   // Xvfb has no window manager; from now on a thread does the one thing of
   // one that the tests need: it grants and ends full screen when a window
-  // asks for it (covering the whole screen, then back to the old place).
+  // asks for it (covering the whole screen, then back to the old place). It
+  // names itself on the root window as a window manager does.
   void serve_full_screen();
 
  private:
@@ -71,8 +80,9 @@ class XServer {
 // A program running in the background with its output in a file.
 class Program {
  public:
+  // Runs in folder cwd (empty: the test's own).
   Program(const std::string& binary, const std::vector<std::string>& args,
-          const std::vector<std::string>& env);
+          const std::vector<std::string>& env, const std::string& cwd = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

@@ -4,15 +4,19 @@
 // the window module, which the engine opens only when a window is wanted.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "engine/format/png_writer.h"
+#include "engine/host/host_files.h"
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/sdl/frame.h"
 #include "engine/platform/sdl/keymap.h"
@@ -20,17 +24,67 @@
 #include "engine/platform/sdl/typematic.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/platform/sdl/window_module.h"
+#include "engine/platform/snapshot.h"
 
 namespace platform::sdl {
 namespace {
 
 // The cursor is on for 8 frames and off for 8, as the adapter blinks it.
 constexpr uint64_t k_blink_phase_ms = 133;
-// Longest sleep on the event queue while the program waits for a key.
-constexpr uint64_t k_wait_ms = 5;
+// While a key script runs, its delays are counted in polls of the keyboard,
+// and a program that polls between pieces of work it shows is taken as
+// waiting too: then it sleeps no longer than this between polls.
+constexpr uint64_t k_short_wait_ms = 5;
+// Otherwise it sleeps until an event or the next thing that falls due; this
+// bound only keeps a lost wake-up from stalling the program for good.
+constexpr uint64_t k_idle_wait_ms = 1000;
+// PrintScreen's confirmation: one short beep.
+constexpr int k_shot_beep_hz = 600;
+constexpr int k_shot_beep_ticks = 2;
+// The longest run of names tried for a fresh screen file.
+constexpr int k_shot_names = 10000;
+
+// The mouse pointer hides over the window after this long without moving.
+constexpr uint64_t k_pointer_idle_ms = 2000;
 // While the program is busy, events are looked at no more often than this,
 // however fast it reaches its step boundaries.
 constexpr uint64_t k_busy_pump_ms = 2;
+
+// SIGINT and SIGTERM end the program through its own exit, like closing the
+// window, and its status says which signal it was. SDL's own handlers are
+// turned off (they are installed only where no handler is, so whether they
+// are there would depend on what ran before); these only note the signal,
+// and the event pump ends the run when it sees the note.
+volatile sig_atomic_t g_ending_signal = 0;
+struct sigaction g_previous_handlers[2];
+bool g_replaced[2] = {false, false};
+constexpr int k_quit_signals[2] = {SIGINT, SIGTERM};
+
+void on_quit_signal(int signal_number) {
+  g_ending_signal = signal_number;
+}
+
+// A signal the program was started to ignore keeps its course.
+void catch_quit_signals() {
+  for (int i = 0; i < 2; ++i) {
+    struct sigaction current {};
+    sigaction(k_quit_signals[i], nullptr, &current);
+    if (current.sa_handler == SIG_IGN && !(current.sa_flags & SA_SIGINFO)) continue;
+    g_previous_handlers[i] = current;
+    struct sigaction ours {};
+    ours.sa_handler = on_quit_signal;
+    sigemptyset(&ours.sa_mask);
+    g_replaced[i] = sigaction(k_quit_signals[i], &ours, nullptr) == 0;
+  }
+}
+
+// The handlers that were there before the window, back in place.
+void release_quit_signals() {
+  for (int i = 0; i < 2; ++i) {
+    if (g_replaced[i]) sigaction(k_quit_signals[i], &g_previous_handlers[i], nullptr);
+    g_replaced[i] = false;
+  }
+}
 
 // What the window shows now, to tell whether the screen has changed.
 class ShownScreen {
@@ -61,7 +115,6 @@ class ShownScreen {
     last_ = video.cursor_last_line();
     std::memcpy(memory_.data(), video.memory().data(), memory_.size());
   }
-  void forget() { valid_ = false; }
 
  private:
   bool valid_ = false;
@@ -75,9 +128,10 @@ class ShownScreen {
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(std::unique_ptr<Window> window)
-      : window_(std::move(window)), speaker_(std::make_unique<Speaker>()) {
+  SdlBackend(std::unique_ptr<Window> window, bool scripted)
+      : window_(std::move(window)), speaker_(std::make_unique<Speaker>()), scripted_(scripted) {
     refresh_ms_ = window_->refresh_ms();
+    pointer_hides_at_ = SDL_GetTicks64() + k_pointer_idle_ms;
   }
   ~SdlBackend() override { shutdown(); }
 
@@ -86,6 +140,7 @@ class SdlBackend final : public Backend {
     if (speaker_) speaker_->tone(freq_hz, ticks);
   }
   void shutdown() override;
+  int exit_status() const override { return g_ending_signal ? 128 + g_ending_signal : 0; }
 
  private:
   void handle_event(const SDL_Event& event, Keyboard& keyboard);
@@ -93,13 +148,17 @@ class SdlBackend final : public Backend {
   void handle_text(const char* text, Keyboard& keyboard);
   void drain_events(Keyboard& keyboard);
   void present_if_due(const Video& video, uint64_t now);
-  uint32_t wait_ms(const Video& video, uint64_t now) const;
+  void hide_still_pointer(uint64_t now);
+  void save_screen();
+  uint32_t wait_ms(const Video& video, uint64_t now, bool still) const;
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<Speaker> speaker_;
   Typematic typematic_;
   ShownScreen shown_;
-  Frame base_;  // the screen as shown, without the cursor
+  Frame base_;                      // the screen as shown, without the cursor
+  bool scripted_ = false;           // keys come from a script as well as from the user
+  uint64_t waited_generation_ = 0;  // the screen at the last wait
   uint32_t refresh_ms_ = 16;
   uint64_t last_present_ = 0;
   uint64_t last_busy_pump_ = 0;
@@ -107,28 +166,37 @@ class SdlBackend final : public Backend {
   bool dirty_ = true;     // the window needs drawing whatever the screen holds
   bool pending_ = false;  // a change waits for the next refresh
   bool closed_ = false;
-  bool text_allowed_ = false;  // the text of the last key press is wanted
-  int text_host_key_ = 0;      // the key that the next text comes from
+  bool text_allowed_ = false;      // the text of the last key press is wanted
+  int text_host_key_ = 0;          // the key that the next text comes from
+  const Video* video_ = nullptr;   // the screen of the last pump
+  uint64_t pointer_hides_at_ = 0;  // when the still pointer hides (0: hidden or never shown)
 };
 
 bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
   if (closed_ || !window_) return false;
+  video_ = &video;
   uint64_t now = SDL_GetTicks64();
   if (!waiting && now < last_busy_pump_ + k_busy_pump_ms) return true;
   last_busy_pump_ = now;
   drain_events(keyboard);
   if (auto repeat = typematic_.due(now, keyboard.empty())) keyboard.push(*repeat);
+  hide_still_pointer(now);
   present_if_due(video, now);
   // Sleep only while the program has nothing to act on.
   if (waiting && !closed_ && keyboard.empty() && !keyboard.trap_due()) {
     SDL_Event event;
-    const uint32_t timeout = wait_ms(video, now);
+    // A screen unchanged since the last wait: the program does nothing but
+    // poll, and may sleep long.
+    const bool still = video.generation() == waited_generation_;
+    waited_generation_ = video.generation();
+    const uint32_t timeout = wait_ms(video, now, still);
     if (timeout > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) {
       handle_event(event, keyboard);
       drain_events(keyboard);
     }
     now = SDL_GetTicks64();
     if (auto repeat = typematic_.due(now, keyboard.empty())) keyboard.push(*repeat);
+    hide_still_pointer(now);
     present_if_due(video, now);
   }
   return !closed_;
@@ -137,6 +205,7 @@ bool SdlBackend::pump(const Video& video, Keyboard& keyboard, bool waiting) {
 void SdlBackend::drain_events(Keyboard& keyboard) {
   SDL_Event event;
   while (!closed_ && SDL_PollEvent(&event)) handle_event(event, keyboard);
+  if (g_ending_signal) closed_ = true;
 }
 
 void SdlBackend::handle_event(const SDL_Event& event, Keyboard& keyboard) {
@@ -162,9 +231,9 @@ void SdlBackend::handle_event(const SDL_Event& event, Keyboard& keyboard) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      shown_.forget();
+    case SDL_MOUSEMOTION:
+      SDL_ShowCursor(SDL_ENABLE);
+      pointer_hides_at_ = SDL_GetTicks64() + k_pointer_idle_ms;
       break;
     case SDL_KEYDOWN:
       handle_key_down(event.key, keyboard);
@@ -188,6 +257,10 @@ void SdlBackend::handle_key_down(const SDL_KeyboardEvent& event, Keyboard& keybo
   typematic_.release_all();
   const SDL_Keycode sym = event.keysym.sym;
   const Uint16 mod = event.keysym.mod;
+  if (sym == SDLK_PRINTSCREEN) {
+    save_screen();
+    return;
+  }
   if (is_fullscreen_toggle(sym, mod)) {
     window_->toggle_fullscreen();
     dirty_ = true;
@@ -231,7 +304,7 @@ void SdlBackend::present_if_due(const Video& video, uint64_t now) {
   // A blink only redraws the cursor's cell.
   if (cursor_blinks(video) && (content || blink))
     window_->upload(cursor_patch(video, base_, cursor_on));
-  window_->show();
+  window_->show(dirty_);
   shown_.remember(video, cursor_on);
   last_present_ = now;
   presented_ = true;
@@ -239,14 +312,43 @@ void SdlBackend::present_if_due(const Video& video, uint64_t now) {
   pending_ = false;
 }
 
-// How long to sleep on the event queue: a few milliseconds, less when a
-// present, a cursor blink or a key repeat falls due sooner.
-uint32_t SdlBackend::wait_ms(const Video& video, uint64_t now) const {
-  uint64_t until = now + k_wait_ms;
+// PrintScreen: the screen as a snapshot shows it, in a PNG file of a fresh
+// name in the current folder, confirmed by a beep. A file that cannot be
+// written is only reported.
+void SdlBackend::save_screen() {
+  if (!video_) return;
+  const ScreenImage image = render_screen(*video_);
+  const auto png = format::encode_png_rgb(image.width, image.height, image.rgb);
+  if (!png) return host::print_error(png.error());
+  for (int number = 1; number < k_shot_names; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "screen-%04d.png", number);
+    if (host::exists(name)) continue;
+    const auto written = host::write_file(name, *png, host::Overwrite::refuse);
+    if (!written && host::exists(name)) continue;  // taken meanwhile: try the next
+    if (!written) return host::print_error(written.error());
+    tone(k_shot_beep_hz, k_shot_beep_ticks);
+    return;
+  }
+}
+
+// A pointer left still over the picture only hides it.
+void SdlBackend::hide_still_pointer(uint64_t now) {
+  if (!pointer_hides_at_ || now < pointer_hides_at_) return;
+  SDL_ShowCursor(SDL_DISABLE);
+  pointer_hides_at_ = 0;
+}
+
+// How long to sleep on the event queue: until a present, a cursor blink or a
+// key repeat falls due (a few milliseconds at most while a script runs or
+// the program changes the screen between its polls).
+uint32_t SdlBackend::wait_ms(const Video& video, uint64_t now, bool still) const {
+  uint64_t until = now + (scripted_ || !still ? k_short_wait_ms : k_idle_wait_ms);
   if (pending_) until = std::min(until, last_present_ + refresh_ms_);
   if (cursor_blinks(video))
     until = std::min(until, (now / k_blink_phase_ms + 1) * k_blink_phase_ms);
   if (auto repeat = typematic_.next_due_ms()) until = std::min(until, *repeat);
+  if (pointer_hides_at_) until = std::min(until, pointer_hides_at_);
   return until > now ? static_cast<uint32_t>(until - now) : 0;
 }
 
@@ -254,6 +356,7 @@ void SdlBackend::shutdown() {
   if (!window_) return;
   speaker_.reset();
   window_.reset();
+  release_quit_signals();
   SDL_Quit();
 }
 
@@ -306,15 +409,19 @@ BackendResult start_window_backend(const Options& options) {
   // nor turn off the desktop's compositor as a game would.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (const std::string failure = start_video(); !failure.empty())
     return util::fail("no graphical display (" + failure + ")");
-  auto window = Window::open(window_title(), options.scale);
+  catch_quit_signals();
+  auto window = Window::open(window_title(), options.scale, options.scaling);
   if (!window) {
+    release_quit_signals();
     SDL_Quit();
     return util::fail(window.error());
   }
   SDL_StartTextInput();
-  return BackendResult(std::unique_ptr<Backend>(new SdlBackend(std::move(window.value()))));
+  return BackendResult(std::unique_ptr<Backend>(new SdlBackend(
+      std::move(window.value()), options.keys.has_value() || options.keys_file.has_value())));
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "engine/platform/sdl/speaker.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <numbers>
 
 namespace platform::sdl {
@@ -9,6 +15,49 @@ namespace {
 
 constexpr int k_wanted_rate = 48000;
 constexpr uint32_t k_tail_ms = 15;  // silence after the fade, played before the device pauses
+
+// The sound libraries that SDL loads report a missing or busy device on the
+// standard error stream themselves, whatever SDL makes of it; a program
+// whose beep is silent has nothing to tell the user. While the device
+// opens, that stream goes nowhere.
+class QuietErrors {
+ public:
+  QuietErrors() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) restore();
+    if (null >= 0) close(null);
+  }
+  ~QuietErrors() { restore(); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+};
+
+extern "C" void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA, when SDL has loaded it, also reports later trouble (an underrun, a
+// device that went away) on the standard error stream: it gets a handler
+// that drops the reports. Found at run time, so that nothing links ALSA.
+void silence_alsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(ignore_alsa_error);
+  dlclose(alsa);
+}
 
 }  // namespace
 
@@ -40,6 +89,7 @@ Speaker::~Speaker() {
 bool Speaker::open() {
   if (device_) return true;
   if (failed_) return false;
+  const QuietErrors quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failed_ = true;
     return false;
@@ -52,6 +102,7 @@ bool Speaker::open() {
   want.samples = 512;
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  silence_alsa();
   if (!device_) {
     failed_ = true;
     return false;

@@ -1,6 +1,7 @@
-// The window that shows the screen: a resizable window whose 4:3 picture is
-// the frame scaled with nearest-neighbour sampling, black bars around it,
-// with a full-screen mode.
+// The window that shows the screen: a resizable window whose picture is the
+// frame scaled (sharp by default) into the window's own pixels, black bars
+// around it, with a full-screen mode. No graphics renderer is involved: the
+// frame is small, and a cursor blink redraws only the pixels of its cell.
 #pragma once
 
 #include <SDL.h>
@@ -8,18 +9,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/platform/options.h"
 #include "engine/platform/sdl/frame.h"
+#include "engine/platform/sdl/scaler.h"
 #include "engine/util/result.h"
 
 namespace platform::sdl {
 
 class Window {
  public:
-  // Opens the window at `scale` times 640 x 480 (0: the largest that fits
-  // the desktop). SDL's video subsystem must be running.
+  // Opens the window at `scale` times 640 x 480 (0, or too large for the
+  // desktop: the largest that fits). SDL's video subsystem must be running.
   static util::Result<std::unique_ptr<Window>, std::string> open(const std::string& title,
-                                                                 int scale);
+                                                                 int scale, Scaling scaling);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -28,8 +32,9 @@ class Window {
   // patch changes one cell of it.
   void upload(const Frame& frame);
   void upload(const CellPatch& patch);
-  // Draws the picture into the whole window, with bars, and shows it.
-  void show();
+  // Shows what changed since the last show; `whole` draws the whole window
+  // again, bars included (after it was resized or uncovered).
+  void show(bool whole);
 
   void toggle_fullscreen();
 
@@ -40,13 +45,19 @@ class Window {
 
  private:
   Window() = default;
-  bool ensure_texture(int width, int height);
+  void draw_region(SDL_Surface* surface, const PictureRect& region);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
+  Scaling scaling_ = Scaling::sharp;
+  Frame frame_;
+  Scaler scaler_;
+  int surface_width_ = 0, surface_height_ = 0;  // what the scaler was prepared for
+  int frame_width_ = 0, frame_height_ = 0;
+  bool covering_ = false;             // covers the display, full screen with no window manager
+  SDL_Rect windowed_{};               // where the window was before it covered the display
+  bool whole_frame_ = true;           // the whole picture needs drawing
+  std::vector<PictureRect> patches_;  // frame cells changed since the last show
+  std::vector<uint32_t> row_;         // one row of scaled pixels
 };
 
 }  // namespace platform::sdl

@@ -1,0 +1,114 @@
+#include "engine/platform/sdl/scaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::sdl {
+namespace {
+
+// a and b blended, weight/256 of b, per colour channel.
+uint32_t blend(uint32_t a, uint32_t b, int weight) {
+  if (weight == 0 || a == b) return a;
+  const uint32_t inverse = 256 - static_cast<uint32_t>(weight);
+  const uint32_t w = static_cast<uint32_t>(weight);
+  const uint32_t red_blue = ((a & 0xFF00FF) * inverse + (b & 0xFF00FF) * w) >> 8;
+  const uint32_t green = ((a & 0x00FF00) * inverse + (b & 0x00FF00) * w) >> 8;
+  return (red_blue & 0xFF00FF) | (green & 0x00FF00);
+}
+
+}  // namespace
+
+std::vector<AxisTap> axis_taps(Scaling scaling, int source, int target) {
+  std::vector<AxisTap> taps(static_cast<std::size_t>(std::max(target, 0)));
+  if (source <= 0 || target <= 0) return taps;
+  for (int i = 0; i < target; ++i) {
+    AxisTap& tap = taps[i];
+    if (scaling != Scaling::sharp) {
+      // Nearest neighbour: the source pixel under the target pixel's centre.
+      tap.first = tap.second = static_cast<int>((int64_t{2 * i + 1} * source) / (2 * target));
+      continue;
+    }
+    // Sharp: source pixels repeated `whole` times, then sampled linearly.
+    const int whole = std::max(1, target / source);
+    const int repeated = source * whole;
+    const double at = std::clamp((i + 0.5) * repeated / target - 0.5, 0.0, repeated - 1.0);
+    const int below = static_cast<int>(at);
+    const int above = std::min(below + 1, repeated - 1);
+    tap.first = below / whole;
+    tap.second = above / whole;
+    if (tap.first != tap.second) tap.weight = static_cast<int>(std::lround((at - below) * 256));
+    if (tap.weight == 256) {
+      tap.first = tap.second;
+      tap.weight = 0;
+    }
+    if (tap.weight == 0) tap.second = tap.first;
+  }
+  return taps;
+}
+
+PictureRect scaled_rect(Scaling& scaling, int frame_width, int frame_height, int width,
+                        int height) {
+  if (scaling == Scaling::integer && frame_width > 0 && frame_height > 0) {
+    // The shape of a 4:3 picture asks for frame_height * across / down
+    // rows per frame_width columns: a whole number of each as near it as
+    // fits.
+    for (int across = width / frame_width; across >= 1; --across) {
+      const double wanted = 3.0 * frame_width * across / (4.0 * frame_height);
+      const int down =
+          std::min(std::max(1, static_cast<int>(std::lround(wanted))), height / frame_height);
+      if (down < 1) break;
+      PictureRect rect{0, 0, frame_width * across, frame_height * down};
+      rect.x = (width - rect.width) / 2;
+      rect.y = (height - rect.height) / 2;
+      return rect;
+    }
+    scaling = Scaling::sharp;
+  }
+  return picture_rect(width, height);
+}
+
+void Scaler::prepare(Scaling scaling, int frame_width, int frame_height, const PictureRect& rect) {
+  rect_ = rect;
+  x_taps_ = axis_taps(scaling, frame_width, rect.width);
+  y_taps_ = axis_taps(scaling, frame_height, rect.height);
+}
+
+void Scaler::draw(const Frame& frame, const PictureRect& region, uint32_t* out,
+                  std::size_t pitch) const {
+  if (frame.width <= 0 || frame.height <= 0) return;
+  for (int y = 0; y < region.height; ++y) {
+    const AxisTap& ty = y_taps_[region.y + y - rect_.y];
+    const uint32_t* upper = &frame.argb[static_cast<std::size_t>(ty.first) * frame.width];
+    const uint32_t* lower = &frame.argb[static_cast<std::size_t>(ty.second) * frame.width];
+    uint32_t* row = out + static_cast<std::size_t>(y) * pitch;
+    for (int x = 0; x < region.width; ++x) {
+      const AxisTap& tx = x_taps_[region.x + x - rect_.x];
+      const uint32_t top = blend(upper[tx.first], upper[tx.second], tx.weight) & 0xFFFFFF;
+      row[x] = ty.weight == 0
+                   ? top
+                   : blend(top, blend(lower[tx.first], lower[tx.second], tx.weight) & 0xFFFFFF,
+                           ty.weight);
+    }
+  }
+}
+
+PictureRect Scaler::region_of(const PictureRect& source) const {
+  // The span of target pixels whose taps reach into [from, to).
+  auto span = [](const std::vector<AxisTap>& taps, int from, int to) {
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+      const bool touches = (taps[i].first >= from && taps[i].first < to) ||
+                           (taps[i].second >= from && taps[i].second < to);
+      if (!touches) continue;
+      if (first < 0) first = i;
+      last = i;
+    }
+    return std::pair(first, last < 0 ? -1 : last + 1);
+  };
+  const auto [x0, x1] = span(x_taps_, source.x, source.x + source.width);
+  const auto [y0, y1] = span(y_taps_, source.y, source.y + source.height);
+  if (x0 < 0 || y0 < 0) return {};
+  return PictureRect{rect_.x + x0, rect_.y + y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace platform::sdl

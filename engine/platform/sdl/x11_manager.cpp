@@ -1,0 +1,62 @@
+#include "engine/platform/sdl/x11_manager.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstring>
+
+namespace platform::sdl {
+namespace {
+
+// The few X library calls needed, with the library's own types reduced to
+// what they are: a display is opaque, windows and atoms are numbers.
+using XAtom = unsigned long;
+using XWindowId = unsigned long;
+using OpenDisplay = void* (*)(const char*);
+using CloseDisplay = int (*)(void*);
+using DefaultRoot = XWindowId (*)(void*);
+using InternAtom = XAtom (*)(void*, const char*, int);
+using GetProperty = int (*)(void*, XWindowId, XAtom, long, long, int, XAtom, XAtom*, int*,
+                            unsigned long*, unsigned long*, unsigned char**);
+using Free = int (*)(void*);
+
+template <typename T>
+T find(void* library, const char* name) {
+  return reinterpret_cast<T>(dlsym(library, name));
+}
+
+}  // namespace
+
+bool window_manager_present() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return true;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return true;
+  const auto open = find<OpenDisplay>(x11, "XOpenDisplay");
+  const auto close = find<CloseDisplay>(x11, "XCloseDisplay");
+  const auto root = find<DefaultRoot>(x11, "XDefaultRootWindow");
+  const auto intern = find<InternAtom>(x11, "XInternAtom");
+  const auto get = find<GetProperty>(x11, "XGetWindowProperty");
+  const auto free = find<Free>(x11, "XFree");
+  bool present = true;
+  if (open && close && root && intern && get && free) {
+    if (void* display = open(nullptr)) {
+      // A manager that follows the desktop conventions names its own
+      // window in this property of the root window.
+      const XAtom check = intern(display, "_NET_SUPPORTING_WM_CHECK", 0);
+      XAtom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      const bool read = get(display, root(display), check, 0, 1, 0, 0, &type, &format, &items,
+                            &after, &data) == 0;
+      present = !read || items > 0;
+      if (data) free(data);
+      close(display);
+    }
+  }
+  dlclose(x11);
+  return present;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,14 @@
+// Whether the X display has a window manager, which full screen needs: a
+// window asks the manager for full screen, and with no manager nothing
+// answers while SDL takes the window as full screen all the same.
+#pragma once
+
+namespace platform::sdl {
+
+// True when a window manager names itself on the root window of the X
+// display that SDL uses (or SDL does not use X at all); false on a bare X
+// server. Asked through the X library SDL has loaded, so that the module
+// links nothing but SDL.
+bool window_manager_present();
+
+}  // namespace platform::sdl
