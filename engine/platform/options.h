@@ -11,7 +11,8 @@
 
 namespace platform {
 
-enum class DisplayKind { automatic, window, terminal, headless };
+// `web` is the page of the browser build; only that build accepts it.
+enum class DisplayKind { automatic, window, terminal, headless, web };
 
 // A "--name" or "--name=value" option that belongs to the program itself.
 struct ProgramOption {
