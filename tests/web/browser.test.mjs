@@ -1,0 +1,141 @@
+// The browser build in Debian's chromium: the viewer's screens equal the
+// native headless snapshots of the same keys pixel for pixel, the converter
+// writes the same picture as `vorn --convert` and offers it for download,
+// and a page that waits for a key uses next to no CPU.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { decode_png_rgb } from './png.mjs';
+import {
+  canvas_rgb, key_script, launch_browser, native_luxo, native_vorn, open_program, run_native,
+  serve_site, settle, source_root, tree_cpu_seconds, type_steps,
+} from './harness.mjs';
+
+const samples = join(source_root, 'data/samples');
+const art_file = join(source_root, 'tests/data/converter/house.txt');
+
+let server, browser, base, scratch;
+before(async () => {
+  server = await serve_site();
+  base = `http://127.0.0.1:${server.address().port}`;
+  browser = await launch_browser();
+  scratch = mkdtempSync(join(tmpdir(), 'luxo-web-'));
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
+});
+
+// The screen the native viewer shows after the same keys, from its final
+// snapshot, with drive C: holding the samples as on the page.
+function native_screen(name, steps) {
+  const snaps = join(scratch, name);
+  run_native(native_luxo, ['--display=headless', `--mount=C:${samples}`,
+    `--keys=${key_script(steps)}`, `--snap-dir=${snaps}`], scratch);
+  return decode_png_rgb(readFileSync(join(snaps, 'final.png')));
+}
+
+function assert_same_screen(shown, expected) {
+  assert.deepEqual([shown.width, shown.height], [expected.width, expected.height]);
+  let differing = 0;
+  for (let i = 0; i < shown.rgb.length; i += 3) {
+    if (shown.rgb.compare(expected.rgb, i, i + 3, i, i + 3) !== 0) ++differing;
+  }
+  assert.equal(differing, 0, `${differing} pixels differ`);
+}
+
+// (The file list is left out: it shows the free space of the drive, which
+// the page's in-memory drive and the host's folder do not share.)
+const banner = { key: 'Space' };
+const viewer_cases = [
+  { name: 'the banner', steps: [] },
+  { name: 'a picture', steps: [banner, { text: 'RINGS' }, { key: 'Enter' }] },
+  { name: 'the keys over a picture', steps: [banner, { text: 'GREYS' }, { key: 'Enter' }, { key: 'F1' }] },
+  { name: 'a scrolled, mirrored picture',
+    steps: [banner, { text: 'WAVES' }, { key: 'Enter' }, { key: 'PageDown' }, { key: 'Control+ArrowRight' },
+      { text: 'M' }] },
+  { name: 'a four-colour picture', steps: [banner, { text: 'RINGS' }, { key: 'Enter' }, { text: 'P' }] },
+  { name: 'the decoy screen and back', steps: [banner, { text: 'RINGS' }, { key: 'Enter' }, { key: 'Insert' },
+    { key: 'Control+Home' }] },
+];
+
+describe('the viewer in the page', () => {
+  for (const { name, steps } of viewer_cases) {
+    test(`${name} looks as in the native snapshot`, async () => {
+      const page = await open_program(browser, base, 'luxo.html');
+      await type_steps(page, steps);
+      assert_same_screen(await canvas_rgb(page), native_screen(name.replace(/\W+/g, '-'), steps));
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  test('?file=NAME opens that sample', async () => {
+    const page = await open_program(browser, base, 'luxo.html?file=RINGS');
+    await settle(page);
+    assert_same_screen(await canvas_rgb(page),
+      native_screen('file-parameter', [banner, { text: 'RINGS' }, { key: 'Enter' }]));
+    await page.close();
+  });
+
+  test('a file dropped on the screen is on drive C:', async () => {
+    const page = await open_program(browser, base, 'luxo.html');
+    const bytes = Array.from(readFileSync(join(samples, 'GREYS.MAC')));
+    await page.evaluate((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(content)], 'dropped.mac'));
+      document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+    }, bytes);
+    await page.waitForFunction(() => window.luxoPage.files().some((f) => f.name === 'dropped.mac'));
+    await type_steps(page, [banner, { text: 'DROPPED' }, { key: 'Enter' }]);
+    assert_same_screen(await canvas_rgb(page),
+      native_screen('dropped', [banner, { text: 'GREYS' }, { key: 'Enter' }]));
+    await page.close();
+  });
+
+  test('a page waiting for a key uses next to no CPU', async () => {
+    const page = await open_program(browser, base, 'luxo.html?file=RINGS');
+    await settle(page);
+    // The browser's processes are this test's children. The first seconds
+    // after loading are left out: the browser still compiles the program's
+    // code into faster code then.
+    await new Promise((done) => setTimeout(done, 5000));
+    const seconds = 4;
+    const start = tree_cpu_seconds(process.pid);
+    await new Promise((done) => setTimeout(done, seconds * 1000));
+    const share = (tree_cpu_seconds(process.pid) - start) / seconds;
+    console.log(`idle page: ${(100 * share).toFixed(1)} % of one core`);
+    assert.ok(share < 0.05, `the idle page used ${(100 * share).toFixed(1)} % of a core`);
+    await page.close();
+  });
+});
+
+describe('the converter in the page', () => {
+  test('converts an uploaded file as `vorn --convert` does, for download', async () => {
+    const page = await open_program(browser, base, 'vorn.html');
+    await page.setInputFiles('#chooser', art_file);
+    await page.waitForFunction(() => window.luxoPage.files().some((f) => f.name === 'house.txt'));
+    await page.locator('#screen').focus();
+    await type_steps(page, [{ key: 'F2' }, { text: 'house.txt' }, { key: 'F3' }, { text: 'house' },
+      { key: 'Enter' }, { key: 'Enter' }]);
+    const link = page.locator('#listing a[data-name="HOUSE.MAC"]');
+    await link.waitFor();
+    const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+    assert.equal(download.suggestedFilename(), 'HOUSE.MAC');
+    const got = readFileSync(await download.path());
+
+    // The picture's header names the file it was made from, as the menu
+    // shows it: in capitals.
+    const folder = join(scratch, 'convert');
+    cpSync(art_file, join(folder, 'HOUSE.TXT'), { recursive: true });
+    run_native(native_vorn, ['--convert', 'HOUSE.TXT', 'HOUSE.MAC'], folder);
+    const expected = readFileSync(join(folder, 'HOUSE.MAC'));
+    assert.ok(got.length > 0);
+    assert.ok(got.equals(expected), `the page's picture (${got.length} bytes) differs from the batch one`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
