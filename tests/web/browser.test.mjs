@@ -49,6 +49,15 @@ function assert_same_screen(shown, expected) {
 
 // (The file list is left out: it shows the free space of the drive, which
 // the page's in-memory drive and the host's folder do not share.)
+// Clicks the file's link under the screen and reads what the browser saved.
+async function download_from_page(page, name) {
+  const link = page.locator(`#listing a[data-name="${name}"]`);
+  await link.waitFor();
+  const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+  assert.equal(download.suggestedFilename(), name);
+  return readFileSync(await download.path());
+}
+
 const banner = { key: 'Space' };
 const viewer_cases = [
   { name: 'the banner', steps: [] },
@@ -96,6 +105,25 @@ describe('the viewer in the page', () => {
     await page.close();
   });
 
+  test('a dump (Alt-D) is written to drive C: and downloads as the native one', async () => {
+    const steps = [banner, { text: 'RINGS' }, { key: 'Enter' }, { key: 'Alt+KeyD' }, { text: 'kzwd' },
+      { key: 'Enter' }, { text: 'out.bin' }, { key: 'Enter' }];
+    const page = await open_program(browser, base, 'luxo.html');
+    await type_steps(page, steps);
+    const got = await download_from_page(page, 'OUT.BIN');
+
+    const folder = join(scratch, 'dump');
+    cpSync(samples, folder, { recursive: true });
+    const env = { ...process.env };
+    delete env.LUXO_DUMP_CODE;
+    run_native(native_luxo, ['--display=headless', `--mount=C:${folder}`, `--keys=${key_script(steps)}`],
+      scratch, env);
+    const expected = readFileSync(join(folder, 'OUT.BIN'));
+    assert.ok(expected.length > 0);
+    assert.ok(got.equals(expected), `the page's dump (${got.length} bytes) differs from the native one`);
+    await page.close();
+  });
+
   test('a page waiting for a key uses next to no CPU', async () => {
     const page = await open_program(browser, base, 'luxo.html?file=RINGS');
     await settle(page);
@@ -121,11 +149,7 @@ describe('the converter in the page', () => {
     await page.locator('#screen').focus();
     await type_steps(page, [{ key: 'F2' }, { text: 'house.txt' }, { key: 'F3' }, { text: 'house' },
       { key: 'Enter' }, { key: 'Enter' }]);
-    const link = page.locator('#listing a[data-name="HOUSE.MAC"]');
-    await link.waitFor();
-    const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
-    assert.equal(download.suggestedFilename(), 'HOUSE.MAC');
-    const got = readFileSync(await download.path());
+    const got = await download_from_page(page, 'HOUSE.MAC');
 
     // The picture's header names the file it was made from, as the menu
     // shows it: in capitals.

@@ -117,8 +117,8 @@ export async function canvas_rgb(page) {
   return { width, height, rgb };
 }
 
-export function run_native(program, args, cwd) {
-  return execFileSync(program, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+export function run_native(program, args, cwd, env = process.env) {
+  return execFileSync(program, args, { cwd, env, stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
 // CPU seconds used so far by the descendants of a process.
