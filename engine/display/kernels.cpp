@@ -150,7 +150,7 @@ Isa best_isa() {
 }
 
 void widen_lines(const uint8_t* table, const Window& window, std::span<const LineJob> lines,
-                 Isa isa) {
+                 [[maybe_unused]] Isa isa) {
 #ifdef ENGINE_X86
   if (isa == Isa::ssse3 && has_ssse3()) return widen_lines_ssse3(table, window, lines);
 #endif
@@ -161,7 +161,7 @@ void widen_lines(const uint8_t* table, const Window& window, std::span<const Lin
 }
 
 void colour_lines(const ColourTables& tables, const Window& window, const MaskPair& masks,
-                  std::span<const LineJob> lines, Isa isa) {
+                  std::span<const LineJob> lines, [[maybe_unused]] Isa isa) {
 #ifdef ENGINE_X86
   if (isa == Isa::ssse3 && has_ssse3()) return colour_lines_ssse3(tables, window, masks, lines);
 #endif
