@@ -9,6 +9,7 @@ set(LUXO_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 set(web_link_options
   -sASYNCIFY=1
   -sASYNCIFY_STACK_SIZE=1048576
+  "-sASYNCIFY_IMPORTS=['page_wait_for_key']"
   -sALLOW_MEMORY_GROWTH=1
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=1

@@ -136,12 +136,11 @@
       if (!keys.length || (keys[0].paced && !pacedAllowed)) return -1;
       return keys.shift().code;
     },
-    waitForKey(ms) {
-      return new Promise((resolve) => {
-        const timer = setTimeout(() => { wakeProgram = null; resolve(); }, ms);
-        wakeProgram = () => { wakeProgram = null; clearTimeout(timer); resolve(); };
-        if (keys.length) wakeProgram();
-      });
+    // Calls resume once, when a key comes or after ms.
+    waitForKey(ms, resume) {
+      const timer = setTimeout(() => { wakeProgram = null; resume(); }, ms);
+      wakeProgram = () => { wakeProgram = null; clearTimeout(timer); setTimeout(resume, 0); };
+      if (keys.length) wakeProgram();
     },
     waiting(on) { state.waiting = on; },
     tone(freq, ms) {

@@ -142,6 +142,15 @@ describe('the viewer in the page', () => {
 });
 
 describe('the converter in the page', () => {
+  test('F9 on the menu ends the program, and the page says so', async () => {
+    const page = await open_program(browser, base, 'vorn.html');
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => window.luxoPage.state.ended && window.luxoPage.state.status === 0);
+    assert.match(await page.locator('#status').textContent(), /vorn has ended/);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('converts an uploaded file as `vorn --convert` does, for download', async () => {
     const page = await open_program(browser, base, 'vorn.html');
     await page.setInputFiles('#chooser', art_file);

@@ -35,8 +35,13 @@ EM_JS(void, page_tone, (int freq_hz, int ms), {
 EM_JS(void, page_ended, (), {
   Module.luxoWeb.ended();
 });
-EM_ASYNC_JS(void, page_wait_for_key, (int ms), {
-  await Module.luxoWeb.waitForKey(ms);
+// Sleeps until the page has a key or ms have passed. The program is woken
+// as Emscripten wakes it from its own sleep, so that a program that ends
+// meanwhile ends quietly (an asyncify import: cmake/web.cmake).
+EM_JS(void, page_wait_for_key, (int ms), {
+  Asyncify.handleSleep(function(wake_up) {
+    Module.luxoWeb.waitForKey(ms, function() { callUserCallback(wake_up); });
+  });
 });
 // clang-format on
 
