@@ -7,8 +7,6 @@
 # (CI=true), where scripts/install-deps.sh has installed them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-native=$(realpath "${1:-build}")
-
 missing=()
 for tool in em++ emcmake chromium node npm; do
   command -v "$tool" >/dev/null || missing+=("$tool")
@@ -21,6 +19,8 @@ if ((${#missing[@]})); then
   echo "test-web: skipped, ${missing[*]} not installed (scripts/install-deps.sh installs them)"
   exit 0
 fi
+
+native=$(realpath "${1:-build}")
 for program in viewer/luxo converter/vorn; do
   if [ ! -x "$native/$program" ]; then
     echo "test-web: no $native/$program: build the programs first" >&2
