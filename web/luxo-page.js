@@ -27,8 +27,9 @@
   const k_ctrl_key = 1 << 26;
 
   // What tests and the curious can look at: whether the program sleeps
-  // waiting for a key, how many frames it drew, whether it has ended.
-  const state = { started: false, waiting: false, frames: 0, ended: false, status: null };
+  // waiting for a key, how many frames it drew and tones it played, whether
+  // it has ended.
+  const state = { started: false, waiting: false, frames: 0, tones: 0, ended: false, status: null };
   const keys = [];  // {code, paced}
   let wakeProgram = null;
   let audio = null;
@@ -144,6 +145,7 @@
     },
     waiting(on) { state.waiting = on; },
     tone(freq, ms) {
+      ++state.tones;
       if (!audio || audio.state !== 'running' || freq <= 0 || ms <= 0) return;
       const oscillator = audio.createOscillator();
       const gain = audio.createGain();
@@ -250,7 +252,9 @@
     push_key(pc(13, 28), true);
   }
 
-  window.luxoPage = { state, download, files: () => files_of_drive(), pending: () => keys.length };
+  window.luxoPage = {
+    state, download, files: () => files_of_drive(), pending: () => keys.length, mapKey: map_key,
+  };
   window.Module = {
     luxoWeb: page,
     print: (text) => console.log(text),

@@ -82,6 +82,18 @@ describe('the viewer in the page', () => {
     });
   }
 
+  test('a key that is no command beeps as often as natively', async () => {
+    const steps = [banner, { text: 'RINGS' }, { key: 'Enter' }, { text: 'x' }, { key: 'F2' }];
+    const page = await open_program(browser, base, 'luxo.html');
+    await type_steps(page, steps);
+    const tones = await page.evaluate(() => window.luxoPage.state.tones);
+    native_screen('beeps', steps);
+    const header = readFileSync(join(scratch, 'beeps', 'final.txt'), 'utf8').split('\n')[0];
+    assert.equal(`beeps=${tones}`, /beeps=\d+/.exec(header)[0]);
+    assert.ok(tones > 0);
+    await page.close();
+  });
+
   test('?file=NAME opens that sample', async () => {
     const page = await open_program(browser, base, 'luxo.html?file=RINGS');
     await settle(page);
@@ -137,6 +149,46 @@ describe('the viewer in the page', () => {
     const share = (tree_cpu_seconds(process.pid) - start) / seconds;
     console.log(`idle page: ${(100 * share).toFixed(1)} % of one core`);
     assert.ok(share < 0.05, `the idle page used ${(100 * share).toFixed(1)} % of a core`);
+    await page.close();
+  });
+});
+
+describe('the keys of the page', () => {
+  // [key, code, modifiers] -> the key the page hands over: [character, scan
+  // code] of a PC key, ['alt'|'ctrl', letter], a typed character, or null
+  // for a key left to the browser.
+  const cases = [
+    ['F1', 'F1', '', [0, 59]], ['F10', 'F10', '', [0, 68]], ['F1', 'F1', 'shift', [0, 84]],
+    ['F10', 'F10', 'ctrl', [0, 103]], ['F2', 'F2', 'alt', [0, 105]],
+    ['ArrowLeft', 'ArrowLeft', '', [0, 75]], ['ArrowLeft', 'ArrowLeft', 'ctrl', [0, 115]],
+    ['ArrowRight', 'ArrowRight', 'ctrl', [0, 116]], ['Home', 'Home', 'ctrl', [0, 119]],
+    ['ArrowUp', 'ArrowUp', 'ctrl', [0, 72]], ['PageUp', 'PageUp', 'ctrl', [0, 132]],
+    ['Insert', 'Insert', '', [0, 82]], ['Delete', 'Delete', '', [0, 83]],
+    ['Enter', 'Enter', '', [13, 28]], ['Enter', 'Enter', 'ctrl', [10, 28]],
+    ['Escape', 'Escape', '', [27, 1]], ['Backspace', 'Backspace', '', [8, 14]],
+    ['Tab', 'Tab', '', [9, 15]], ['Tab', 'Tab', 'shift', [0, 15]],
+    ['d', 'KeyD', 'alt', ['alt', 'd']], ['∂', 'KeyD', 'alt', ['alt', 'd']], ['3', 'Digit3', 'alt', ['alt', '3']],
+    ['c', 'KeyC', 'ctrl', ['ctrl', 'c']], ['I', 'KeyI', 'ctrl shift', null], ['r', 'KeyR', 'meta', null],
+    ['F11', 'F11', '', null], ['Shift', 'ShiftLeft', 'shift', null],
+    ['a', 'KeyA', '', 'a'], ['A', 'KeyA', 'shift', 'A'], ['é', 'Quote', '', 'é'], [' ', 'Space', '', ' '],
+  ];
+
+  test('key events become the PC keys', async () => {
+    const page = await open_program(browser, base, 'vorn.html');
+    const got = await page.evaluate((all) => all.map(([key, code, mods]) => {
+      const e = new KeyboardEvent('keydown', {
+        key, code, shiftKey: mods.includes('shift'), ctrlKey: mods.includes('ctrl'),
+        altKey: mods.includes('alt'), metaKey: mods.includes('meta'),
+      });
+      const value = window.luxoPage.mapKey(e);
+      if (value === null) return null;
+      if (value & (1 << 24)) return [(value >> 8) & 0xff, value & 0xff];
+      if (value & (1 << 25)) return ['alt', String.fromCharCode(value & 0x7f)];
+      if (value & (1 << 26)) return ['ctrl', String.fromCharCode(value & 0x7f)];
+      return String.fromCodePoint(value);
+    }), cases);
+    assert.deepEqual(got.map((g, i) => [cases[i][0], cases[i][2], g]),
+      cases.map(([key, , mods, want]) => [key, mods, want]));
     await page.close();
   });
 });
