@@ -12,11 +12,15 @@ packages=(
   xvfb xauth xdotool x11-utils tmux dpkg-dev strace
   xterm libsixel-bin
   clang libclang-rt-14-dev
+  emscripten node-acorn chromium
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node (for the browser tests) may come from elsewhere than Debian; its
+# packages are wanted only when there is no node at all.
+if ! command -v node >/dev/null; then missing+=(nodejs npm); fi
 if ((${#missing[@]})); then
   SUDO=""
   if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi

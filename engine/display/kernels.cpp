@@ -277,7 +277,7 @@ Isa best_isa() {
 }
 
 void widen_lines(const uint8_t* table, const Window& window, std::span<const LineJob> lines,
-                 Isa isa) {
+                 [[maybe_unused]] Isa isa) {
 #ifdef ENGINE_X86
   if (isa != Isa::portable && has_ssse3()) return widen_lines_ssse3(table, window, lines);
 #endif
@@ -288,7 +288,7 @@ void widen_lines(const uint8_t* table, const Window& window, std::span<const Lin
 }
 
 void colour_lines(const ColourTables& tables, const Window& window, const MaskPair& masks,
-                  std::span<const LineJob> lines, Isa isa) {
+                  std::span<const LineJob> lines, [[maybe_unused]] Isa isa) {
 #ifdef ENGINE_X86
   if (isa == Isa::avx2 && has_ssse3() && has_avx2())
     return colour_lines_avx2(tables, window, masks, lines);

@@ -304,6 +304,20 @@ Publish publish_new(TempFile& temp, const std::string& target, Sync sync) {
       }
       result = errno == EEXIST ? Publish::exists : Publish::failed;
     }
+#elif defined(__EMSCRIPTEN__)
+    // The browser's in-memory files have no hard links and no exclusive
+    // rename; nothing else writes to them while the program runs, so a look
+    // before the rename is as good.
+    if (link_failure_means_unsupported(errno)) {
+      struct stat st {};
+      if (::lstat(target.c_str(), &st) == 0) {
+        result = Publish::exists;
+      } else if (::rename(temp.path.c_str(), target.c_str()) == 0) {
+        untrack(temp.path);
+        temp.path.clear();
+        return Publish::done;
+      }
+    }
 #else
     (void)link_failure_means_unsupported;
 #endif

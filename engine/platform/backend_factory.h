@@ -32,4 +32,11 @@ namespace terminal {
 BackendResult make_backend(const Options& options);
 }  // namespace terminal
 
+#ifdef __EMSCRIPTEN__
+namespace web {
+// Defined by the browser backend: the page's canvas, keys and speaker.
+BackendResult make_backend(const Options& options);
+}  // namespace web
+#endif
+
 }  // namespace platform

@@ -17,6 +17,10 @@ bool parse_display(std::string_view value, DisplayKind& out) {
     out = DisplayKind::headless;
   else if (value == "auto")
     out = DisplayKind::automatic;
+#ifdef __EMSCRIPTEN__
+  else if (value == "web")
+    out = DisplayKind::web;
+#endif
   else
     return false;
   return true;

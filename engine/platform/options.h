@@ -11,7 +11,8 @@
 
 namespace platform {
 
-enum class DisplayKind { automatic, window, terminal, headless };
+// `web` is the page of the browser build; only that build accepts it.
+enum class DisplayKind { automatic, window, terminal, headless, web };
 
 // How the terminal display shows the graphics screens: asked of the
 // terminal, Sixel or kitty pixel images, or character cells.

@@ -1,0 +1,39 @@
+# The browser build (Emscripten): luxo and vorn as WebAssembly, each with its
+# page, in one static folder, site/, that any web server can serve.
+#
+# Asyncify lets the programs' blocking loops run unchanged: the backend
+# sleeps (engine/platform/web) and the browser runs meanwhile. The programs'
+# own files (the samples, VORNHELP.DAT) are embedded as the Z: folder /z; the
+# page copies the samples into C: (/c) before it starts the program.
+set(LUXO_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+set(web_link_options
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=1048576
+  "-sASYNCIFY_IMPORTS=['page_wait_for_key']"
+  -sALLOW_MEMORY_GROWTH=1
+  -sINVOKE_RUN=0
+  -sEXIT_RUNTIME=1
+  -sFORCE_FILESYSTEM=1
+  -sENVIRONMENT=web
+  "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']"
+  "--embed-file=${PROJECT_SOURCE_DIR}/data/VORNHELP.DAT@/z/VORNHELP.DAT"
+  "--embed-file=${PROJECT_SOURCE_DIR}/data/samples@/z/SAMPLES")
+foreach(program luxo vorn)
+  target_link_options(${program} PRIVATE ${web_link_options})
+  set_target_properties(${program} PROPERTIES
+    SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${LUXO_SITE_DIR}
+    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/data/VORNHELP.DAT")
+endforeach()
+
+# The pages themselves.
+file(GLOB web_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+set(site_page_files "")
+foreach(file ${web_page_files})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${LUXO_SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${LUXO_SITE_DIR}/${name}
+    DEPENDS ${file})
+  list(APPEND site_page_files ${LUXO_SITE_DIR}/${name})
+endforeach()
+add_custom_target(web_pages ALL DEPENDS ${site_page_files})
