@@ -24,6 +24,7 @@
 #include "engine/platform/sdl/typematic.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/platform/sdl/window_module.h"
+#include "engine/platform/sdl/x11_manager.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform::sdl {
@@ -412,6 +413,7 @@ BackendResult start_window_backend(const Options& options) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (const std::string failure = start_video(); !failure.empty())
     return util::fail("no graphical display (" + failure + ")");
+  tolerate_vanished_windows();
   catch_quit_signals();
   auto window = Window::open(window_title(), options.scale, options.scaling);
   if (!window) {

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/x11_manager.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <cstring>
@@ -25,7 +26,33 @@ T find(void* library, const char* name) {
   return reinterpret_cast<T>(dlsym(library, name));
 }
 
+// The request code of SendEvent in the X protocol.
+constexpr unsigned char k_send_event_request = 25;
+
+XErrorHandler g_previous_error_handler = nullptr;
+
+int on_x_error(Display* display, XErrorEvent* error) {
+  // An event sent to a window that went away on its way there (a window
+  // closing at the end of a run): nothing to act on, and no reason for the
+  // X library's default handler to end the program.
+  if (error->error_code == BadWindow && error->request_code == k_send_event_request) return 0;
+  return g_previous_error_handler ? g_previous_error_handler(display, error) : 0;
+}
+
 }  // namespace
+
+void tolerate_vanished_windows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return;
+  using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+  if (const auto set = find<SetErrorHandler>(x11, "XSetErrorHandler")) {
+    const XErrorHandler previous = set(on_x_error);
+    if (previous != on_x_error) g_previous_error_handler = previous;
+  }
+  dlclose(x11);
+}
 
 bool window_manager_present() {
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -11,4 +11,9 @@ namespace platform::sdl {
 // links nothing but SDL.
 bool window_manager_present();
 
+// Keeps an X error about an event sent to a window that no longer exists
+// from ending the program (the X library's default for any error); other
+// errors go to the handler that was there before.
+void tolerate_vanished_windows();
+
 }  // namespace platform::sdl
