@@ -411,9 +411,9 @@ BackendResult start_window_backend(const Options& options) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (std::getenv("DISPLAY")) tolerate_vanished_windows();
   if (const std::string failure = start_video(); !failure.empty())
     return util::fail("no graphical display (" + failure + ")");
-  tolerate_vanished_windows();
   catch_quit_signals();
   auto window = Window::open(window_title(), options.scale, options.scaling);
   if (!window) {

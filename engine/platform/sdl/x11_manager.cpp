@@ -42,16 +42,17 @@ int on_x_error(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void tolerate_vanished_windows() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "x11") != 0) return;
-  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  // Installed before SDL starts its X driver: SDL keeps the handler it
+  // finds, calls it from its own, and puts it back when it ends, so that it
+  // also holds while SDL closes its connections, when the errors of the last
+  // requests arrive. The library stays loaded; SDL opens the same one.
+  static void* const x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
   if (!x11) return;
   using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
   if (const auto set = find<SetErrorHandler>(x11, "XSetErrorHandler")) {
     const XErrorHandler previous = set(on_x_error);
     if (previous != on_x_error) g_previous_error_handler = previous;
   }
-  dlclose(x11);
 }
 
 bool window_manager_present() {

@@ -13,7 +13,8 @@ bool window_manager_present();
 
 // Keeps an X error about an event sent to a window that no longer exists
 // from ending the program (the X library's default for any error); other
-// errors go to the handler that was there before.
+// errors go to the handler that was there before. Called before SDL starts
+// its X driver.
 void tolerate_vanished_windows();
 
 }  // namespace platform::sdl
