@@ -8,6 +8,7 @@
 
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
+#include "converter/render/glyph_shapes.h"
 #include "converter/render/render_line.h"
 #include "converter/render/shape_table.h"
 #include "engine/export/picture_export.h"
@@ -110,6 +111,15 @@ std::vector<std::string> conversion_warnings(const State& st, std::span<const ui
           : std::count_if(input.begin(), input.end(), [](uint8_t b) { return b >= 128; });
   if (high > 0)
     warnings.push_back("folded " + std::to_string(high) + " bytes of 128 or more to seven bits");
+  if (st.charset != Charset::bytes) {
+    const std::u32string text = decode_text(
+        std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), st.charset);
+    const auto unknown = std::count_if(text.begin(), text.end(), render::drawn_as_unknown);
+    if (unknown > 0)
+      warnings.push_back("drew " + std::to_string(unknown) +
+                         " characters without a shape as \"?\" (" +
+                         std::string(to_string(st.charset)) + ")");
+  }
   return warnings;
 }
 

@@ -146,17 +146,20 @@ struct Fallback {
   char ascii;
 };
 
-// Punctuation, arrows and signs from the other blocks.
-constexpr std::array<Fallback, 43> k_fallbacks = {{
-    {0x2010, '-'},  {0x2011, '-'},  {0x2012, '-'}, {0x2013, '-'},  {0x2014, '-'}, {0x2015, '-'},
-    {0x2018, '\''}, {0x2019, '\''}, {0x201A, ','}, {0x201B, '\''}, {0x201C, '"'}, {0x201D, '"'},
-    {0x201E, '"'},  {0x2020, '+'},  {0x2021, '+'}, {0x2022, 'o'},  {0x2026, '.'}, {0x2032, '\''},
-    {0x2033, '"'},  {0x2039, '<'},  {0x203A, '>'}, {0x2044, '/'},  {0x2190, '<'}, {0x2191, '^'},
-    {0x2192, '>'},  {0x2193, 'v'},  {0x2212, '-'}, {0x2215, '/'},  {0x2217, '*'}, {0x2219, '.'},
-    {0x221A, 'v'},  {0x2248, '~'},  {0x2264, '<'}, {0x2265, '>'},  {0x25A0, '#'}, {0x25A1, 'O'},
-    {0x25AA, '#'},  {0x25B2, '^'},  {0x25BA, '>'}, {0x25BC, 'v'},  {0x25C4, '<'}, {0x25CB, 'O'},
-    {0x25CF, '@'},
-}};
+// Punctuation, arrows, signs and the Greek letters of code page 437.
+constexpr Fallback k_fallbacks[] = {
+    {0x0192, 'f'},  {0x0393, 'r'}, {0x0398, 'O'},  {0x03A3, 'E'},  {0x03A6, 'O'},  {0x03A9, 'O'},
+    {0x03B1, 'a'},  {0x03B4, 'd'}, {0x03B5, 'e'},  {0x03C0, 'n'},  {0x03C3, 'o'},  {0x03C4, 't'},
+    {0x03C6, 'o'},  {0x207F, 'n'}, {0x20A7, 'P'},  {0x221E, '8'},  {0x2229, 'n'},  {0x2261, '='},
+    {0x2310, '-'},  {0x2320, '|'}, {0x2321, '|'},  {0x2010, '-'},  {0x2011, '-'},  {0x2012, '-'},
+    {0x2013, '-'},  {0x2014, '-'}, {0x2015, '-'},  {0x2018, '\''}, {0x2019, '\''}, {0x201A, ','},
+    {0x201B, '\''}, {0x201C, '"'}, {0x201D, '"'},  {0x201E, '"'},  {0x2020, '+'},  {0x2021, '+'},
+    {0x2022, 'o'},  {0x2026, '.'}, {0x2032, '\''}, {0x2033, '"'},  {0x2039, '<'},  {0x203A, '>'},
+    {0x2044, '/'},  {0x2190, '<'}, {0x2191, '^'},  {0x2192, '>'},  {0x2193, 'v'},  {0x2212, '-'},
+    {0x2215, '/'},  {0x2217, '*'}, {0x2219, '.'},  {0x221A, 'v'},  {0x2248, '~'},  {0x2264, '<'},
+    {0x2265, '>'},  {0x25A0, '#'}, {0x25A1, 'O'},  {0x25AA, '#'},  {0x25B2, '^'},  {0x25BA, '>'},
+    {0x25BC, 'v'},  {0x25C4, '<'}, {0x25CB, 'O'},  {0x25CF, '@'},
+};
 
 constexpr char32_t k_latin1_first = 0xA0;
 constexpr char32_t k_fullwidth_first = 0xFF01;
@@ -187,7 +190,10 @@ std::optional<Shape> box_grid(char32_t code) {
   }
 }
 
-int ascii_fallback(char32_t code) {
+namespace {
+
+// The ASCII form of a character, when it has one.
+std::optional<int> known_fallback(char32_t code) {
   if (code < 128) return static_cast<int>(code);
   if (code >= k_latin1_first && code < 0x100) return k_latin1[code - k_latin1_first];
   if (code >= k_fullwidth_first && code <= k_fullwidth_last)
@@ -199,7 +205,17 @@ int ascii_fallback(char32_t code) {
   // suits, arrows) have shapes of their own in the table.
   uint8_t pc = 0;
   if (platform::unicode_to_cp437(code, pc) && pc != 0 && (pc < 32 || pc == 127)) return pc;
-  return k_unknown;
+  return std::nullopt;
+}
+
+}  // namespace
+
+int ascii_fallback(char32_t code) {
+  return known_fallback(code).value_or(k_unknown);
+}
+
+bool drawn_as_unknown(char32_t code) {
+  return !is_blank(code) && !exact_grid(code) && !box_grid(code) && !known_fallback(code);
 }
 
 bool is_blank(char32_t code) {

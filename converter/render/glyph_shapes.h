@@ -34,6 +34,10 @@ std::optional<Shape> box_grid(char32_t code);
 // codes 1 to 31 and 127 as those codes; "?" for anything else.
 int ascii_fallback(char32_t code);
 
+// Whether a character has no shape of its own and no ASCII form, and so is
+// drawn as "?" (U+FFFD, the mark of bytes that are no character, too).
+bool drawn_as_unknown(char32_t code);
+
 // Whether a character is blank paper: the space, the other Unicode spaces
 // and the empty Braille pattern.
 bool is_blank(char32_t code);

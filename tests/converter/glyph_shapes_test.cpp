@@ -123,6 +123,17 @@ TEST(GlyphShapes, OtherCharactersFallBackToAscii) {
   }
 }
 
+TEST(GlyphShapes, EveryCodePage437CharacterHasAShape) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    const char32_t code = decode_text(one, Charset::cp437)[0];
+    EXPECT_FALSE(drawn_as_unknown(code)) << byte;
+  }
+  EXPECT_TRUE(drawn_as_unknown(0x4E2D));
+  EXPECT_TRUE(drawn_as_unknown(0xFFFD));
+  EXPECT_FALSE(drawn_as_unknown(U'?'));
+}
+
 TEST(GlyphShapes, ColumnsOfALine) {
   const ShapeTable& table = shape_table();
   // Blanks, an exact grid, a fallback, and the slant of "A" at both edges

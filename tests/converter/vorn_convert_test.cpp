@@ -412,6 +412,15 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
        "caf\xc3\xa9 \x80\r\n",
        {},
        {"vorn: in.txt: warning: folded 3 bytes of 128 or more to seven bits"}},
+      {"high bytes in UTF-8",
+       "caf\xc3\xa9 \x80\r\n",
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: drew 1 characters without a shape as \"?\" (utf-8)"}},
+      {"a character without a shape",
+       "\xe4\xb8\xad?\xe2\x96\x88\r\n",
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: drew 1 characters without a shape as \"?\" (utf-8)"}},
+      {"every byte has a shape in code page 437", "caf\x82 \x80\xdb\r\n", {"--charset=cp437"}, {}},
   };
   int n = 0;
   for (const Case& c : cases) {
