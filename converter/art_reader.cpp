@@ -58,9 +58,11 @@ util::Result<void, InputError> open_input(State& st) {
     if (st.input_bytes) return make_memory_source(st.input_bytes);
     return open_dos_source(st.platform.dos(), st.input_path);
   };
-  auto stream = ArtStream::open(opener);
+  const bool high_bit_line_ends = st.charset == Charset::bytes;
+  auto stream = ArtStream::open(opener, high_bit_line_ends);
   if (!stream) return util::fail(stream.error());
   st.reader.stream = std::move(*stream);
+  st.reader.high_bit_line_ends = high_bit_line_ends;
   st.reader.blocks_read = 0;
   st.line_end = k_no_line_end;
   return {};
@@ -97,6 +99,11 @@ void next_block(State& st) {
   // with the high bit set as plain ones; written as selects so that the
   // compiler makes the loop work on many bytes at once.
   uint8_t* text = rd.block_text.data();
+  if (!rd.high_bit_line_ends) {
+    std::replace(text, text + end, k_eof_mark, k_blank);
+    rd.block_end = end;
+    return;
+  }
   for (int i = 0; i < end; ++i) {
     uint8_t b = text[i];
     b = b == k_eof_mark ? k_blank : b;
@@ -180,6 +187,17 @@ void expand_tabs(State& st) {
     } while (expanded.size() % k_tab_width != 0);
   }
   st.line_text = std::move(expanded);
+}
+
+int prepare_segment(State& st) {
+  if (st.charset == Charset::bytes) {
+    if (st.line_text.find(static_cast<char>(k_tab)) != std::string::npos) expand_tabs(st);
+    return static_cast<int>(st.line_text.size());
+  }
+  std::u32string text = decode_text(st.line_text, st.charset);
+  converter::expand_tabs(text);
+  st.line_columns = render::column_shapes(text);
+  return static_cast<int>(st.line_columns.size());
 }
 
 }  // namespace converter

@@ -35,4 +35,8 @@ void next_block(State& st);
 // Expands the tabs of line_text to blanks, tab stops every 8 columns.
 void expand_tabs(State& st);
 
+// Makes the segment just read ready to draw: its tabs expanded, and, when a
+// charset is read, decoded into line_columns. Returns its width in columns.
+int prepare_segment(State& st);
+
 }  // namespace converter

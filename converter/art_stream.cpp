@@ -86,18 +86,19 @@ uint64_t count_byte(const uint8_t* data, std::size_t n, uint8_t byte) {
   return count;
 }
 
-void count_in(const uint8_t* data, std::size_t n, LineEndCount& count) {
+void count_in(const uint8_t* data, std::size_t n, bool high_bit_line_ends, LineEndCount& count) {
   if (n == 0) return;  // an empty file's bytes may be no pointer at all
-  if (!count.has_cr) count.has_cr = has_byte(data, n, k_cr) || has_byte(data, n, k_high_cr);
+  if (!count.has_cr)
+    count.has_cr = has_byte(data, n, k_cr) || (high_bit_line_ends && has_byte(data, n, k_high_cr));
   // The line feeds count only in a file without carriage returns.
   if (!count.has_cr) count.line_feeds += count_byte(data, n, k_lf);
 }
 
 // Reads the whole file once in large pieces (or looks at it where it is).
-std::optional<LineEndCount> count_line_ends(ByteSource& source) {
+std::optional<LineEndCount> count_line_ends(ByteSource& source, bool high_bit_line_ends) {
   LineEndCount count;
   if (const auto all = source.contents()) {
-    count_in(all->data(), all->size(), count);
+    count_in(all->data(), all->size(), high_bit_line_ends, count);
     return count;
   }
   std::vector<uint8_t> piece(k_piece_bytes);
@@ -107,7 +108,7 @@ std::optional<LineEndCount> count_line_ends(ByteSource& source) {
     if (!got) return std::nullopt;
     if (*got == 0) break;
     total += *got;
-    count_in(piece.data(), *got, count);
+    count_in(piece.data(), *got, high_bit_line_ends, count);
   }
   if (total != source.length()) return std::nullopt;  // the file changed under us
   return count;
@@ -130,12 +131,13 @@ std::unique_ptr<ByteSource> make_memory_source(std::shared_ptr<const std::vector
   return std::make_unique<MemorySource>(std::move(bytes));
 }
 
-util::Result<std::unique_ptr<ArtStream>, InputError> ArtStream::open(const SourceOpener& opener) {
+util::Result<std::unique_ptr<ArtStream>, InputError> ArtStream::open(const SourceOpener& opener,
+                                                                     bool high_bit_line_ends) {
   LineEndCount count;
   {
     auto scan = opener();
     if (!scan) return util::fail(scan.error());
-    auto counted = count_line_ends(**scan);
+    auto counted = count_line_ends(**scan, high_bit_line_ends);
     if (!counted) return util::fail(InputError::read_failed);
     count = *counted;
   }

@@ -50,11 +50,14 @@ inline constexpr uint8_t k_high_cr = 141;  // a carriage return with the high bi
 // The printer-art text: the file's bytes, except that a file with no
 // carriage return at all (no byte 13 and no byte 141) is the text of a file
 // with lines ended by a line feed alone, and then reads as if a carriage
-// return stood before each line feed.
+// return stood before each line feed. Without high-bit line ends (a file
+// read in a charset, where byte 141 is part of a character) only byte 13
+// counts as a carriage return.
 class ArtStream {
  public:
   // Opens the file twice: once to look for carriage returns, once to read.
-  static util::Result<std::unique_ptr<ArtStream>, InputError> open(const SourceOpener& opener);
+  static util::Result<std::unique_ptr<ArtStream>, InputError> open(const SourceOpener& opener,
+                                                                   bool high_bit_line_ends = true);
 
   // Length of the text (the file's length plus the inserted carriage returns).
   uint64_t length() const { return length_; }

@@ -8,6 +8,7 @@
 
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
+#include "converter/render/glyph_shapes.h"
 #include "converter/render/render_line.h"
 #include "converter/render/shape_table.h"
 #include "engine/export/picture_export.h"
@@ -23,6 +24,7 @@ constexpr const char* k_sizing_option = "sizing";
 constexpr const char* k_contrast_option = "contrast";
 constexpr const char* k_force_option = "force";
 constexpr const char* k_out_dir_option = "out-dir";
+constexpr const char* k_charset_option = "charset";
 
 const platform::ProgramOption* find_option(const std::vector<platform::ProgramOption>& options,
                                            const std::string& name) {
@@ -102,9 +104,22 @@ std::vector<std::string> conversion_warnings(const State& st, std::span<const ui
     warnings.push_back("cut " + std::to_string(left) + " columns on the left and " +
                        std::to_string(right) + " on the right (the line is " +
                        std::to_string(st.picture_columns) + " columns wide)");
-  const auto high = std::count_if(input.begin(), input.end(), [](uint8_t b) { return b >= 128; });
+  // Bytes are folded only when no charset is read.
+  const auto high =
+      st.charset != Charset::bytes
+          ? 0
+          : std::count_if(input.begin(), input.end(), [](uint8_t b) { return b >= 128; });
   if (high > 0)
     warnings.push_back("folded " + std::to_string(high) + " bytes of 128 or more to seven bits");
+  if (st.charset != Charset::bytes) {
+    const std::u32string text = decode_text(
+        std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), st.charset);
+    const auto unknown = std::count_if(text.begin(), text.end(), render::drawn_as_unknown);
+    if (unknown > 0)
+      warnings.push_back("drew " + std::to_string(unknown) +
+                         " characters without a shape as \"?\" (" +
+                         std::string(to_string(st.charset)) + ")");
+  }
   return warnings;
 }
 
@@ -230,11 +245,8 @@ util::Result<BatchJob, std::string> pair_job(const std::string& input, const std
 }
 
 std::vector<platform::OptionSpec> batch_option_specs() {
-  return {{k_convert_option, false},
-          {k_sizing_option, true},
-          {k_contrast_option, true},
-          {k_force_option, false},
-          {k_out_dir_option, true}};
+  return {{k_convert_option, false}, {k_sizing_option, true},  {k_contrast_option, true},
+          {k_force_option, false},   {k_out_dir_option, true}, {k_charset_option, true}};
 }
 
 std::string batch_usage() {
@@ -244,6 +256,10 @@ std::string batch_usage() {
          "  --sizing=normal|squeezed       120 or 180 text lines a picture (normal)\n"
          "  --contrast=NAME|0..4           soft (0), normal (1, default), enhanced (2),\n"
          "                                 crispy (3), solarized (4); names in any case\n"
+         "  --charset=utf-8|cp437          read the text as UTF-8 or code page 437:\n"
+         "                                 Braille, blocks and box drawing by their\n"
+         "                                 shapes, a column a character (default: bytes,\n"
+         "                                 high bit folded)\n"
          "  --force                        replace existing output files\n"
          "  OUT: .MAC (added when OUT has no extension), or .png/.pbm for the picture\n"
          "  as the viewer shows it; the folder of --out-dir is created when missing\n"
@@ -278,6 +294,11 @@ util::Result<BatchRequest, std::string> parse_batch(
       return util::fail("bad --contrast=" + contrast->value +
                         " (use soft, normal, enhanced, crispy, solarized or 0 to 4)");
     request.contrast = *named;
+  }
+  if (const auto* charset = find_option(options, k_charset_option)) {
+    const auto named = charset_named(charset->value);
+    if (!named) return util::fail("unknown charset '" + charset->value + "' (use utf-8 or cp437)");
+    request.charset = *named;
   }
   request.force = find_option(options, k_force_option) != nullptr;
   if (args.empty())
@@ -349,11 +370,13 @@ int run_batch(State& st, const BatchRequest& request) {
       states.push_back(std::make_unique<State>(*platforms.back()));
       states.back()->sizing = request.sizing;
       states.back()->contrast = request.contrast;
+      states.back()->charset = request.charset;
     }
     host::run_parallel(jobs.size(), [&](std::size_t i, std::size_t w) { convert(*states[w], i); });
   } else {
     st.sizing = request.sizing;
     st.contrast = request.contrast;
+    st.charset = request.charset;
     for (std::size_t i = 0; i < jobs.size(); ++i) convert(st, i);
   }
   int status = 0;

@@ -1,6 +1,7 @@
 // Batch conversion of host files, for scripts and for users with many files:
 //   vorn --convert IN OUT [IN OUT ...] [--sizing=normal|squeezed]
-//        [--contrast=0..4|soft|normal|enhanced|crispy|solarized] [--force]
+//        [--contrast=0..4|soft|normal|enhanced|crispy|solarized]
+//        [--charset=utf-8|cp437] [--force]
 //   vorn --convert --out-dir=DIR IN ...
 // runs the interactive conversion's measuring pass, drawing pass and writer
 // on the (unshown) two-colour screen and writes the same bytes.
@@ -36,6 +37,7 @@ struct BatchJob {
 struct BatchRequest {
   Sizing sizing = Sizing::normal;
   int contrast = 1;
+  Charset charset = Charset::bytes;  // bytes: the default, no --charset
   bool force = false;
   std::optional<std::string> out_dir;  // created when missing
   std::vector<BatchJob> jobs;

@@ -80,6 +80,11 @@ void read_command_line(State& st) {
     read_directory_option(st, line, "/DDIR=", start_drive, st.help_drive, st.help_dir);
     read_directory_option(st, line, "/IDIR=", start_drive, st.data_drive, st.data_dir);
     st.help_dir_given = option_value(line, "/DDIR=").has_value();
+    // The charset of the printer-art files; an unknown value is ignored,
+    // as other text on the line is.
+    if (const auto value = option_value(line, "/CHARSET=")) {
+      if (const auto charset = charset_named(*value)) st.charset = *charset;
+    }
   }
 
   st.dir_spec = st.data_dir;

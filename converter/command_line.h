@@ -1,6 +1,7 @@
 // The converter's command line: "/BWMON" (no colours), "/DDIR=" (where the
-// help data file is) and "/IDIR=" (the directory to start in), found
-// anywhere in the line, in any case; each value runs to the next blank.
+// help data file is), "/IDIR=" (the directory to start in) and "/CHARSET="
+// (UTF8 or CP437: how printer-art files are read), found anywhere in the
+// line, in any case; each value runs to the next blank.
 #pragma once
 
 #include <optional>
@@ -25,7 +26,7 @@ std::optional<std::string> enter_opened_place(State& st);
 // Chooses the file in F2 as if its name had been typed and accepted.
 void choose_picture_file(State& st, const std::string& name);
 
-// Sets start_dir, bw_monitor, help_drive/help_dir, data_drive/data_dir,
+// Sets start_dir, bw_monitor, charset, help_drive/help_dir, data_drive/data_dir,
 // the previous directory, dir_spec with dir_part and file_pattern, and
 // selects the data drive (current_drive).
 void read_command_line(State& st);

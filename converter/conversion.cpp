@@ -11,10 +11,6 @@ namespace {
 
 constexpr int k_white = 1;
 
-bool has_tab(const std::string& text) {
-  return text.find(static_cast<char>(k_tab)) != std::string::npos;
-}
-
 // The closing of a pass: a failed read is reported, whatever else happened.
 util::Result<PassEnd, InputError> finish_pass(State& st, PassEnd end) {
   const bool failed = st.reader.failed;
@@ -38,8 +34,7 @@ util::Result<PassEnd, InputError> measure_picture(State& st) {
     read_segment(st);
     if (st.line_end == k_end_of_data) break;
     if (st.stop_requested()) return finish_pass(st, PassEnd::stopped);
-    if (has_tab(st.line_text)) expand_tabs(st);
-    const int length = static_cast<int>(st.line_text.size());
+    const int length = prepare_segment(st);
     if (length > st.picture_columns) st.picture_columns = length;
     if (st.line_end == k_line_feed) ++st.picture_lines;
   }
@@ -82,7 +77,7 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
   while (true) {
     read_segment(st);
     if (st.line_end == k_end_of_data || st.stop_requested()) break;
-    if (has_tab(st.line_text)) expand_tabs(st);
+    const int length = prepare_segment(st);
     if (st.new_line_pending) {
       st.new_line_pending = false;
       capture_line(st);
@@ -91,7 +86,7 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
       ++st.lines_done;
       st.new_line_pending = true;
     }
-    st.line_length = static_cast<int>(st.line_text.size());
+    st.line_length = length;
     render::render_line(st);
     // The line that takes lines_done past the limit is still drawn, but
     // never captured.

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/charset.h"
+#include "converter/render/glyph_shapes.h"
 #include "engine/display/engine.h"
 #include "engine/platform/platform.h"
 #include "version.h"
@@ -62,6 +64,9 @@ struct ReaderState {
   int block_end = 0;    // usable bytes in block_text
   int read_pos = 0;     // index (from 0) of the next unread byte of block_text
   bool failed = false;  // a read of the file failed; the data was taken as ended
+  // Bytes 141 and 138 count as a carriage return and a line feed; not in a
+  // file read in a charset, where they are parts of characters.
+  bool high_bit_line_ends = true;
 };
 
 struct State {
@@ -82,6 +87,9 @@ struct State {
   StopRequest stop_request = StopRequest::none;
   Sizing sizing = Sizing::normal;
   int contrast = 1;  // 0 to 4
+  // How the bytes of the printer-art file are read: as 7-bit characters
+  // (the default), or decoded and drawn through line_columns.
+  Charset charset = Charset::bytes;
 
   // The printer-art file to read and the picture file to write, as opened.
   std::string input_path;
@@ -93,6 +101,9 @@ struct State {
 
   // Driver and renderer.
   std::string line_text;  // the current segment, tabs expanded
+  // The current segment decoded, a shape a column, when a charset is read;
+  // line_text then keeps the segment's bytes.
+  std::vector<render::ColumnShape> line_columns;
   int line_length = 0;
   int line_end = k_no_line_end;  // 10, 26, another byte, or k_no_line_end
   int picture_lines = 0;

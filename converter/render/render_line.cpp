@@ -81,24 +81,8 @@ void render_line(State& st) {
   const int contrast = st.contrast;
   Pen pen{st.platform.video(), squeezed ? st.left_margin_squeezed : st.left_margin_normal,
           st.pen_y};
-  const auto& text = st.line_text;
-  const int n = std::clamp(st.line_length, 0, static_cast<int>(text.size()));
-  const auto byte_at = [&](int i) {
-    return static_cast<uint8_t>(text[static_cast<std::size_t>(i)]);
-  };
-  const ShapeTable& table = shape_table();
-
-  for (int p = 0; p < n; ++p) {
-    // Nothing of a character right of the screen shows, so the rest of the
-    // line is skipped there.
-    if (pen.x >= platform::k_graphics_width) break;
-    int code = byte_at(p) & 127;
-    if (code == 'A' || code == 'V' || code == 'Y') {
-      code = slant_code(code, p == 0 ? k_space : byte_at(p - 1),
-                        p == n - 1 ? k_space : byte_at(p + 1));
-    }
-    if (code != k_space) {
-      const Shape shape = table[static_cast<std::size_t>(code)];
+  const auto draw = [&](Shape shape, bool blank) {
+    if (!blank) {
       if (squeezed) {
         draw_squeezed(pen, shape, contrast);
       } else {
@@ -108,6 +92,31 @@ void render_line(State& st) {
       solarized_dot(pen, squeezed);
     }
     pen.x += cell_width;
+  };
+  const bool decoded = st.charset != Charset::bytes;
+  const auto& text = st.line_text;
+  const int size = static_cast<int>(decoded ? st.line_columns.size() : text.size());
+  const int n = std::clamp(st.line_length, 0, size);
+  const auto byte_at = [&](int i) {
+    return static_cast<uint8_t>(text[static_cast<std::size_t>(i)]);
+  };
+  const ShapeTable& table = shape_table();
+
+  for (int p = 0; p < n; ++p) {
+    // Nothing of a character right of the screen shows, so the rest of the
+    // line is skipped there.
+    if (pen.x >= platform::k_graphics_width) break;
+    if (decoded) {
+      const ColumnShape& column = st.line_columns[static_cast<std::size_t>(p)];
+      draw(column.shape, column.blank);
+    } else {
+      int code = byte_at(p) & 127;
+      if (code == 'A' || code == 'V' || code == 'Y') {
+        code = slant_code(code, p == 0 ? k_space : byte_at(p - 1),
+                          p == n - 1 ? k_space : byte_at(p + 1));
+      }
+      draw(table[static_cast<std::size_t>(code)], code == k_space);
+    }
     if (st.stop_requested()) break;
   }
   if (st.stop_requested()) return;

@@ -13,7 +13,8 @@ inline constexpr int k_cell_width_squeezed = 3;
 inline constexpr int k_cell_height_squeezed = 2;
 inline constexpr int k_max_contrast = 4;
 
-// Draws line_text (line_length bytes) at pen_y from the left margin of the
+// Draws line_text (line_length bytes; line_columns when a charset is read)
+// at pen_y from the left margin of the
 // current sizing, and moves pen_y down one text line when line_end is a line
 // feed. A stop request ends the line after the character in hand and leaves
 // pen_y where it was.

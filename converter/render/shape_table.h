@@ -13,6 +13,7 @@ namespace converter::render {
 struct Shape {
   uint8_t left_mask = 0;
   uint8_t right_mask = 0;
+  bool operator==(const Shape&) const = default;
 };
 
 inline constexpr int k_shape_codes = 128;

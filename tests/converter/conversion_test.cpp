@@ -64,6 +64,35 @@ TEST_F(ConversionTest, MeasuringCountsLinesAndTheLongestSegment) {
   }
 }
 
+TEST_F(ConversionTest, ACharsetCountsCharactersAndKeepsHighBitBytesInThem) {
+  // U+258D and U+258A end in bytes 141 and 138, which are a carriage return
+  // and a line feed in a file of bytes; in UTF-8 they stay parts of their
+  // characters, and the file's lines end in line feeds alone.
+  struct Case {
+    const char* name;
+    Charset charset;
+    std::string text;
+    int lines;
+    int columns;
+  };
+  const Case cases[] = {
+      {"UTF-8", Charset::utf8, "\xE2\x96\x8D\xE2\x96\x8A\n\xE2\x96\x88\n", 2, 2},
+      {"UTF-8 with a tab", Charset::utf8, "\xE2\x96\x88\tx\r\n", 1, 9},
+      {"code page 437", Charset::cp437, "\xDB\x8D\x8A\xB0\n", 1, 4},
+      // As bytes, 141 is a carriage return and the line feeds inside the
+      // segment after it ordinary characters.
+      {"bytes", Charset::bytes, "\xE2\x96\x8D\xE2\x96\x8A\n\xE2\x96\x88\n", 1, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    st.charset = c.charset;
+    use_bytes(c.text);
+    ASSERT_EQ(*measure_picture(st), PassEnd::complete);
+    EXPECT_EQ(st.picture_lines, c.lines);
+    EXPECT_EQ(st.picture_columns, c.columns);
+  }
+}
+
 TEST_F(ConversionTest, Placement) {
   struct Case {
     Optn optn;

@@ -58,9 +58,10 @@ class VornConvertTest : public ::testing::Test {
 
   // What the in-process conversion writes for the same input.
   Bytes expected(const std::string& text, const std::string& name, Sizing sizing = Sizing::normal,
-                 int contrast = 1) {
+                 int contrast = 1, Charset charset = Charset::bytes) {
     rig.st->sizing = sizing;
     rig.st->contrast = contrast;
+    rig.st->charset = charset;
     auto bytes = std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
     EXPECT_TRUE(convert_bytes(*rig.st, bytes, name).ok());
     return Bytes(picture_bytes(*rig.st).begin(), picture_bytes(*rig.st).end());
@@ -86,6 +87,75 @@ TEST_F(VornConvertTest, WritesTheBytesOfTheInteractiveConversion) {
       vorn({"--convert", "--sizing=squeezed", "--contrast=4", "cat.txt", "sq.mac"});
   EXPECT_EQ(squeezed.status, 0);
   EXPECT_EQ(read("sq.mac"), expected(art, "cat.txt", Sizing::squeezed, 4));
+}
+
+// The black pixels of a converted picture in columns x to x + width - 1.
+int ink_in_columns(const Bytes& file, int x, int width) {
+  const Bytes rows = testing::decode_rows(file);
+  int count = 0;
+  for (std::size_t row = 0; row + 72 <= rows.size(); row += 72) {
+    for (int c = x; c < x + width; ++c) count += (rows[row + c / 8] >> (7 - c % 8)) & 1;
+  }
+  return count;
+}
+
+// The leftmost picture column with ink, -1 for none.
+int first_inked_column(const Bytes& file) {
+  for (int x = 0; x < 576; ++x) {
+    if (ink_in_columns(file, x, 1) > 0) return x;
+  }
+  return -1;
+}
+
+TEST_F(VornConvertTest, Utf8BlocksAreDrawnAsBlocksOneColumnEach) {
+  // Two lines of two full blocks, lines ended by a line feed alone.
+  const std::string blocks = "\xE2\x96\x88\xE2\x96\x88\n\xE2\x96\x88\xE2\x96\x88\n";
+  write("blocks.txt", blocks);
+  const VornRun run = vorn({"--convert", "--charset=utf-8", "blocks.txt", "blocks.mac"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.error_lines.empty());  // nothing folded
+  const Bytes picture = read("blocks.mac");
+  // A full block is inked in all 8 cells, as "#" is.
+  EXPECT_EQ(picture, expected("##\n##\n", "blocks.txt"));
+  EXPECT_EQ(picture, expected(blocks, "blocks.txt", Sizing::normal, 1, Charset::utf8));
+  // Each block's left pixel column is inked on every row of both lines:
+  // 2 lines of 3 screen rows, each row twice in the picture.
+  const int x = first_inked_column(picture);
+  ASSERT_GE(x, 0);
+  EXPECT_EQ(ink_in_columns(picture, x, 1), 12);
+  EXPECT_EQ(ink_in_columns(picture, x + 4, 1), 12);
+  EXPECT_EQ(ink_in_columns(picture, x + 8, 4), 0);  // two columns, not six
+
+  // Without a charset the bytes are drawn, folded, as before.
+  const VornRun bytes = vorn({"--convert", "blocks.txt", "bytes.mac"});
+  EXPECT_EQ(bytes.status, 0);
+  EXPECT_EQ(read("bytes.mac"), expected(blocks, "blocks.txt"));
+  EXPECT_NE(read("bytes.mac"), picture);
+  ASSERT_EQ(bytes.error_lines.size(), 1u);
+  EXPECT_NE(bytes.error_lines[0].find("folded 12 bytes"), std::string::npos);
+}
+
+TEST_F(VornConvertTest, CodePage437ShadesInkMoreCellsToTheFullBlock) {
+  // Light, medium and dark shade and the full block.
+  write("pc.txt", "\xB0\xB1\xB2\xDB\r\n");
+  const VornRun run = vorn({"--convert", "--charset=CP437", "pc.txt", "pc.mac"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.error_lines.empty());
+  const Bytes picture = read("pc.mac");
+  EXPECT_EQ(picture, expected("\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88\r\n", "pc.txt",
+                              Sizing::normal, 1, Charset::utf8));
+  // At contrast 1 the cells draw 2, 3, 5 and 7 pixels of a 3 x 3 block
+  // (the right cell of row 4 draws from contrast 2), each row twice.
+  const int x = first_inked_column(picture);
+  ASSERT_GE(x, 0);
+  EXPECT_EQ(ink_in_columns(picture, x, 4), 4);
+  EXPECT_EQ(ink_in_columns(picture, x + 4, 4), 6);
+  EXPECT_EQ(ink_in_columns(picture, x + 8, 4), 10);
+  EXPECT_EQ(ink_in_columns(picture, x + 12, 4), 14);
+
+  // The bytes as today: "0", "1", "2" and "[" after folding.
+  EXPECT_EQ(vorn({"--convert", "pc.txt", "old.mac"}).status, 0);
+  EXPECT_EQ(read("old.mac"), expected("012[\r\n", "pc.txt"));
 }
 
 TEST_F(VornConvertTest, SeveralPairsAndAnOutputFolder) {
@@ -127,6 +197,8 @@ TEST_F(VornConvertTest, RefusalsAreOneLineAndLeaveNoFile) {
       {"existing OUT", {"--convert", "cat.txt", "old.mac"}, "old.mac", 1},
       {"bad contrast", {"--convert", "--contrast=7", "cat.txt", "c.mac"}, "c.mac", 2},
       {"unknown sizing", {"--convert", "--sizing=tiny", "cat.txt", "s.mac"}, "s.mac", 2},
+      {"unknown charset", {"--convert", "--charset=latin1", "cat.txt", "l.mac"}, "l.mac", 2},
+      {"charset without convert", {"--charset=utf-8", "cat.txt", "u.mac"}, "u.mac", 2},
       {"IN without OUT", {"--convert", "cat.txt"}, "cat.MAC", 2},
       {"sizing without convert", {"--sizing=normal", "cat.txt", "x.mac"}, "x.mac", 2},
       {"a text OUT", {"--convert", "--force", "cat.txt", "cat.txt"}, "", 2},
@@ -340,6 +412,15 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
        "caf\xc3\xa9 \x80\r\n",
        {},
        {"vorn: in.txt: warning: folded 3 bytes of 128 or more to seven bits"}},
+      {"high bytes in UTF-8",
+       "caf\xc3\xa9 \x80\r\n",
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: drew 1 characters without a shape as \"?\" (utf-8)"}},
+      {"a character without a shape",
+       "\xe4\xb8\xad?\xe2\x96\x88\r\n",
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: drew 1 characters without a shape as \"?\" (utf-8)"}},
+      {"every byte has a shape in code page 437", "caf\x82 \x80\xdb\r\n", {"--charset=cp437"}, {}},
   };
   int n = 0;
   for (const Case& c : cases) {

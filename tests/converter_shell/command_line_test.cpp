@@ -1,5 +1,5 @@
-// The converter's command line: /BWMON, /DDIR= and /IDIR=, read into the
-// help and data directories and the F1 field.
+// The converter's command line: /BWMON, /DDIR=, /IDIR= and /CHARSET=, read
+// into the help and data directories, the F1 field and the charset.
 #include "converter/command_line.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +73,32 @@ TEST(ReadCommandLine, DirectoriesDrivesAndColours) {
     EXPECT_EQ(pf.dos().current_drive(), c.current_drive - 'A');
     EXPECT_EQ(st.bw_monitor, c.bw_monitor);
     EXPECT_EQ(st.previous_drive, 'C');
+  }
+}
+
+TEST(ReadCommandLine, Charset) {
+  const struct {
+    const char* args;
+    Charset charset;
+  } cases[] = {
+      {"", Charset::bytes},
+      {"/CHARSET=UTF8", Charset::utf8},
+      {"/charset=utf-8 /BWMON", Charset::utf8},  // the line is upper-cased
+      {"/BWMON /CHARSET=CP437", Charset::cp437},
+      {"/CHARSET=EBCDIC", Charset::bytes},  // unknown values are ignored
+      {"/CHARSET= UTF8", Charset::bytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    test_support::TempDir c_drive;
+    platform::Options options;
+    options.display = platform::DisplayKind::headless;
+    options.mounts = {{'C', c_drive.str()}};
+    if (*c.args != 0) options.program_args = {c.args};
+    platform::Platform pf(options, platform::make_headless_backend(), {});
+    State st(pf);
+    read_command_line(st);
+    EXPECT_EQ(st.charset, c.charset);
   }
 }
 

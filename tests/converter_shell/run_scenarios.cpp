@@ -71,6 +71,22 @@ std::vector<Scenario> run_scenarios() {
                    batch_picture(run, "SKY.TXT", "--sizing=squeezed --contrast=3"));
        }},
 
+      {"CharsetSwitchConvertsAsBatchCharset",
+       [](ShellRun& run) {
+         // Braille, a block, a box corner and an accented letter a line.
+         run.write("ART.PIC",
+                   "\xE2\xA3\xBF\xE2\x96\x88\xE2\x94\x8C\xC3\xA9\r\n"
+                   "\xE2\xA0\x81\xE2\x96\x9A\xE2\x94\x80x\r\n");
+       },
+       R"(F2 "art" F3 "out" Enter Snap:info Enter Snap:menu)",
+       {"/charset=utf8"},
+       [](ShellRun& run) {
+         EXPECT_EQ(area(run.snap("info"), 9), " Picture has  2  lines and  4  columns.");
+         ASSERT_TRUE(run.exists("OUT.MAC"));
+         EXPECT_EQ(run.read("OUT.MAC"), batch_picture(run, "ART.PIC", "--charset=utf-8 --force"));
+         EXPECT_NE(run.read("OUT.MAC"), batch_picture(run, "ART.PIC", "--force"));
+       }},
+
       // ---- F9 and F10 ----
       {"F9OnTheMenuEndsTheProgram",
        one_picture,
