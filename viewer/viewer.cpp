@@ -84,7 +84,8 @@ void exit_question(State& state) {
 // Views the loaded picture, reading it again for every R. False when a
 // reload finds the file gone.
 std::optional<ViewEnd> view_until_left(State& state, std::function<bool(int)> browse = {}) {
-  const ViewContext context{state.platform, state.keys, state.file_buffer, state.bitmap_buffer};
+  const ViewContext context{state.platform, state.keys, state.file_buffer, state.bitmap_buffer,
+                            state.file_name};
   ViewSettings settings;
   settings.dump = [&state] {
     dump_image(state.platform, state.keys, state.bitmap_buffer, state.dump_code);

@@ -102,6 +102,10 @@ class Platform final : public Stepper {
   void tone(int freq_hz, int ticks);
   int beeps() const { return beeps_; }
 
+  // The file whose picture the program shows (empty: none), for the
+  // backend: a window names it in its title (see Backend::set_viewed_file).
+  void set_viewed_file(std::string_view file_name) { backend_->set_viewed_file(file_name); }
+
   // The BIOS equipment byte at 0040:0010.
   uint8_t equipment_byte() const;
 

@@ -509,6 +509,87 @@ constexpr TypedKey k_typed_keys[] = {
     {"shift+1", '!', 0}, {"5", '5', 6},         {"ctrl+s", 19, 31},     {"slash", '/', 0},
 };
 
+// Waits until the window's title is this one; returns the last title seen.
+std::string wait_for_title(XServer& x, unsigned long window, const std::string& title) {
+  std::string seen;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    seen = x.title(window);
+    if (seen == title) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  return seen;
+}
+
+// The title names the program, and the file while its picture is shown;
+// the wheel types Up and Down then, and nothing before or after.
+TEST_F(WindowTest, TitleNamesTheViewedFileAndTheWheelScrollsItOnly) {
+  start_probe({"--scale=1"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "window_probe"), "window_probe");
+  const std::string where = std::to_string(window_);
+  auto wheel = [&](const char* button) {
+    ASSERT_TRUE(xdotool(*x_, {"mousemove", "--window", where, "320", "240", "click", button}));
+  };
+  wheel("5");  // ignored: no picture is shown
+  type({"v"});
+  ASSERT_EQ(program_->lines("viewing", 1, 10s).size(), 1u);
+  EXPECT_EQ(wait_for_title(*x_, window_, "window_probe - RINGS.MAC"), "window_probe - RINGS.MAC");
+  wheel("5");
+  wheel("4");
+  wheel("5");
+  type({"e"});
+  ASSERT_EQ(program_->lines("viewed", 1, 10s).size(), 1u);
+  EXPECT_EQ(wait_for_title(*x_, window_, "window_probe"), "window_probe");
+  wheel("4");  // ignored again
+  type({"x"});
+  const std::vector<std::string> expected = {"key 118 47", "key 0 80",   "key 0 72",
+                                             "key 0 80",   "key 101 18", "key 120 45"};
+  EXPECT_EQ(program_->lines("key ", expected.size(), 10s), expected);
+  close_and_expect_end();
+}
+
+// The viewer opened on a file: the title names it, the wheel scrolls the
+// picture as Down does in a headless run, and leaving the view for the
+// file screen gives the title back to the program alone.
+TEST_F(WindowTest, ViewerTitleAndWheelFollowThePicture) {
+  TempDir drive;
+  const auto file = drive.path() / "RINGS.MAC";
+  std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / "RINGS.MAC", file);
+  Program headless(LUXO_BINARY,
+                   {"--display=headless", "--snap-dir=" + snaps_.str(),
+                    "--keys=Snap:top Down Down Snap:scrolled", file.string()},
+                   program_env(*x_));
+  ASSERT_EQ(headless.wait(60s), 0) << headless.errors();
+  const auto top = read_snapshot(snaps_.path() / "top.png");
+  const auto scrolled = read_snapshot(snaps_.path() / "scrolled.png");
+  ASSERT_TRUE(top && scrolled);
+  ASSERT_NE(top->rgb, scrolled->rgb) << "Down does not scroll this picture";
+
+  start(LUXO_BINARY, {"--scale=1", file.string()});
+  EXPECT_EQ(wait_for_title(*x_, window_, "luxo - RINGS.MAC"), "luxo - RINGS.MAC");
+  EXPECT_EQ(wait_for_match(*top), "");
+  x_->focus(window_);
+  ASSERT_TRUE(xdotool(*x_, {"mousemove", "--window", std::to_string(window_), "320", "240", "click",
+                            "5", "sleep", "0.2", "click", "5"}));
+  EXPECT_EQ(wait_for_match(*scrolled), "");
+  type({"Escape"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "luxo"), "luxo");
+  close_and_expect_end();
+}
+
+// The converter's view is the same loop: its title names the file too.
+TEST_F(WindowTest, ConverterTitleNamesTheViewedFile) {
+  TempDir drive;
+  std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / "RINGS.MAC",
+                             drive.path() / "RINGS.MAC");
+  start(VORN_BINARY, {"--scale=1", "--mount=C:" + drive.str()});
+  EXPECT_EQ(wait_for_title(*x_, window_, "vorn"), "vorn");
+  type({"F4", "r", "i", "n", "g", "s", "Return", "space"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "vorn - RINGS.MAC"), "vorn - RINGS.MAC");
+  type({"Escape"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "vorn"), "vorn");
+  close_and_expect_end();
+}
+
 TEST_F(WindowTest, HostKeysArriveAsBiosKeys) {
   start_probe();
   std::size_t index = 0;

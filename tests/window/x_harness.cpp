@@ -267,6 +267,26 @@ std::pair<int, int> XServer::icon_size(unsigned long window) {
   return size;
 }
 
+std::string XServer::title(unsigned long window) {
+  if (!display_) return {};
+  Display* d = dpy(display_);
+  Atom type;
+  int format;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  if (XGetWindowProperty(d, window, name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                         &data) != Success ||
+      !data) {
+    if (data) XFree(data);
+    return {};
+  }
+  std::string text(reinterpret_cast<const char*>(data), items);
+  XFree(data);
+  return text;
+}
+
 bool XServer::pointer_visible() {
   if (!display_) return false;
   XFixesCursorImage* image = XFixesGetCursorImage(dpy(display_));

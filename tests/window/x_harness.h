@@ -50,6 +50,8 @@ class XServer {
   std::pair<int, int> minimum_size(unsigned long window);
   // The width and height of the window's icon (0, 0: none).
   std::pair<int, int> icon_size(unsigned long window);
+  // The window's title (its _NET_WM_NAME, UTF-8; empty: none).
+  std::string title(unsigned long window);
   // Whether the mouse pointer shows anything where it is.
   bool pointer_visible();
   // The window's top left corner on the screen.
