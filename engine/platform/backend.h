@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/keyboard.h"
 #include "engine/platform/video.h"
@@ -36,6 +37,10 @@ class Backend {
   // title after the program's name, and its mouse wheel types Up and Down
   // while a picture is shown; other backends have no use for it.
   virtual void set_viewed_file(std::string_view file_name) { (void)file_name; }
+
+  // The host files the user dropped on the display since the last call
+  // (a window takes drag and drop), oldest first; none for the others.
+  virtual std::vector<std::string> take_dropped_files() { return {}; }
 
   // The program is ending: restore whatever the backend changed.
   virtual void shutdown() {}

@@ -59,6 +59,9 @@ class XServer {
   // Moves the window to the top left and gives it this size.
   void resize(unsigned long window, int width, int height);
   void focus(unsigned long window);
+  // Drops a host file on the window by drag and drop; true once the
+  // window has taken it.
+  bool drop_file(unsigned long window, const std::string& host_path);
   // Asks the window to close, as the close button of a window manager does.
   void close(unsigned long window);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/format/png_writer.h"
 #include "engine/host/host_files.h"
@@ -157,6 +158,7 @@ class SdlBackend final : public Backend {
     if (speaker_) speaker_->tone(freq_hz, ticks);
   }
   void set_viewed_file(std::string_view file_name) override;
+  std::vector<std::string> take_dropped_files() override { return std::exchange(dropped_, {}); }
   void shutdown() override;
   int exit_status() const override { return g_ending_signal ? 128 + g_ending_signal : 0; }
 
@@ -174,8 +176,9 @@ class SdlBackend final : public Backend {
   std::unique_ptr<Window> window_;
   std::unique_ptr<Speaker> speaker_;
   Typematic typematic_;
-  std::string title_;     // the program's name
-  bool viewing_ = false;  // a picture is shown: the wheel scrolls it
+  std::string title_;                 // the program's name
+  bool viewing_ = false;              // a picture is shown: the wheel scrolls it
+  std::vector<std::string> dropped_;  // files dropped on the window, not yet taken
   ShownScreen shown_;
   Frame base_;                      // the screen as shown, without the cursor
   bool scripted_ = false;           // keys come from a script as well as from the user
@@ -264,6 +267,10 @@ void SdlBackend::handle_event(const SDL_Event& event, Keyboard& keyboard) {
       break;
     case SDL_TEXTINPUT:
       handle_text(event.text.text, keyboard);
+      break;
+    case SDL_DROPFILE:
+      if (event.drop.file) dropped_.emplace_back(event.drop.file);
+      SDL_free(event.drop.file);
       break;
     case SDL_MOUSEWHEEL:
       handle_wheel(event.wheel, keyboard);
