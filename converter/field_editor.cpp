@@ -34,6 +34,18 @@ void erase_last(State& st) {
   video.locate(st.edit_row, column);
 }
 
+// A character typed into the field, while there is room.
+void type_char(State& st, uint8_t ch) {
+  if (static_cast<int>(st.edit_buffer.size()) >= st.edit_max) return;
+  st.edit_buffer += static_cast<char>(ch);
+  st.platform.video().put_char(ch);
+}
+
+// The name of a file dropped on the window, typed at the cursor.
+void type_name(State& st, const std::string& name) {
+  for (const char c : name) type_char(st, static_cast<uint8_t>(c));
+}
+
 }  // namespace
 
 void edit_field(State& st) {
@@ -47,11 +59,16 @@ void edit_field(State& st) {
   field_colour(st);
   if (st.edit_max > 0) start_editing(st);
   st.edit_buffer.clear();
+  // Only a file dropped while the field is edited counts.
+  if (st.edit_takes_drops) st.platform.discard_dropped_files();
   while (true) {
     const viewer::KeyCode key = poll_key(st);
     if (st.stop_requested()) {
       if (st.options_only) break;
       exit_program(st);
+    }
+    if (st.edit_takes_drops && st.edit_max > 0 && st.platform.file_dropped()) {
+      if (const auto place = st.platform.take_dropped_file()) type_name(st, place->dos_path);
     }
     if (key.empty()) continue;
     if (key.is_extended() || key.is(platform::chars::enter)) break;
@@ -61,10 +78,7 @@ void edit_field(State& st) {
     }
     // Other control bytes (ESC, TAB, ...) have no place in a name.
     if (key.value() < ' ') continue;
-    if (static_cast<int>(st.edit_buffer.size()) < st.edit_max) {
-      st.edit_buffer += static_cast<char>(key.value());
-      video.put_char(key.value());
-    }
+    type_char(st, key.value());
   }
   normal_colour(st);
   video.show_cursor(false);

@@ -124,8 +124,11 @@ void edit_file_field(State& st, const FileField& field) {
 
 }  // namespace
 
+// The picture field alone takes the name of a file dropped on the window.
 void on_f2(State& st) {
+  st.edit_takes_drops = true;
   edit_file_field(st, k_picture_field);
+  st.edit_takes_drops = false;
 }
 
 void on_f3(State& st) {

@@ -178,6 +178,7 @@ struct State {
   int edit_row = 1;
   int edit_col = 1;
   int edit_max = 0;
+  bool edit_takes_drops = false;  // a file dropped on the window has its name typed (F2)
   std::string edit_buffer;
   std::string message;
   std::string help_path;

@@ -46,7 +46,10 @@ Selection select_file(State& state, Redraw redraw) {
     write_message_row(video, 1, k_instruction);
     video.new_line();
     clear_row(video, 2);
-    std::string line = state.platform.read_line(k_prompt);
+    auto typed = state.platform.read_line_until(k_prompt,
+                                                [&state] { return state.platform.file_dropped(); });
+    if (!typed) return Selection::dropped;
+    std::string line = std::move(*typed);
     if (line.empty()) return Selection::empty_line;
     upper_case(line);
     if (is_location_change(line)) {

@@ -11,7 +11,9 @@
 namespace viewer {
 
 enum class Redraw { yes, no };
-enum class Selection { file, empty_line };
+// What the file screen ends with: a file name typed, an empty line, or a
+// file dropped on the display (waiting in the platform).
+enum class Selection { file, empty_line, dropped };
 
 inline constexpr int k_message_row = 3;
 inline constexpr int k_list_row = 4;

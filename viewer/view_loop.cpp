@@ -26,6 +26,12 @@ bool is_any_of(const KeyCode& key, std::string_view chars) {
   return false;
 }
 
+// The name of a file without its drive and folders.
+std::string_view bare_name(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\:");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
 class ViewLoop {
  public:
   ViewLoop(const ViewContext& context, const ViewSettings& settings)
@@ -129,8 +135,11 @@ std::optional<ViewEnd> ViewLoop::dispatch(KeyCode& key) {
   // The engine draws the view again; the display is shown anew as well.
   if (key.is('D')) video_.request_repaint();
   if (key.is_scan(scan::ins) || key.is_scan(scan::del)) {
+    // A decoy screen hides the picture: the title no longer names it.
+    context_.platform.set_viewed_file({});
     show_boss_screen(context_.platform, context_.keys,
                      key.is_scan(scan::ins) ? BossScreen::prompt : BossScreen::parity_error);
+    context_.platform.set_viewed_file(bare_name(context_.file_name));
     restore_view_screen();
     key = KeyCode::character('D');
   } else if (key.is_scan(scan::alt_d) && settings_.dump) {
@@ -207,9 +216,24 @@ void ViewLoop::call_engine() {
   engine_status_ = context_.bitmap_buffer[layout::k_status];
 }
 
+// Tells the backend which file is on view for as long as the view lasts.
+class ViewedFile {
+ public:
+  ViewedFile(platform::Platform& platform, std::string_view path) : platform_(platform) {
+    platform_.set_viewed_file(bare_name(path));
+  }
+  ~ViewedFile() { platform_.set_viewed_file({}); }
+  ViewedFile(const ViewedFile&) = delete;
+  ViewedFile& operator=(const ViewedFile&) = delete;
+
+ private:
+  platform::Platform& platform_;
+};
+
 }  // namespace
 
 ViewEnd view_picture(const ViewContext& context, const ViewSettings& settings) {
+  const ViewedFile viewed(context.platform, context.file_name);
   ViewLoop loop(context, settings);
   return loop.run();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "engine/display/engine.h"
 #include "engine/platform/platform.h"
@@ -28,6 +29,9 @@ struct ViewContext {
   KeyInput& keys;
   engine::Buffer& file_buffer;
   engine::Buffer& bitmap_buffer;
+  // The picture's file, a bare name or a DOS path: while the view lasts the
+  // backend is told its name (a window shows it in its title).
+  std::string_view file_name;
 };
 
 struct ViewSettings {

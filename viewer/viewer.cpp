@@ -84,12 +84,15 @@ void exit_question(State& state) {
 // Views the loaded picture, reading it again for every R. False when a
 // reload finds the file gone.
 std::optional<ViewEnd> view_until_left(State& state, std::function<bool(int)> browse = {}) {
-  const ViewContext context{state.platform, state.keys, state.file_buffer, state.bitmap_buffer};
+  const ViewContext context{state.platform, state.keys, state.file_buffer, state.bitmap_buffer,
+                            state.file_name};
   ViewSettings settings;
   settings.dump = [&state] {
     dump_image(state.platform, state.keys, state.bitmap_buffer, state.dump_code);
   };
   settings.browse = std::move(browse);
+  // A file dropped on the display ends the view: it is opened next.
+  settings.stop_requested = [&state] { return state.platform.file_dropped(); };
   ViewEnd end;
   while ((end = view_picture(context, settings)) == ViewEnd::reload_requested) {
     if (!reload(state)) return std::nullopt;
@@ -124,6 +127,8 @@ Selection view_files(State& state, const std::vector<platform::Platform::OpenedP
       ++at;
     } else if (*end == ViewEnd::previous_file) {
       --at;
+    } else if (*end == ViewEnd::stopped) {
+      return Selection::dropped;
     } else {
       return select_file(state, Redraw::yes);
     }
@@ -150,6 +155,13 @@ Selection first_selection(State& state) {
   return view_files(state, files);
 }
 
+// A file dropped on the display is opened as when the command line names
+// it; one that cannot be opened leaves the file screen as it is.
+Selection open_dropped(State& state) {
+  if (const auto place = state.platform.take_dropped_file()) return view_files(state, {*place});
+  return select_file(state, Redraw::yes);
+}
+
 }  // namespace
 
 void run_viewer(State& state) {
@@ -158,10 +170,12 @@ void run_viewer(State& state) {
     if (selection == Selection::empty_line) {
       exit_question(state);
       selection = select_file(state, Redraw::yes);
+    } else if (selection == Selection::dropped) {
+      selection = open_dropped(state);
     } else if (check_and_load(state) == LoadResult::not_found) {
       selection = select_file(state, Redraw::no);  // the message stays on row 3
-    } else if (view_until_left(state)) {
-      selection = select_file(state, Redraw::yes);
+    } else if (const auto end = view_until_left(state)) {
+      selection = *end == ViewEnd::stopped ? Selection::dropped : select_file(state, Redraw::yes);
     } else {
       selection = after_lost_file(state);
     }

@@ -9,7 +9,7 @@ namespace converter::render {
 
 void view_picture(State& st, engine::Buffer& file_buffer, engine::Buffer& bitmap_buffer) {
   ConverterKeys keys(st);
-  const viewer::ViewContext context{st.platform, keys, file_buffer, bitmap_buffer};
+  const viewer::ViewContext context{st.platform, keys, file_buffer, bitmap_buffer, st.view_path};
   viewer::ViewSettings settings;
   settings.stop_requested = [&st] { return st.stop_requested(); };
   bool counted = false;

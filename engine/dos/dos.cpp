@@ -45,6 +45,10 @@ struct Dos::State {
 Dos::Dos(const std::vector<dos::Mount>& mounts) : state_(std::make_unique<State>(mounts)) {}
 Dos::~Dos() = default;
 
+bool Dos::add_drive(const dos::Mount& mount) {
+  return state_->drives.add(mount);
+}
+
 int Dos::current_drive() const {
   return state_->drives.current_drive();
 }

@@ -66,6 +66,10 @@ class Dos {
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
 
+  // Mounts one more drive while the program runs, on a letter no drive
+  // has (a folder the user handed over later); false when it is taken.
+  bool add_drive(const dos::Mount& mount);
+
   // Drives are numbered from 0 (A:).
   int current_drive() const;
   // Selects the drive if it exists; otherwise nothing changes (as DOS does).

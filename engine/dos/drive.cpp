@@ -54,6 +54,12 @@ DriveTable::DriveTable(const std::vector<dos::Mount>& mounts) {
   current_ = k_default_drive;
 }
 
+bool DriveTable::add(const dos::Mount& mount) {
+  if (mount.letter < 'A' || mount.letter > 'Z' || drives_[mount.letter - 'A']) return false;
+  drives_[mount.letter - 'A'] = Drive{host::absolute(mount.host_path), {}, mount.read_only};
+  return true;
+}
+
 std::optional<std::string> DriveTable::dos_path_of(const std::string& host_path) {
   const std::string absolute = host::absolute(host_path);
   int best = -1;

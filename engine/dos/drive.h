@@ -45,6 +45,9 @@ class DriveTable {
  public:
   explicit DriveTable(const std::vector<dos::Mount>& mounts);
 
+  // Adds the drive of a mount whose letter no drive has; false otherwise.
+  bool add(const dos::Mount& mount);
+
   int current_drive() const { return current_; }
   bool exists(int drive) const;
   bool read_only(int drive) const { return exists(drive) && drives_[drive]->read_only; }

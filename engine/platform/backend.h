@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/platform/keyboard.h"
 #include "engine/platform/video.h"
@@ -29,6 +31,16 @@ class Backend {
 
   // Sounds a tone and returns when it has ended (ticks of 1/18.2 s).
   virtual void tone(int freq_hz, int ticks) = 0;
+
+  // The program shows the picture of this file ("RINGS.MAC") from now on;
+  // an empty name: it shows none any more. A window names the file in its
+  // title after the program's name, and its mouse wheel types Up and Down
+  // while a picture is shown; other backends have no use for it.
+  virtual void set_viewed_file(std::string_view file_name) { (void)file_name; }
+
+  // The host files the user dropped on the display since the last call
+  // (a window takes drag and drop), oldest first; none for the others.
+  virtual std::vector<std::string> take_dropped_files() { return {}; }
 
   // The program is ending: restore whatever the backend changed.
   virtual void shutdown() {}

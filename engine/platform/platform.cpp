@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/dos/host_places.h"
 #include "engine/host/host_files.h"
 #include "engine/host/host_io.h"
 #include "engine/host/install_paths.h"
@@ -39,7 +40,12 @@ Platform::Platform(Options options, std::unique_ptr<Backend> backend,
       script_(std::move(script)),
       scripted_(options_.keys.has_value() || options_.keys_file.has_value()) {
   video_.set_stepper(this);
-  dos_ = std::make_unique<dos::Dos>(with_program_drive(options_.mounts, program_drive_));
+  mounts_ = with_program_drive(options_.mounts, program_drive_);
+  dos_ = std::make_unique<dos::Dos>(mounts_);
+  // The drive table has C: even when no mount names it.
+  if (std::none_of(mounts_.begin(), mounts_.end(),
+                   [](const dos::Mount& m) { return m.letter == 'C'; }))
+    mounts_.push_back(dos::Mount{'C', "."});
   advance_script();
   schedule_next_check();
 }
@@ -65,6 +71,28 @@ std::vector<Platform::OpenedPlace> Platform::opened_places() {
       places.push_back({*path, host::kind_of(host_path) == host::Kind::directory});
   }
   return places;
+}
+
+bool Platform::file_dropped() {
+  for (std::string& path : backend_->take_dropped_files()) dropped_.push_back(std::move(path));
+  return !dropped_.empty();
+}
+
+std::optional<Platform::OpenedPlace> Platform::take_dropped_file() {
+  while (file_dropped()) {
+    const std::string host_path = std::move(dropped_.front());
+    dropped_.pop_front();
+    if (host::kind_of(host_path) != host::Kind::file || !host::read_file(host_path, 0)) continue;
+    if (!dos_->dos_path_of(host_path)) {
+      const std::vector<dos::Mount> covering =
+          dos::mounts_covering(mounts_, {dos::host_folder_of(host::absolute(host_path))});
+      for (std::size_t i = mounts_.size(); i < covering.size(); ++i) {
+        if (dos_->add_drive(covering[i])) mounts_.push_back(covering[i]);
+      }
+    }
+    if (auto path = dos_->dos_path_of(host_path)) return OpenedPlace{*path, false};
+  }
+  return std::nullopt;
 }
 
 std::string Platform::command_line() const {
@@ -196,11 +224,21 @@ std::optional<Key> Platform::poll_key() {
 }
 
 std::string Platform::read_line(std::string_view prompt, Echo echo, std::size_t max_length) {
+  return *read_line_until(prompt, {}, echo, max_length);
+}
+
+std::optional<std::string> Platform::read_line_until(std::string_view prompt,
+                                                     const std::function<bool()>& stop, Echo echo,
+                                                     std::size_t max_length) {
   video_.print(prompt);
   const bool cursor_was_visible = video_.cursor_visible();
   video_.show_cursor(true);
   std::string line;
   while (true) {
+    if (stop && stop()) {
+      video_.show_cursor(cursor_was_visible);
+      return std::nullopt;
+    }
     const auto key = poll_key();
     if (!key) continue;
     if (key->ch == chars::enter) break;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,10 +99,31 @@ class Platform final : public Stepper {
   // the cursor to the next row. At most max_length characters are taken.
   std::string read_line(std::string_view prompt, Echo echo = Echo::plain,
                         std::size_t max_length = 254);
+  // The same, tested before each poll of the keyboard: true ends the read
+  // with nothing, the cursor where the line stands.
+  std::optional<std::string> read_line_until(std::string_view prompt,
+                                             const std::function<bool()>& stop,
+                                             Echo echo = Echo::plain, std::size_t max_length = 254);
 
   // The speaker: a tone for a number of 18.2 Hz ticks; returns when it ends.
   void tone(int freq_hz, int ticks);
   int beeps() const { return beeps_; }
+
+  // The file whose picture the program shows (empty: none), for the
+  // backend: a window names it in its title (see Backend::set_viewed_file).
+  void set_viewed_file(std::string_view file_name) { backend_->set_viewed_file(file_name); }
+
+  // Files dropped on the display: whether one waits, and the oldest as a
+  // DOS path, its folder mounted on the next free drive when no drive holds
+  // it, as for the command line. A drop that is no readable file, or that
+  // no drive can hold, is skipped.
+  bool file_dropped();
+  std::optional<OpenedPlace> take_dropped_file();
+  // Forgets the files dropped so far.
+  void discard_dropped_files() {
+    (void)file_dropped();
+    dropped_.clear();
+  }
 
   // The BIOS equipment byte at 0040:0010.
   uint8_t equipment_byte() const;
@@ -141,6 +164,8 @@ class Platform final : public Stepper {
   bool ending_ = false;
   int beeps_ = 0;
   int snapshot_count_ = 0;
+  std::deque<std::string> dropped_;  // host paths dropped on the display
+  std::vector<dos::Mount> mounts_;   // the drives, for mounting a dropped file's folder
 };
 
 // Parses the command line, handles --help, --version and bad options (exit

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/display/layout.h"
+#include "engine/platform/backend_factory.h"
 #include "view_rig.h"
 #include "viewer/help_screens.h"
 #include "viewer/notes.h"
@@ -77,8 +80,8 @@ ViewRun run_view(const std::string& keys, AltD alt_d = AltD::dump_hook,
     return fake.used_up();
   };
   if (alt_d == AltD::dump_hook) settings.dump = [&] { ++run.dumps; };
-  run.end =
-      view_picture(ViewContext{*pf, fake, buffers->file_buffer, buffers->bitmap_buffer}, settings);
+  run.end = view_picture(
+      ViewContext{*pf, fake, buffers->file_buffer, buffers->bitmap_buffer, sample}, settings);
   run.beeps = fake.beeps;
   return run;
 }
@@ -180,6 +183,48 @@ TEST(ViewLoop, DecoyScreensEndOnlyWithCtrlHomeAndRestoreThePicture) {
     const Observation& after = run.waits.back();
     EXPECT_EQ(after.screen, before.screen);
     EXPECT_EQ(after.memory, before.memory);
+  }
+}
+
+// Headless, and notes each file the platform says is on view.
+class ViewedFileBackend final : public platform::Backend {
+ public:
+  explicit ViewedFileBackend(std::vector<std::string>& told) : told_(told) {}
+  bool pump(const platform::Video& video, platform::Keyboard& keyboard, bool waiting) override {
+    return inner_->pump(video, keyboard, waiting);
+  }
+  void tone(int freq_hz, int ticks) override { inner_->tone(freq_hz, ticks); }
+  void set_viewed_file(std::string_view file_name) override { told_.emplace_back(file_name); }
+
+ private:
+  std::unique_ptr<platform::Backend> inner_ = platform::make_headless_backend();
+  std::vector<std::string>& told_;
+};
+
+// The backend hears the bare file name for as long as the view lasts, and
+// none while a decoy screen hides the picture.
+TEST(ViewLoop, TellsTheBackendWhichFileIsOnView) {
+  struct Case {
+    const char* path;
+    const char* keys;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"RINGS.MAC", "<Esc>", {"RINGS.MAC", ""}},
+      {"C:\\PICS\\RINGS.MAC", "R", {"RINGS.MAC", ""}},
+      {"A:RINGS.MAC", "<Ins> <Ctrl-Home> <Esc>", {"RINGS.MAC", "", "RINGS.MAC", ""}},
+      {"D:\\RINGS.MAC", "P <Del> <Ctrl-Home> <Enter>", {"RINGS.MAC", "", "RINGS.MAC", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + std::string(" ") + c.keys);
+    std::vector<std::string> told;
+    platform::Platform pf(platform::Options{}, std::make_unique<ViewedFileBackend>(told),
+                          std::vector<platform::ScriptItem>{});
+    auto buffers = load_sample("RINGS.MAC");
+    FakeKeys fake(keys_from(c.keys));
+    view_picture(ViewContext{pf, fake, buffers->file_buffer, buffers->bitmap_buffer, c.path});
+    EXPECT_TRUE(fake.used_up());
+    EXPECT_EQ(told, c.told);
   }
 }
 

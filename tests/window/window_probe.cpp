@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
     std::printf("key %u %u\n", key->ch, key->scan);
     std::fflush(stdout);
     // t, c, u, g, f: the test screens; b: a beep; w: busy; n: counting
-    // with polls between; q: the end.
+    // with polls between; v, e: a picture file on view and no more; q: the
+    // end.
     switch (key->ch) {
       case 't':
         draw_text_screen(video);
@@ -160,6 +161,14 @@ int main(int argc, char** argv) {
         break;
       case 'n':
         count_while_polling(*pf);
+        break;
+      case 'v':
+        pf->set_viewed_file("RINGS.MAC");
+        say("viewing");
+        break;
+      case 'e':
+        pf->set_viewed_file("");
+        say("viewed");
         break;
       case 'q':
         pf->end_program(0);

@@ -77,15 +77,17 @@ bool in_cell(int x, int y, int row, int column) {
 }
 
 // Differences between the unscaled window and the snapshot, outside the
-// given text cell (row 0: none); empty when they agree.
+// given text cell (row 0: none) and below last_row (0: none); empty when
+// they agree.
 std::string compare(const Image& screen, const format::RgbImage& snap, int skip_row = 0,
-                    int skip_column = 0) {
+                    int skip_column = 0, int last_row = 0) {
   if (screen.width != snap.width || screen.height != snap.height) return "sizes differ";
   int differing = 0;
   std::string first;
   for (int y = 0; y < snap.height; ++y) {
     for (int x = 0; x < snap.width; ++x) {
       if (skip_row && in_cell(x, y, skip_row, skip_column)) continue;
+      if (last_row && y / 8 >= last_row) continue;
       const uint8_t* s = &snap.rgb[3 * (static_cast<std::size_t>(y) * snap.width + x)];
       const uint32_t want = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
       if (screen.at(x, y) == want) continue;
@@ -140,14 +142,15 @@ class WindowTest : public testing::Test {
   }
 
   // Waits until the window shows the snapshot (apart from one cell).
-  std::string wait_for_match(const format::RgbImage& snap, int skip_row = 0, int skip_column = 0) {
+  std::string wait_for_match(const format::RgbImage& snap, int skip_row = 0, int skip_column = 0,
+                             int last_row = 0) {
     std::string last = "no screenshot";
     for (int attempt = 0; attempt < 50; ++attempt) {
       if (auto shot = x_->capture(window_)) {
         last = check_bars(*shot, picture_);
         if (last.empty()) {
           last = compare(unscale(*shot, snap.width, snap.height, picture_), snap, skip_row,
-                         skip_column);
+                         skip_column, last_row);
         }
         if (last.empty()) return {};
       }
@@ -508,6 +511,150 @@ constexpr TypedKey k_typed_keys[] = {
     {"Tab", 9, 15},      {"space", 32, 57},     {"a", 'a', 30},         {"shift+a", 'A', 30},
     {"shift+1", '!', 0}, {"5", '5', 6},         {"ctrl+s", 19, 31},     {"slash", '/', 0},
 };
+
+// Waits until the window's title is this one; returns the last title seen.
+std::string wait_for_title(XServer& x, unsigned long window, const std::string& title) {
+  std::string seen;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    seen = x.title(window);
+    if (seen == title) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  return seen;
+}
+
+// The title names the program, and the file while its picture is shown;
+// the wheel types Up and Down then, and nothing before or after.
+TEST_F(WindowTest, TitleNamesTheViewedFileAndTheWheelScrollsItOnly) {
+  start_probe({"--scale=1"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "window_probe"), "window_probe");
+  const std::string where = std::to_string(window_);
+  auto wheel = [&](const char* button) {
+    ASSERT_TRUE(xdotool(*x_, {"mousemove", "--window", where, "320", "240", "click", button}));
+  };
+  wheel("5");  // ignored: no picture is shown
+  type({"v"});
+  ASSERT_EQ(program_->lines("viewing", 1, 10s).size(), 1u);
+  EXPECT_EQ(wait_for_title(*x_, window_, "window_probe - RINGS.MAC"), "window_probe - RINGS.MAC");
+  wheel("5");
+  wheel("4");
+  wheel("5");
+  type({"e"});
+  ASSERT_EQ(program_->lines("viewed", 1, 10s).size(), 1u);
+  EXPECT_EQ(wait_for_title(*x_, window_, "window_probe"), "window_probe");
+  wheel("4");  // ignored again
+  type({"x"});
+  const std::vector<std::string> expected = {"key 118 47", "key 0 80",   "key 0 72",
+                                             "key 0 80",   "key 101 18", "key 120 45"};
+  EXPECT_EQ(program_->lines("key ", expected.size(), 10s), expected);
+  close_and_expect_end();
+}
+
+// The viewer opened on a file: the title names it, the wheel scrolls the
+// picture as Down does in a headless run, and leaving the view for the
+// file screen gives the title back to the program alone.
+TEST_F(WindowTest, ViewerTitleAndWheelFollowThePicture) {
+  TempDir drive;
+  const auto file = drive.path() / "RINGS.MAC";
+  std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / "RINGS.MAC", file);
+  Program headless(LUXO_BINARY,
+                   {"--display=headless", "--snap-dir=" + snaps_.str(),
+                    "--keys=Snap:top Down Down Snap:scrolled", file.string()},
+                   program_env(*x_));
+  ASSERT_EQ(headless.wait(60s), 0) << headless.errors();
+  const auto top = read_snapshot(snaps_.path() / "top.png");
+  const auto scrolled = read_snapshot(snaps_.path() / "scrolled.png");
+  ASSERT_TRUE(top && scrolled);
+  ASSERT_NE(top->rgb, scrolled->rgb) << "Down does not scroll this picture";
+
+  start(LUXO_BINARY, {"--scale=1", file.string()});
+  EXPECT_EQ(wait_for_title(*x_, window_, "luxo - RINGS.MAC"), "luxo - RINGS.MAC");
+  EXPECT_EQ(wait_for_match(*top), "");
+  x_->focus(window_);
+  ASSERT_TRUE(xdotool(*x_, {"mousemove", "--window", std::to_string(window_), "320", "240", "click",
+                            "5", "sleep", "0.2", "click", "5"}));
+  EXPECT_EQ(wait_for_match(*scrolled), "");
+  type({"Escape"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "luxo"), "luxo");
+  close_and_expect_end();
+}
+
+// The converter's view is the same loop: its title names the file too.
+TEST_F(WindowTest, ConverterTitleNamesTheViewedFile) {
+  TempDir drive;
+  std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / "RINGS.MAC",
+                             drive.path() / "RINGS.MAC");
+  start(VORN_BINARY, {"--scale=1", "--mount=C:" + drive.str()});
+  EXPECT_EQ(wait_for_title(*x_, window_, "vorn"), "vorn");
+  type({"F4", "r", "i", "n", "g", "s", "Return", "space"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "vorn - RINGS.MAC"), "vorn - RINGS.MAC");
+  type({"Escape"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "vorn"), "vorn");
+  close_and_expect_end();
+}
+
+// A file dropped on the viewer opens as when the command line names it:
+// its folder on a drive of its own, its picture on view, and its folder's
+// file screen after the view. Dropped during a view, it takes the view's
+// place.
+TEST_F(WindowTest, FileDroppedOnTheViewerOpensAsOnTheCommandLine) {
+  constexpr int k_list_rows = 5;  // the prompt, the folder and its files
+  TempDir folder;
+  for (const char* name : {"RINGS.MAC", "GREYS.MAC"}) {
+    std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / name, folder.path() / name);
+  }
+  const auto rings = folder.path() / "RINGS.MAC";
+  const auto greys = folder.path() / "GREYS.MAC";
+  Program headless(
+      LUXO_BINARY,
+      {"--display=headless", "--snap-dir=" + snaps_.str(),
+       "--keys=Snap:rings Space Snap:greys Esc Snap:list", rings.string(), greys.string()},
+      program_env(*x_));
+  ASSERT_EQ(headless.wait(60s), 0) << headless.errors();
+  const auto rings_snap = read_snapshot(snaps_.path() / "rings.png");
+  const auto greys_snap = read_snapshot(snaps_.path() / "greys.png");
+  const auto list_snap = read_snapshot(snaps_.path() / "list.png");
+  ASSERT_TRUE(rings_snap && greys_snap && list_snap);
+  const auto [list_row, list_column] = snapshot_cursor(snaps_.path() / "list.txt");
+
+  start(LUXO_BINARY, {"--scale=1"});
+  type({"space"});  // past the banner to the file screen
+  ASSERT_TRUE(x_->drop_file(window_, rings.string()));
+  EXPECT_EQ(wait_for_title(*x_, window_, "luxo - RINGS.MAC"), "luxo - RINGS.MAC");
+  EXPECT_EQ(wait_for_match(*rings_snap), "");
+  ASSERT_TRUE(x_->drop_file(window_, greys.string()));
+  EXPECT_EQ(wait_for_title(*x_, window_, "luxo - GREYS.MAC"), "luxo - GREYS.MAC");
+  EXPECT_EQ(wait_for_match(*greys_snap), "");
+  type({"Escape"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "luxo"), "luxo");
+  // The list of the dropped file's folder; the free space below it changes
+  // from run to run.
+  EXPECT_EQ(wait_for_match(*list_snap, list_row, list_column, k_list_rows), "");
+  close_and_expect_end();
+}
+
+// The converter types the dropped file's name into the F2 field while it is
+// being edited, and ignores a drop at any other time.
+TEST_F(WindowTest, FileDroppedOnTheConverterIsTypedIntoTheF2FieldOnly) {
+  TempDir drive, folder;
+  const auto rings = folder.path() / "RINGS.MAC";
+  std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / "RINGS.MAC", rings);
+  Program headless(VORN_BINARY,
+                   {"--display=headless", "--snap-dir=" + snaps_.str(), "--mount=C:" + drive.str(),
+                    "--mount=D:" + folder.str(), "--keys=F2 \"D:\\RINGS.MAC\" Snap:typed"},
+                   program_env(*x_));
+  ASSERT_EQ(headless.wait(60s), 0) << headless.errors();
+  const auto typed = read_snapshot(snaps_.path() / "typed.png");
+  ASSERT_TRUE(typed.has_value());
+  const auto [row, column] = snapshot_cursor(snaps_.path() / "typed.txt");
+
+  start(VORN_BINARY, {"--scale=1", "--mount=C:" + drive.str()});
+  ASSERT_TRUE(x_->drop_file(window_, rings.string()));  // at the menu: ignored
+  type({"F2"});
+  ASSERT_TRUE(x_->drop_file(window_, rings.string()));
+  EXPECT_EQ(wait_for_match(*typed, row, column), "");
+  close_and_expect_end();
+}
 
 TEST_F(WindowTest, HostKeysArriveAsBiosKeys) {
   start_probe();

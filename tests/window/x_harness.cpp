@@ -267,6 +267,26 @@ std::pair<int, int> XServer::icon_size(unsigned long window) {
   return size;
 }
 
+std::string XServer::title(unsigned long window) {
+  if (!display_) return {};
+  Display* d = dpy(display_);
+  Atom type;
+  int format;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  if (XGetWindowProperty(d, window, name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                         &data) != Success ||
+      !data) {
+    if (data) XFree(data);
+    return {};
+  }
+  std::string text(reinterpret_cast<const char*>(data), items);
+  XFree(data);
+  return text;
+}
+
 bool XServer::pointer_visible() {
   if (!display_) return false;
   XFixesCursorImage* image = XFixesGetCursorImage(dpy(display_));
@@ -285,6 +305,77 @@ std::pair<int, int> XServer::window_position(unsigned long window) {
   Display* d = dpy(display_);
   XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
   return {x, y};
+}
+
+// The drag-and-drop protocol of X desktops, as a file manager speaks it:
+// enter with the one type offered, a position over the window's middle, the
+// drop, then the file's URI handed over through the selection when the
+// window asks, until it says it has finished.
+bool XServer::drop_file(unsigned long target, const std::string& host_path) {
+  Display* d = XOpenDisplay(display_name().c_str());
+  if (!d) return false;
+  XSetErrorHandler(ignore_x_errors);
+  auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+  const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom selection = atom("XdndSelection");
+  const Atom uri_list = atom("text/uri-list");
+  XSetSelectionOwner(d, selection, source, CurrentTime);
+  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = d;
+    event.xclient.window = target;
+    event.xclient.message_type = atom(type);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(source);
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(d, target, False, NoEventMask, &event);
+    XFlush(d);
+  };
+  const auto [x, y] = window_position(target);
+  const auto [width, height] = window_size(target);
+  send("XdndEnter", 5L << 24, static_cast<long>(uri_list), 0, 0);
+  send("XdndPosition", 0, ((x + width / 2L) << 16) | (y + height / 2L), CurrentTime,
+       static_cast<long>(atom("XdndActionCopy")));
+  send("XdndDrop", 0, CurrentTime, 0, 0);
+  const std::string uri = "file://" + host_path + "\r\n";
+  bool finished = false;
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!finished && std::chrono::steady_clock::now() < end) {
+    if (!XPending(d)) {
+      std::this_thread::sleep_for(10ms);
+      continue;
+    }
+    XEvent event;
+    XNextEvent(d, &event);
+    if (event.type == SelectionRequest) {
+      const XSelectionRequestEvent& request = event.xselectionrequest;
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.display = d;
+      reply.xselection.requestor = request.requestor;
+      reply.xselection.selection = request.selection;
+      reply.xselection.target = request.target;
+      reply.xselection.time = request.time;
+      reply.xselection.property = None;
+      if (request.target == uri_list) {
+        XChangeProperty(d, request.requestor, request.property, uri_list, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(uri.data()),
+                        static_cast<int>(uri.size()));
+        reply.xselection.property = request.property;
+      }
+      XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+      XFlush(d);
+    } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndFinished")) {
+      finished = true;
+    }
+  }
+  XDestroyWindow(d, source);
+  XCloseDisplay(d);
+  return finished;
 }
 
 std::optional<Image> XServer::capture(unsigned long window) {

@@ -50,6 +50,8 @@ class XServer {
   std::pair<int, int> minimum_size(unsigned long window);
   // The width and height of the window's icon (0, 0: none).
   std::pair<int, int> icon_size(unsigned long window);
+  // The window's title (its _NET_WM_NAME, UTF-8; empty: none).
+  std::string title(unsigned long window);
   // Whether the mouse pointer shows anything where it is.
   bool pointer_visible();
   // The window's top left corner on the screen.
@@ -57,6 +59,9 @@ class XServer {
   // Moves the window to the top left and gives it this size.
   void resize(unsigned long window, int width, int height);
   void focus(unsigned long window);
+  // Drops a host file on the window by drag and drop; true once the
+  // window has taken it.
+  bool drop_file(unsigned long window, const std::string& host_path);
   // Asks the window to close, as the close button of a window manager does.
   void close(unsigned long window);
 

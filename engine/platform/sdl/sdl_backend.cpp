@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/format/png_writer.h"
 #include "engine/host/host_files.h"
@@ -44,6 +46,9 @@ constexpr int k_shot_beep_hz = 600;
 constexpr int k_shot_beep_ticks = 2;
 // The longest run of names tried for a fresh screen file.
 constexpr int k_shot_names = 10000;
+
+// One turn of the wheel types no more keys than this, however far it went.
+constexpr int k_wheel_keys_at_most = 8;
 
 // The mouse pointer hides over the window after this long without moving.
 constexpr uint64_t k_pointer_idle_ms = 2000;
@@ -127,10 +132,23 @@ class ShownScreen {
   std::array<uint8_t, k_video_bytes> memory_{};
 };
 
+// The title while the picture of a file is shown: "luxo - RINGS.MAC". It
+// stays ASCII: under X11 a program that never set a locale has a title with
+// other characters refused for the name window managers read first.
+std::string viewing_title(const std::string& program, std::string_view file_name) {
+  if (file_name.empty()) return program;
+  std::string title = program + " - ";
+  for (const char c : file_name) title += c >= ' ' && c <= '~' ? c : '?';
+  return title;
+}
+
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(std::unique_ptr<Window> window, bool scripted)
-      : window_(std::move(window)), speaker_(std::make_unique<Speaker>()), scripted_(scripted) {
+  SdlBackend(std::unique_ptr<Window> window, std::string title, bool scripted)
+      : window_(std::move(window)),
+        speaker_(std::make_unique<Speaker>()),
+        title_(std::move(title)),
+        scripted_(scripted) {
     refresh_ms_ = window_->refresh_ms();
     pointer_hides_at_ = SDL_GetTicks64() + k_pointer_idle_ms;
   }
@@ -140,6 +158,8 @@ class SdlBackend final : public Backend {
   void tone(int freq_hz, int ticks) override {
     if (speaker_) speaker_->tone(freq_hz, ticks);
   }
+  void set_viewed_file(std::string_view file_name) override;
+  std::vector<std::string> take_dropped_files() override { return std::exchange(dropped_, {}); }
   void shutdown() override;
   int exit_status() const override { return g_ending_signal ? 128 + g_ending_signal : 0; }
 
@@ -147,6 +167,7 @@ class SdlBackend final : public Backend {
   void handle_event(const SDL_Event& event, Keyboard& keyboard);
   void handle_key_down(const SDL_KeyboardEvent& event, Keyboard& keyboard);
   void handle_text(const char* text, Keyboard& keyboard);
+  void handle_wheel(const SDL_MouseWheelEvent& event, Keyboard& keyboard);
   void drain_events(Keyboard& keyboard);
   void present_if_due(const Video& video, uint64_t now);
   void hide_still_pointer(uint64_t now);
@@ -156,6 +177,9 @@ class SdlBackend final : public Backend {
   std::unique_ptr<Window> window_;
   std::unique_ptr<Speaker> speaker_;
   Typematic typematic_;
+  std::string title_;                 // the program's name
+  bool viewing_ = false;              // a picture is shown: the wheel scrolls it
+  std::vector<std::string> dropped_;  // files dropped on the window, not yet taken
   ShownScreen shown_;
   Frame base_;                      // the screen as shown, without the cursor
   bool scripted_ = false;           // keys come from a script as well as from the user
@@ -245,6 +269,13 @@ void SdlBackend::handle_event(const SDL_Event& event, Keyboard& keyboard) {
     case SDL_TEXTINPUT:
       handle_text(event.text.text, keyboard);
       break;
+    case SDL_DROPFILE:
+      if (event.drop.file) dropped_.emplace_back(event.drop.file);
+      SDL_free(event.drop.file);
+      break;
+    case SDL_MOUSEWHEEL:
+      handle_wheel(event.wheel, keyboard);
+      break;
     default:
       break;
   }
@@ -282,6 +313,22 @@ void SdlBackend::handle_text(const char* text, Keyboard& keyboard) {
   const std::vector<Key> keys = map_text(text);
   for (const Key& key : keys) keyboard.push(key);
   if (!keys.empty()) typematic_.press(keys.back(), text_host_key_, SDL_GetTicks64());
+}
+
+// While a picture is shown, each notch of the wheel is one Up (away from
+// the user) or Down key, as the picture scrolls with those keys; elsewhere
+// the wheel does nothing. Sideways turns are ignored.
+void SdlBackend::handle_wheel(const SDL_MouseWheelEvent& event, Keyboard& keyboard) {
+  if (!viewing_) return;
+  int notches = event.y;
+  if (event.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  const Key key = extended_key(notches > 0 ? scan::up : scan::down);
+  for (int i = std::min(std::abs(notches), k_wheel_keys_at_most); i > 0; --i) keyboard.push(key);
+}
+
+void SdlBackend::set_viewed_file(std::string_view file_name) {
+  viewing_ = !file_name.empty();
+  if (window_) window_->set_title(viewing_title(title_, file_name));
 }
 
 void SdlBackend::present_if_due(const Video& video, uint64_t now) {
@@ -415,15 +462,17 @@ BackendResult start_window_backend(const Options& options) {
   if (const std::string failure = start_video(); !failure.empty())
     return util::fail("no graphical display (" + failure + ")");
   catch_quit_signals();
-  auto window = Window::open(window_title(), options.scale, options.scaling);
+  const std::string title = window_title();
+  auto window = Window::open(title, options.scale, options.scaling);
   if (!window) {
     release_quit_signals();
     SDL_Quit();
     return util::fail(window.error());
   }
   SDL_StartTextInput();
-  return BackendResult(std::unique_ptr<Backend>(new SdlBackend(
-      std::move(window.value()), options.keys.has_value() || options.keys_file.has_value())));
+  return BackendResult(std::unique_ptr<Backend>(
+      new SdlBackend(std::move(window.value()), title,
+                     options.keys.has_value() || options.keys_file.has_value())));
 }
 
 }  // namespace
@@ -432,7 +481,7 @@ BackendResult start_window_backend(const Options& options) {
 // The module's entry points, the only symbols it exports.
 extern "C" {
 
-__attribute__((visibility("default"))) bool luxo_window_make_backend_v1(
+__attribute__((visibility("default"))) bool luxo_window_make_backend_v2(
     std::uint64_t layout, const platform::Options* options,
     std::unique_ptr<platform::Backend>* backend, std::string* failure) {
   if (layout != platform::sdl::k_module_layout) {
@@ -448,7 +497,7 @@ __attribute__((visibility("default"))) bool luxo_window_make_backend_v1(
   return true;
 }
 
-__attribute__((visibility("default"))) bool luxo_window_display_present_v1() {
+__attribute__((visibility("default"))) bool luxo_window_display_present_v2() {
   return platform::sdl::window_display_present();
 }
 

@@ -178,6 +178,10 @@ void Window::show(bool whole) {
   patches_.clear();
 }
 
+void Window::set_title(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void Window::toggle_fullscreen() {
   const bool full = covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (covering_) {

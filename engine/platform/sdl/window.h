@@ -37,6 +37,7 @@ class Window {
   void show(bool whole);
 
   void toggle_fullscreen();
+  void set_title(const std::string& title);
 
   uint32_t id() const { return SDL_GetWindowID(window_); }
 

@@ -22,8 +22,8 @@ namespace {
 
 struct Module {
   void* handle = nullptr;
-  decltype(&luxo_window_make_backend_v1) make_backend = nullptr;
-  decltype(&luxo_window_display_present_v1) display_present = nullptr;
+  decltype(&luxo_window_make_backend_v2) make_backend = nullptr;
+  decltype(&luxo_window_display_present_v2) display_present = nullptr;
   std::string failure;  // why there is no module, when there is none
 };
 

@@ -24,9 +24,10 @@ inline constexpr std::uint64_t k_module_layout =
     (std::uint64_t{sizeof(Keyboard)} << 8) ^ std::uint64_t{sizeof(std::string)};
 
 // The names under which the loader looks the entry points up. The number
-// changes whenever their meaning does.
-inline constexpr char k_make_backend_entry[] = "luxo_window_make_backend_v1";
-inline constexpr char k_display_present_entry[] = "luxo_window_display_present_v1";
+// changes whenever their meaning does, or the Backend interface that the
+// module hands back gains a function.
+inline constexpr char k_make_backend_entry[] = "luxo_window_make_backend_v2";
+inline constexpr char k_display_present_entry[] = "luxo_window_display_present_v2";
 
 }  // namespace platform::sdl
 
@@ -34,10 +35,10 @@ extern "C" {
 
 // Starts the window: true with *backend set, else false with a one-line
 // reason in *failure. `layout` is the caller's k_module_layout.
-bool luxo_window_make_backend_v1(std::uint64_t layout, const platform::Options* options,
+bool luxo_window_make_backend_v2(std::uint64_t layout, const platform::Options* options,
                                  std::unique_ptr<platform::Backend>* backend, std::string* failure);
 
 // Whether a graphical display a person looks at is there.
-bool luxo_window_display_present_v1();
+bool luxo_window_display_present_v2();
 
 }  // extern "C"
