@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 
 #include "engine/format/png_writer.h"
@@ -32,6 +33,27 @@ TEST(PixelProtocol, TheTerminalsAnswersTellWhichItSpeaks) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(pixel_query_answered(c.answers), c.answered);
     EXPECT_EQ(protocol_from_answers(c.answers), c.protocol);
+  }
+}
+
+TEST(PixelProtocol, TheTextAreaAnswerGivesThePixelSize) {
+  const struct {
+    const char* what;
+    std::string answers;
+    std::optional<PixelSize> size;
+  } cases[] = {
+      {"height then width", "\x1b[4;441;600t\x1b[?63;4c", PixelSize{600, 441}},
+      {"after the kitty answer", "\x1b_Gi=31;OK\x1b\\\x1b[4;20;10t\x1b[?62c", PixelSize{10, 20}},
+      {"a terminal that does not know the size says 0", "\x1b[4;0;0t\x1b[?62c", std::nullopt},
+      {"no answer: only the attributes", "\x1b[?62;4c", std::nullopt},
+      {"cut short", "\x1b[4;441;60", std::nullopt},
+      {"a number too long to be a size", "\x1b[4;4410000;600t", std::nullopt},
+      {"not numbers", "\x1b[4;a;bt", std::nullopt},
+      {"a bad answer, then a good one", "\x1b[4;;t\x1b[4;300;400t", PixelSize{400, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text_area_from_answers(c.answers), c.size);
   }
 }
 

@@ -59,6 +59,26 @@ bool pixel_query_answered(std::string_view answers) {
   return device_attributes(answers).has_value();
 }
 
+std::optional<PixelSize> text_area_from_answers(std::string_view answers) {
+  for (std::size_t start = answers.find("\x1b[4;"); start != std::string_view::npos;
+       start = answers.find("\x1b[4;", start + 1)) {
+    // Two numbers, height then width, each of at most five digits.
+    int numbers[2] = {0, 0};
+    std::size_t at = start + 4;
+    bool whole = true;
+    for (int i = 0; i < 2 && whole; ++i) {
+      const std::size_t first = at;
+      while (at < answers.size() && at - first < 6 && answers[at] >= '0' && answers[at] <= '9')
+        numbers[i] = numbers[i] * 10 + (answers[at++] - '0');
+      const char end = i == 0 ? ';' : 't';
+      whole = at > first && at - first <= 5 && at < answers.size() && answers[at] == end;
+      ++at;
+    }
+    if (whole && numbers[0] > 0 && numbers[1] > 0) return PixelSize{numbers[1], numbers[0]};
+  }
+  return std::nullopt;
+}
+
 PixelProtocol protocol_from_answers(std::string_view answers) {
   if (answers.find("\x1b_Gi=31;OK") != std::string_view::npos) return PixelProtocol::kitty;
   const auto attributes = device_attributes(answers);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,28 @@ enum class PixelProtocol { none, sixel, kitty };
 // answers (so the answer to the first, if any, comes before it).
 inline constexpr char k_pixel_query[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
 
-// True once `answers` hold the whole reply to the query.
+// Primary Device Attributes alone, which every terminal answers: sent
+// after a question a terminal may ignore, its answer marks the end of the
+// answers.
+inline constexpr char k_attributes_query[] = "\x1b[c";
+
+// True once `answers` hold the whole reply to the query (the device
+// attributes).
 bool pixel_query_answered(std::string_view answers);
+
+// The question for the size of the terminal's text area in pixels, for
+// terminals whose window size (TIOCGWINSZ) has none. The answer is
+// ESC [ 4 ; height ; width t.
+inline constexpr char k_text_area_query[] = "\x1b[14t";
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+// The text area's size the answers tell of, if whole and not empty.
+std::optional<PixelSize> text_area_from_answers(std::string_view answers);
 
 // The protocol the answers tell of: kitty if it said OK, Sixel if the
 // device attributes hold 4, else none.
