@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <span>
 
 #include "engine/format/png_writer.h"
+#include "sixel_decode.h"
 
 namespace platform::terminal {
 namespace {
@@ -91,6 +93,59 @@ TEST(Sixel, ColoursInRegistersBandsOfSixAndRunsRepeated) {
             "#0!8}$#1!8@-"  // band 1: rows 1 to 5 black, row 0 white
             "#0@?!6@$#1?@"  // band 2, one row: white only at x 1, nothing after it
             "\x1b\\");
+}
+
+// A changed frame as the bands that changed: painted over the frame before
+// it, the changes give the new frame, and they paint nothing else.
+TEST(Sixel, AChangedFrameSendsOnlyTheBandsThatChanged) {
+  const std::vector<Rgb> palette{{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
+  IndexedImage before{40, 31, palette, std::vector<uint8_t>(40 * 31)};
+  for (std::size_t i = 0; i < before.pixels.size(); ++i)
+    before.pixels[i] = static_cast<uint8_t>(i * 7 / 5 % 3);
+  const auto changed = [&](std::vector<std::pair<int, int>> pixels) {
+    IndexedImage image = before;
+    for (const auto& [x, y] : pixels) image.pixels[y * 40 + x] = (image.pixels[y * 40 + x] + 1) % 3;
+    return image;
+  };
+  const struct {
+    const char* what;
+    IndexedImage image;
+    int top;                   // where the changes are placed
+    std::vector<int> painted;  // the first rows of the bands painted, from top
+  } cases[] = {
+      {"one pixel, the band below a cell boundary", changed({{5, 14}}), 12, {12}},
+      {"two bands far apart: the ones between kept", changed({{0, 1}, {39, 25}}), 0, {0, 24}},
+      {"the last band, one row high", changed({{3, 30}}), 30, {30}},
+      {"a new palette: the whole image",
+       IndexedImage{40, 31, {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}}, before.pixels},
+       0,
+       {0, 6, 12, 18, 24, 30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string changes = encode_sixel_changes(c.image, before, c.top);
+    EXPECT_LE(changes.size(), encode_sixel(c.image).size());
+    // Over the frame before: the new frame.
+    terminal_test::SixelCanvas canvas = terminal_test::blank_canvas(40, 31);
+    ASSERT_TRUE(terminal_test::paint_sixel(canvas, encode_sixel(before)));
+    ASSERT_TRUE(terminal_test::paint_sixel(canvas, changes, c.top));
+    for (int y = 0; y < 31; ++y) {
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(canvas.at(x, y), c.image.pixels[y * 40 + x]) << x << "," << y;
+    }
+    // Alone: only the bands listed.
+    terminal_test::SixelCanvas alone = terminal_test::blank_canvas(40, 31);
+    ASSERT_TRUE(terminal_test::paint_sixel(alone, changes, c.top));
+    for (int y = 0; y < 31; ++y) {
+      const bool listed =
+          std::find(c.painted.begin(), c.painted.end(), y - (y - c.top) % 6) != c.painted.end() &&
+          y >= c.top;
+      EXPECT_EQ(alone.at(0, y) != -1, listed) << "row " << y;
+    }
+  }
+  EXPECT_EQ(encode_sixel_changes(before, before, 0), "");
+  EXPECT_EQ(first_changed_row(before, before), 31);
+  EXPECT_EQ(first_changed_row(changed({{5, 14}}), before), 14);
 }
 
 TEST(Kitty, APngInChunksThatDecodesToTheImage) {

@@ -124,47 +124,93 @@ PixelPlacement pixel_placement(int columns, int rows, int cell_width, int cell_h
   return {top, left, width, height};
 }
 
-std::string encode_sixel(const IndexedImage& image) {
-  // Pixels left 0 keep the background; every pixel is drawn in its colour.
+namespace {
+
+// Rows top to top + height of the image as one Sixel sequence, in bands of
+// six rows from `top`; a band `skip` is true of is sent as a bare graphics
+// new line, which leaves the pixels under it as they are.
+template <typename Skip>
+std::string encode_sixel_rows(const IndexedImage& image, int top, int height, Skip skip) {
+  // Pixels left 0 keep the background; every pixel sent is drawn in its
+  // colour.
   std::string out =
-      "\x1bP0;1;0q\"1;1;" + std::to_string(image.width) + ";" + std::to_string(image.height);
+      "\x1bP0;1;0q\"1;1;" + std::to_string(image.width) + ";" + std::to_string(height);
   for (std::size_t i = 0; i < image.palette.size(); ++i) {
     const Rgb c = image.palette[i];
     out += "#" + std::to_string(i) + ";2;" + std::to_string((c.r * 100 + 127) / 255) + ";" +
            std::to_string((c.g * 100 + 127) / 255) + ";" + std::to_string((c.b * 100 + 127) / 255);
   }
   const int colours = static_cast<int>(image.palette.size());
+  const int bottom = top + height;
   std::vector<uint8_t> bits(image.width);
-  for (int band = 0; band < image.height; band += 6) {
-    bool first = true;
-    for (int colour = 0; colour < colours; ++colour) {
-      bool any = false;
-      for (int x = 0; x < image.width; ++x) {
-        int b = 0;
-        for (int dy = 0; dy < 6 && band + dy < image.height; ++dy) {
-          if (image.pixels[static_cast<std::size_t>(band + dy) * image.width + x] == colour)
-            b |= 1 << dy;
+  for (int band = top; band < bottom; band += 6) {
+    if (!skip(band)) {
+      bool first = true;
+      for (int colour = 0; colour < colours; ++colour) {
+        bool any = false;
+        for (int x = 0; x < image.width; ++x) {
+          int b = 0;
+          for (int dy = 0; dy < 6 && band + dy < bottom; ++dy) {
+            if (image.pixels[static_cast<std::size_t>(band + dy) * image.width + x] == colour)
+              b |= 1 << dy;
+          }
+          bits[x] = static_cast<uint8_t>(b);
+          any = any || b != 0;
         }
-        bits[x] = static_cast<uint8_t>(b);
-        any = any || b != 0;
-      }
-      if (!any) continue;
-      if (!first) out += '$';
-      first = false;
-      out += "#" + std::to_string(colour);
-      // Trailing blank sixels need not be sent.
-      int end = image.width;
-      while (end > 0 && bits[end - 1] == 0) --end;
-      for (int x = 0; x < end;) {
-        int run = 1;
-        while (x + run < end && bits[x + run] == bits[x]) ++run;
-        append_run(out, bits[x], run);
-        x += run;
+        if (!any) continue;
+        if (!first) out += '$';
+        first = false;
+        out += "#" + std::to_string(colour);
+        // Trailing blank sixels need not be sent.
+        int end = image.width;
+        while (end > 0 && bits[end - 1] == 0) --end;
+        for (int x = 0; x < end;) {
+          int run = 1;
+          while (x + run < end && bits[x + run] == bits[x]) ++run;
+          append_run(out, bits[x], run);
+          x += run;
+        }
       }
     }
-    if (band + 6 < image.height) out += '-';
+    if (band + 6 < bottom) out += '-';
   }
   return out + "\x1b\\";
+}
+
+// Whether rows y to y + 5 (as far as the image goes) are the same in both.
+bool same_band(const IndexedImage& a, const IndexedImage& b, int y) {
+  const auto from = static_cast<std::ptrdiff_t>(y) * a.width;
+  const auto to = static_cast<std::ptrdiff_t>(std::min(y + 6, a.height)) * a.width;
+  return std::equal(a.pixels.begin() + from, a.pixels.begin() + to, b.pixels.begin() + from);
+}
+
+}  // namespace
+
+std::string encode_sixel(const IndexedImage& image) {
+  return encode_sixel_rows(image, 0, image.height, [](int) { return false; });
+}
+
+int first_changed_row(const IndexedImage& image, const IndexedImage& before) {
+  if (image.width != before.width || image.height != before.height ||
+      image.palette != before.palette)
+    return 0;
+  const auto at = std::mismatch(image.pixels.begin(), image.pixels.end(), before.pixels.begin());
+  if (at.first == image.pixels.end()) return image.height;
+  return static_cast<int>((at.first - image.pixels.begin()) / image.width);
+}
+
+std::string encode_sixel_changes(const IndexedImage& image, const IndexedImage& before, int top) {
+  if (image.width != before.width || image.height != before.height ||
+      image.palette != before.palette)
+    return encode_sixel(image);
+  // Nothing after the last band that differs.
+  int bottom = top;
+  for (int band = top; band < image.height; band += 6) {
+    if (!same_band(image, before, band)) bottom = std::min(band + 6, image.height);
+  }
+  if (bottom == top) return {};
+  return encode_sixel_rows(image, top, bottom - top,
+                           [&](int band) { return same_band(image, before, band); });
 }
 
 std::string encode_kitty(const IndexedImage& image, int id) {

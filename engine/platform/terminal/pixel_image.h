@@ -78,6 +78,18 @@ PixelProtocol protocol_from_answers(std::string_view answers);
 // to n - 1, runs of one sixel repeated with !.
 std::string encode_sixel(const IndexedImage& image);
 
+// The first pixel row where `image` differs from `before`: 0 when they
+// differ in size or palette, the height when they are the same.
+int first_changed_row(const IndexedImage& image, const IndexedImage& before);
+
+// What changed from `before` to `image` as one Sixel sequence to be placed
+// at pixel row `top` of the image (which holds no change above it): bands
+// of six rows from there, those that are the same sent as a bare graphics
+// new line (drawing nothing), and nothing after the last that differs. The
+// whole image when the two differ in size or palette; empty when nothing
+// differs.
+std::string encode_sixel_changes(const IndexedImage& image, const IndexedImage& before, int top);
+
 // The image as kitty graphics commands that put it at the cursor as image
 // `id`, replacing the one shown before: a PNG (one bit a pixel for the
 // two-colour screen) sent in chunks.

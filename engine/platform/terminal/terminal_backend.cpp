@@ -286,11 +286,18 @@ class TerminalBackend final : public Backend {
     IndexedImage image = scale_screen(video, at.width, at.height);
     if (image_shown_ && at == image_at_ && image == image_) return;
     const bool clear = !image_shown_ || !(at == image_at_);
-    const std::string bytes =
-        pixels_ == PixelProtocol::kitty ? encode_kitty(image, k_kitty_image) : encode_sixel(image);
-    const std::string remove =
-        pixels_ == PixelProtocol::kitty ? "\x1b_Ga=d,q=2\x1b\\" : std::string();
-    screen_->draw_image(at.top, at.left, bytes, clear, remove);
+    if (pixels_ == PixelProtocol::kitty) {
+      screen_->draw_image(at.top, at.left, encode_kitty(image, k_kitty_image), clear,
+                          "\x1b_Ga=d,q=2\x1b\\");
+    } else if (clear) {
+      screen_->draw_image(at.top, at.left, encode_sixel(image), true, "");
+    } else {
+      // Sixel draws over what is there: only the bands that changed are
+      // sent, from the terminal row that holds the first of them.
+      const int row = first_changed_row(image, image_) / cell_height;
+      screen_->draw_image(at.top + row, at.left,
+                          encode_sixel_changes(image, image_, row * cell_height), false, "");
+    }
     image_ = std::move(image);
     image_at_ = at;
     image_shown_ = true;
