@@ -95,9 +95,10 @@ TEST(Sixel, ColoursInRegistersBandsOfSixAndRunsRepeated) {
             "\x1b\\");
 }
 
-// A changed frame as the bands that changed: painted over the frame before
-// it, the changes give the new frame, and they paint nothing else.
-TEST(Sixel, AChangedFrameSendsOnlyTheBandsThatChanged) {
+// A changed frame as the bands that changed: painted over the frame
+// before it, the changes give the new frame, and they paint nothing outside
+// the bands that changed.
+TEST(Sixel, AChangedFrameSendsOnlyThePixelsThatChanged) {
   const std::vector<Rgb> palette{{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
   IndexedImage before{40, 31, palette, std::vector<uint8_t>(40 * 31)};
   for (std::size_t i = 0; i < before.pixels.size(); ++i)
@@ -110,37 +111,54 @@ TEST(Sixel, AChangedFrameSendsOnlyTheBandsThatChanged) {
   const struct {
     const char* what;
     IndexedImage image;
-    int top;                   // where the changes are placed
-    std::vector<int> painted;  // the first rows of the bands painted, from top
+    int top;     // where the changes are placed
+    bool whole;  // the whole image is sent
   } cases[] = {
-      {"one pixel, the band below a cell boundary", changed({{5, 14}}), 12, {12}},
-      {"two bands far apart: the ones between kept", changed({{0, 1}, {39, 25}}), 0, {0, 24}},
-      {"the last band, one row high", changed({{3, 30}}), 30, {30}},
+      {"one pixel, in the band below a cell boundary", changed({{5, 14}}), 12, false},
+      {"two bands far apart: the ones between kept", changed({{0, 1}, {39, 25}, {38, 25}}), 0,
+       false},
+      {"the last band, one row high", changed({{3, 30}}), 30, false},
       {"a new palette: the whole image",
-       IndexedImage{40, 31, {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}}, before.pixels},
-       0,
-       {0, 6, 12, 18, 24, 30}},
+       IndexedImage{40, 31, {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}}, before.pixels}, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string changes = encode_sixel_changes(c.image, before, c.top);
-    EXPECT_LE(changes.size(), encode_sixel(c.image).size());
+    if (c.whole) {
+      EXPECT_EQ(changes, encode_sixel(c.image));
+    } else {
+      EXPECT_LT(changes.size(), 200u) << changes;
+    }
     // Over the frame before: the new frame.
     terminal_test::SixelCanvas canvas = terminal_test::blank_canvas(40, 31);
     ASSERT_TRUE(terminal_test::paint_sixel(canvas, encode_sixel(before)));
     ASSERT_TRUE(terminal_test::paint_sixel(canvas, changes, c.top));
-    for (int y = 0; y < 31; ++y) {
-      for (int x = 0; x < 40; ++x)
-        ASSERT_EQ(canvas.at(x, y), c.image.pixels[y * 40 + x]) << x << "," << y;
-    }
-    // Alone: only the bands listed.
+    // Alone: only what changed.
     terminal_test::SixelCanvas alone = terminal_test::blank_canvas(40, 31);
     ASSERT_TRUE(terminal_test::paint_sixel(alone, changes, c.top));
+    const auto changed_band = [&](int y) {
+      if (y < c.top) return false;
+      const int band = y - (y - c.top) % 6;
+      for (int row = band; row < std::min(band + 6, 31); ++row) {
+        for (int x = 0; x < 40; ++x) {
+          if (c.image.pixels[row * 40 + x] != before.pixels[row * 40 + x]) return true;
+        }
+      }
+      return false;
+    };
     for (int y = 0; y < 31; ++y) {
-      const bool listed =
-          std::find(c.painted.begin(), c.painted.end(), y - (y - c.top) % 6) != c.painted.end() &&
-          y >= c.top;
-      EXPECT_EQ(alone.at(0, y) != -1, listed) << "row " << y;
+      for (int x = 0; x < 40; ++x) {
+        const int want = c.image.pixels[y * 40 + x];
+        ASSERT_EQ(canvas.at(x, y), want) << x << "," << y;
+        // What changed is drawn; what did not may be drawn again, in its
+        // own colour, but only in a band that changed.
+        const bool differs = c.whole || want != before.pixels[y * 40 + x];
+        if (differs || !changed_band(y)) {
+          ASSERT_EQ(alone.at(x, y), differs ? want : -1) << x << "," << y;
+        } else {
+          ASSERT_TRUE(alone.at(x, y) == -1 || alone.at(x, y) == want) << x << "," << y;
+        }
+      }
     }
   }
   EXPECT_EQ(encode_sixel_changes(before, before, 0), "");

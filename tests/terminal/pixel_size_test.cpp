@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 
 #include "pty_terminal.h"
@@ -98,6 +99,62 @@ TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
     EXPECT_EQ(out.find("\x1b[14t") != std::string::npos, c.asks_area);
     EXPECT_EQ(sixel_size(out), c.image);
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool k_slowed_down = true;
+#else
+constexpr bool k_slowed_down = false;
+#endif
+
+// What a scroll step through RINGS sends as Sixel at 80 x 25 cells of
+// 10 x 20 pixels (a 640 x 480 image): the bands that changed, each drawn
+// whole or only where it changed, whichever is shorter, against the whole
+// image that a new frame took before. A scroll step moves the whole
+// picture, so most bands change: the gain is a quarter to a third.
+TEST(PixelSize, AScrollStepSendsWhatChanged) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  test_support::TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  PtyTerminal terminal(
+      LUXO_BINARY, {"--display=terminal", "--mount=C:" + drive.str(), "--terminal-graphics=sixel"},
+      80, 25, 800, 500, {});
+  ASSERT_TRUE(terminal.read_until("Press any key to begin", 10000));
+  terminal.type(" ");
+  ASSERT_TRUE(terminal.read_until("Enter filename", 10000));
+  terminal.type("rings\r");
+  ASSERT_TRUE(terminal.read_until("\x1bP", 10000));
+  terminal.read_until_quiet(300, 10000);
+  // The last whole image sent.
+  const auto whole_image = [&]() -> std::size_t {
+    const std::string& out = terminal.output();
+    const auto start = out.rfind("\x1bP0;1;0q\"1;1;640;480#");
+    const auto end = out.find("\x1b\\", start);
+    return start == std::string::npos || end == std::string::npos ? 0 : end + 2 - start;
+  };
+  const auto step = [&](const std::string& key) {
+    const std::size_t before = terminal.output().size();
+    terminal.type(key);
+    terminal.read_until_quiet(300, 10000);
+    return terminal.output().size() - before;
+  };
+  // A program slowed down (by sanitizers) is shown between its steps as
+  // well, which costs more: the bounds hold for the program at speed.
+  const std::size_t slack = k_slowed_down ? 4 : 1;
+  const std::size_t two_colour_image = whole_image();
+  const std::size_t two_colour = step("\x1b[B");
+  ASSERT_GT(two_colour_image, 0u);
+  EXPECT_GT(two_colour, 0u);
+  EXPECT_LT(two_colour, two_colour_image * 4 / 5 * slack);
+  step("p");  // the four-colour screen, a new palette: a whole image
+  const std::size_t four_colour_image = whole_image();
+  const std::size_t four_colour = step("\x1b[B");
+  ASSERT_GT(four_colour_image, 0u);
+  EXPECT_GT(four_colour, 0u);
+  EXPECT_LT(four_colour, four_colour_image * 4 / 5 * slack);
+  std::cout << "Sixel bytes at 80 x 25 (640 x 480): two-colour image " << two_colour_image
+            << ", scroll step " << two_colour << "; four-colour image " << four_colour_image
+            << ", scroll step " << four_colour << "\n";
 }
 
 }  // namespace

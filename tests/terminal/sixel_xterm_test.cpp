@@ -1,13 +1,16 @@
-// The graphics screens as Sixel pixels in a real terminal: the viewer run in
-// xterm emulating a VT340 under a virtual X server, its output stream
-// decoded by sixel2png and the terminal window's pixels, both compared with
-// the headless snapshot of the same screen.
+// The graphics screens as Sixel pixels in a real terminal: the programs run
+// in xterm emulating a VT340 under a virtual X server, their output stream
+// decoded (by sixel2png, and the changes sent after a whole image painted
+// over it) and the terminal window's pixels, both compared with the
+// headless snapshot of the same screen.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +18,7 @@
 #include <thread>
 
 #include "engine/format/png_writer.h"
+#include "sixel_decode.h"
 #include "support/process.h"
 #include "tmux_session.h"
 
@@ -146,14 +150,16 @@ class ProgramInXterm {
         15000);
   }
 
-  // The last Sixel image of the stream, decoded by sixel2png; empty (with
-  // a failure) when it cannot be.
-  format::RgbImage last_image() const {
+  // The last whole Sixel image of the stream (one sent on a cleared
+  // terminal), decoded by sixel2png; empty (with a failure) when it cannot
+  // be.
+  format::RgbImage last_whole_image() const {
     const std::string s = stream();
-    const auto start = s.rfind("\x1bP");
-    const auto end = s.find("\x1b\\", start);
-    if (start == std::string::npos || end == std::string::npos) return {};
-    test_support::write_text(dir_.path() / "image.six", s.substr(start, end + 2 - start));
+    const auto sent = images(s);
+    const auto whole = std::find_if(sent.rbegin(), sent.rend(), [](auto& i) { return i.whole; });
+    if (whole == sent.rend()) return {};
+    test_support::write_text(dir_.path() / "image.six",
+                             s.substr(whole->start, whole->end - whole->start));
     const auto decode = test_support::run_program(
         "/usr/bin/env", {"sixel2png", "-i", (dir_.path() / "image.six").string(), "-o",
                          (dir_.path() / "image.png").string()});
@@ -161,7 +167,70 @@ class ProgramInXterm {
     return decode.status == 0 ? read_png(dir_.path() / "image.png") : format::RgbImage{};
   }
 
+  // What the terminal shows of the images: the last whole one with the
+  // changes sent after it painted over it, each at its terminal row (or
+  // the whole one alone).
+  format::RgbImage shown_image(int width, int height, bool whole_alone = false) const {
+    const std::string s = stream();
+    const auto sent = images(s);
+    const auto whole = std::find_if(sent.rbegin(), sent.rend(), [](auto& i) { return i.whole; });
+    if (whole == sent.rend()) return {};
+    terminal_test::SixelCanvas canvas = terminal_test::blank_canvas(width, height);
+    const auto last = whole_alone ? whole.base() : sent.end();
+    for (auto i = whole.base() - 1; i != last; ++i) {
+      const std::string_view sequence(s.data() + i->start, i->end - i->start);
+      EXPECT_TRUE(
+          terminal_test::paint_sixel(canvas, sequence, (i->row - whole->row) * k_cell_height));
+    }
+    format::RgbImage image{width, height, std::vector<uint8_t>(3 * width * height)};
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int colour = canvas.at(x, y);
+        if (colour < 0) continue;
+        for (int c = 0; c < 3; ++c)
+          image.rgb[3 * (y * width + x) + c] =
+              static_cast<uint8_t>((canvas.registers[colour][c] * 255 + 50) / 100);
+      }
+    }
+    return image;
+  }
+
+  // How many images came after the last whole one.
+  int changes_sent() const {
+    const auto sent = images(stream());
+    const auto whole = std::find_if(sent.rbegin(), sent.rend(), [](auto& i) { return i.whole; });
+    return static_cast<int>(whole - sent.rbegin());
+  }
+
  private:
+  // The font's cells are 6 x 13 pixels.
+  static constexpr int k_cell_height = 13;
+
+  struct SentImage {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    int row = 0;         // the terminal row it starts at, from 1
+    bool whole = false;  // sent right after the terminal was cleared
+  };
+  // The Sixel sequences of the stream, with the cursor address before
+  // each.
+  static std::vector<SentImage> images(const std::string& s) {
+    std::vector<SentImage> sent;
+    for (std::size_t start = s.find("\x1bP"); start != std::string::npos;
+         start = s.find("\x1bP", start + 1)) {
+      const std::size_t end = s.find("\x1b\\", start);
+      const std::size_t cup = s.rfind("\x1b[", start);
+      if (end == std::string::npos || cup == std::string::npos) break;
+      SentImage image{start, end + 2, 1, false};
+      int column = 0;
+      if (std::sscanf(s.c_str() + cup, "\x1b[%d;%dH", &image.row, &column) != 2) continue;
+      const std::size_t clear = s.rfind("\x1b[2J", cup);
+      image.whole = clear != std::string::npos && cup - clear <= 4;
+      sent.push_back(image);
+    }
+    return sent;
+  }
+
   TempDir dir_;
   fs::path log_;
   fs::path snaps_;
@@ -265,10 +334,18 @@ TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
   // The picture stays up for a while after the snapshot (a delay holds
   // only before a key).
   ProgramInXterm run(display, LUXO_BINARY, "--mount=C:'" + drive.str() + "'",
-                     R"(Space "rings" Enter Snap Delay:10000 Esc)");
+                     R"(Space "rings" Enter Delay:5 Down Snap Delay:10000 Esc)");
   ASSERT_TRUE(run.wait_for_image("0001.png")) << "no Sixel image came";
 
-  const format::RgbImage image = run.last_image();
+  const format::RgbImage whole = run.last_whole_image();
+  ASSERT_GT(whole.width, 0);
+  // The scroll step came as the changes: what they make of the whole
+  // image is what the terminal must show.
+  const format::RgbImage image = run.shown_image(whole.width, whole.height);
+  EXPECT_GT(run.changes_sent(), 0);
+  // The reader that paints the changes reads the whole image as
+  // sixel2png does.
+  EXPECT_TRUE(run.shown_image(whole.width, whole.height, true).rgb == whole.rgb);
   const format::RgbImage snapshot = read_png(run.snaps() / "0001.png");
   ASSERT_GT(image.width, 0);
   ASSERT_EQ(snapshot.width, 640);
@@ -302,7 +379,7 @@ TEST(SixelInXterm, TheConverterShowsItsMenuAsTextAndItsViewAsPixels) {
                             "F4: Retrieve Paintex Name:", "RINGS .MAC", "F9/10 Quit;"})
     EXPECT_NE(menu.find(words), std::string::npos) << words << " is not in the menu: " << menu;
 
-  const format::RgbImage image = run.last_image();
+  const format::RgbImage image = run.last_whole_image();
   const format::RgbImage snapshot = read_png(run.snaps() / "view.png");
   ASSERT_GT(image.width, 0);
   ASSERT_EQ(snapshot.width, 640);

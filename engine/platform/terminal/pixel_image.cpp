@@ -126,11 +126,7 @@ PixelPlacement pixel_placement(int columns, int rows, int cell_width, int cell_h
 
 namespace {
 
-// Rows top to top + height of the image as one Sixel sequence, in bands of
-// six rows from `top`; a band `skip` is true of is sent as a bare graphics
-// new line, which leaves the pixels under it as they are.
-template <typename Skip>
-std::string encode_sixel_rows(const IndexedImage& image, int top, int height, Skip skip) {
+std::string sixel_header(const IndexedImage& image, int height) {
   // Pixels left 0 keep the background; every pixel sent is drawn in its
   // colour.
   std::string out =
@@ -140,41 +136,65 @@ std::string encode_sixel_rows(const IndexedImage& image, int top, int height, Sk
     out += "#" + std::to_string(i) + ";2;" + std::to_string((c.r * 100 + 127) / 255) + ";" +
            std::to_string((c.g * 100 + 127) / 255) + ";" + std::to_string((c.b * 100 + 127) / 255);
   }
-  const int colours = static_cast<int>(image.palette.size());
-  const int bottom = top + height;
-  std::vector<uint8_t> bits(image.width);
-  for (int band = top; band < bottom; band += 6) {
-    if (!skip(band)) {
-      bool first = true;
-      for (int colour = 0; colour < colours; ++colour) {
-        bool any = false;
-        for (int x = 0; x < image.width; ++x) {
-          int b = 0;
-          for (int dy = 0; dy < 6 && band + dy < bottom; ++dy) {
-            if (image.pixels[static_cast<std::size_t>(band + dy) * image.width + x] == colour)
-              b |= 1 << dy;
-          }
-          bits[x] = static_cast<uint8_t>(b);
-          any = any || b != 0;
-        }
-        if (!any) continue;
-        if (!first) out += '$';
-        first = false;
-        out += "#" + std::to_string(colour);
-        // Trailing blank sixels need not be sent.
-        int end = image.width;
-        while (end > 0 && bits[end - 1] == 0) --end;
-        for (int x = 0; x < end;) {
-          int run = 1;
-          while (x + run < end && bits[x + run] == bits[x]) ++run;
-          append_run(out, bits[x], run);
-          x += run;
-        }
-      }
+  return out;
+}
+
+// How the sixels of a band are chosen.
+enum class BandPixels {
+  all,      // every pixel
+  changed,  // only the pixels that changed, the others blank
+  runs,     // the changed ones, and unchanged ones where that lengthens a run
+};
+
+// The data of the band of rows band to bottom (at most six) for one
+// colour: bits of the pixels to draw, from the frame `before` when there is
+// one.
+void colour_bits(const IndexedImage& image, const IndexedImage* before, int band, int bottom,
+                 int colour, BandPixels choice, std::vector<uint8_t>& bits) {
+  int previous = -1;
+  for (int x = 0; x < image.width; ++x) {
+    int required = 0;
+    int allowed = 0;
+    for (int dy = 0; dy < 6 && band + dy < bottom; ++dy) {
+      const std::size_t i = static_cast<std::size_t>(band + dy) * image.width + x;
+      if (image.pixels[i] != colour) continue;
+      allowed |= 1 << dy;
+      if (choice == BandPixels::all || before->pixels[i] != colour) required |= 1 << dy;
     }
-    if (band + 6 < bottom) out += '-';
+    int b = required;
+    if (choice == BandPixels::runs) {
+      // Drawing an unchanged pixel in its own colour again does no harm.
+      if (previous >= 0 && (previous & required) == required && (previous & ~allowed) == 0)
+        b = previous;
+      else if (required != 0)
+        b = allowed;
+    }
+    bits[x] = static_cast<uint8_t>(b);
+    previous = b;
   }
-  return out + "\x1b\\";
+}
+
+// One band as Sixel data, without the new line that ends it.
+std::string band_data(const IndexedImage& image, const IndexedImage* before, int band, int bottom,
+                      BandPixels choice) {
+  std::string out;
+  std::vector<uint8_t> bits(image.width);
+  for (int colour = 0; colour < static_cast<int>(image.palette.size()); ++colour) {
+    colour_bits(image, before, band, bottom, colour, choice, bits);
+    // Trailing blank sixels need not be sent, nor a colour without any.
+    int end = image.width;
+    while (end > 0 && bits[end - 1] == 0) --end;
+    if (end == 0) continue;
+    if (!out.empty()) out += '$';
+    out += "#" + std::to_string(colour);
+    for (int x = 0; x < end;) {
+      int run = 1;
+      while (x + run < end && bits[x + run] == bits[x]) ++run;
+      append_run(out, bits[x], run);
+      x += run;
+    }
+  }
+  return out;
 }
 
 // Whether rows y to y + 5 (as far as the image goes) are the same in both.
@@ -187,7 +207,12 @@ bool same_band(const IndexedImage& a, const IndexedImage& b, int y) {
 }  // namespace
 
 std::string encode_sixel(const IndexedImage& image) {
-  return encode_sixel_rows(image, 0, image.height, [](int) { return false; });
+  std::string out = sixel_header(image, image.height);
+  for (int band = 0; band < image.height; band += 6) {
+    out += band_data(image, nullptr, band, image.height, BandPixels::all);
+    if (band + 6 < image.height) out += '-';
+  }
+  return out + "\x1b\\";
 }
 
 int first_changed_row(const IndexedImage& image, const IndexedImage& before) {
@@ -209,8 +234,21 @@ std::string encode_sixel_changes(const IndexedImage& image, const IndexedImage& 
     if (!same_band(image, before, band)) bottom = std::min(band + 6, image.height);
   }
   if (bottom == top) return {};
-  return encode_sixel_rows(image, top, bottom - top,
-                           [&](int band) { return same_band(image, before, band); });
+  // Each band that changed the shortest way: drawn whole, only what
+  // changed, or what changed in runs as long as the pixels allow.
+  std::string out = sixel_header(image, bottom - top);
+  for (int band = top; band < bottom; band += 6) {
+    if (!same_band(image, before, band)) {
+      std::string best = band_data(image, &before, band, bottom, BandPixels::all);
+      for (BandPixels choice : {BandPixels::changed, BandPixels::runs}) {
+        std::string data = band_data(image, &before, band, bottom, choice);
+        if (data.size() < best.size()) best = std::move(data);
+      }
+      out += best;
+    }
+    if (band + 6 < bottom) out += '-';
+  }
+  return out + "\x1b\\";
 }
 
 std::string encode_kitty(const IndexedImage& image, int id) {
