@@ -23,7 +23,7 @@ int64_t now_ms() {
 
 PtyTerminal::PtyTerminal(const std::string& binary, const std::vector<std::string>& args,
                          int columns, int rows, int pixel_width, int pixel_height,
-                         PtyAnswers answers)
+                         PtyAnswers answers, const std::string& term)
     : answers_(std::move(answers)) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
@@ -45,7 +45,7 @@ PtyTerminal::PtyTerminal(const std::string& binary, const std::vector<std::strin
     dup2(fd, 2);
     if (fd > 2) close(fd);
     close(master_);
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -19,11 +19,12 @@ struct PtyAnswers {
 
 class PtyTerminal {
  public:
-  // Runs binary with args (TERM=xterm-256color, a UTF-8 locale) on a new
+  // Runs binary with args (TERM=term, a UTF-8 locale) on a new
   // pseudo-terminal of columns x rows cells and the given size in pixels
   // (0 when the terminal does not tell it).
   PtyTerminal(const std::string& binary, const std::vector<std::string>& args, int columns,
-              int rows, int pixel_width, int pixel_height, PtyAnswers answers);
+              int rows, int pixel_width, int pixel_height, PtyAnswers answers,
+              const std::string& term = "xterm-256color");
   ~PtyTerminal();
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
