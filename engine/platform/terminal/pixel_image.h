@@ -83,11 +83,12 @@ std::string encode_sixel(const IndexedImage& image);
 int first_changed_row(const IndexedImage& image, const IndexedImage& before);
 
 // What changed from `before` to `image` as one Sixel sequence to be placed
-// at pixel row `top` of the image (which holds no change above it): bands
-// of six rows from there in which only the pixels that changed are drawn
-// (the others sent as blank sixels, a band without change as a bare
-// graphics new line), and nothing after the last band that differs. The
-// whole image when the two differ in size or palette; empty when nothing
+// at pixel row `top` of the image (which holds no change above it), in
+// bands of six rows from there: a band that changed is drawn whole or only
+// where it changed (the rest as blank sixels, which leave what is under
+// them), whichever is shorter; a band without change is a bare graphics
+// new line; nothing comes after the last band that differs. The whole
+// image when the two differ in size or palette; empty when nothing
 // differs.
 std::string encode_sixel_changes(const IndexedImage& image, const IndexedImage& before, int top);
 
