@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <span>
 
 #include "engine/format/png_writer.h"
+#include "sixel_decode.h"
 
 namespace platform::terminal {
 namespace {
@@ -32,6 +35,27 @@ TEST(PixelProtocol, TheTerminalsAnswersTellWhichItSpeaks) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(pixel_query_answered(c.answers), c.answered);
     EXPECT_EQ(protocol_from_answers(c.answers), c.protocol);
+  }
+}
+
+TEST(PixelProtocol, TheTextAreaAnswerGivesThePixelSize) {
+  const struct {
+    const char* what;
+    std::string answers;
+    std::optional<PixelSize> size;
+  } cases[] = {
+      {"height then width", "\x1b[4;441;600t\x1b[?63;4c", PixelSize{600, 441}},
+      {"after the kitty answer", "\x1b_Gi=31;OK\x1b\\\x1b[4;20;10t\x1b[?62c", PixelSize{10, 20}},
+      {"a terminal that does not know the size says 0", "\x1b[4;0;0t\x1b[?62c", std::nullopt},
+      {"no answer: only the attributes", "\x1b[?62;4c", std::nullopt},
+      {"cut short", "\x1b[4;441;60", std::nullopt},
+      {"a number too long to be a size", "\x1b[4;4410000;600t", std::nullopt},
+      {"not numbers", "\x1b[4;a;bt", std::nullopt},
+      {"a bad answer, then a good one", "\x1b[4;;t\x1b[4;300;400t", PixelSize{400, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text_area_from_answers(c.answers), c.size);
   }
 }
 
@@ -69,6 +93,77 @@ TEST(Sixel, ColoursInRegistersBandsOfSixAndRunsRepeated) {
             "#0!8}$#1!8@-"  // band 1: rows 1 to 5 black, row 0 white
             "#0@?!6@$#1?@"  // band 2, one row: white only at x 1, nothing after it
             "\x1b\\");
+}
+
+// A changed frame as the bands that changed: painted over the frame
+// before it, the changes give the new frame, and they paint nothing outside
+// the bands that changed.
+TEST(Sixel, AChangedFrameSendsOnlyThePixelsThatChanged) {
+  const std::vector<Rgb> palette{{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
+  IndexedImage before{40, 31, palette, std::vector<uint8_t>(40 * 31)};
+  for (std::size_t i = 0; i < before.pixels.size(); ++i)
+    before.pixels[i] = static_cast<uint8_t>(i * 7 / 5 % 3);
+  const auto changed = [&](std::vector<std::pair<int, int>> pixels) {
+    IndexedImage image = before;
+    for (const auto& [x, y] : pixels) image.pixels[y * 40 + x] = (image.pixels[y * 40 + x] + 1) % 3;
+    return image;
+  };
+  const struct {
+    const char* what;
+    IndexedImage image;
+    int top;     // where the changes are placed
+    bool whole;  // the whole image is sent
+  } cases[] = {
+      {"one pixel, in the band below a cell boundary", changed({{5, 14}}), 12, false},
+      {"two bands far apart: the ones between kept", changed({{0, 1}, {39, 25}, {38, 25}}), 0,
+       false},
+      {"the last band, one row high", changed({{3, 30}}), 30, false},
+      {"a new palette: the whole image",
+       IndexedImage{40, 31, {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}}, before.pixels}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string changes = encode_sixel_changes(c.image, before, c.top);
+    if (c.whole) {
+      EXPECT_EQ(changes, encode_sixel(c.image));
+    } else {
+      EXPECT_LT(changes.size(), 200u) << changes;
+    }
+    // Over the frame before: the new frame.
+    terminal_test::SixelCanvas canvas = terminal_test::blank_canvas(40, 31);
+    ASSERT_TRUE(terminal_test::paint_sixel(canvas, encode_sixel(before)));
+    ASSERT_TRUE(terminal_test::paint_sixel(canvas, changes, c.top));
+    // Alone: only what changed.
+    terminal_test::SixelCanvas alone = terminal_test::blank_canvas(40, 31);
+    ASSERT_TRUE(terminal_test::paint_sixel(alone, changes, c.top));
+    const auto changed_band = [&](int y) {
+      if (y < c.top) return false;
+      const int band = y - (y - c.top) % 6;
+      for (int row = band; row < std::min(band + 6, 31); ++row) {
+        for (int x = 0; x < 40; ++x) {
+          if (c.image.pixels[row * 40 + x] != before.pixels[row * 40 + x]) return true;
+        }
+      }
+      return false;
+    };
+    for (int y = 0; y < 31; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const int want = c.image.pixels[y * 40 + x];
+        ASSERT_EQ(canvas.at(x, y), want) << x << "," << y;
+        // What changed is drawn; what did not may be drawn again, in its
+        // own colour, but only in a band that changed.
+        const bool differs = c.whole || want != before.pixels[y * 40 + x];
+        if (differs || !changed_band(y)) {
+          ASSERT_EQ(alone.at(x, y), differs ? want : -1) << x << "," << y;
+        } else {
+          ASSERT_TRUE(alone.at(x, y) == -1 || alone.at(x, y) == want) << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(encode_sixel_changes(before, before, 0), "");
+  EXPECT_EQ(first_changed_row(before, before), 31);
+  EXPECT_EQ(first_changed_row(changed({{5, 14}}), before), 14);
 }
 
 TEST(Kitty, APngInChunksThatDecodesToTheImage) {

@@ -1,13 +1,16 @@
-// The graphics screens as Sixel pixels in a real terminal: the viewer run in
-// xterm emulating a VT340 under a virtual X server, its output stream
-// decoded by sixel2png and the terminal window's pixels, both compared with
-// the headless snapshot of the same screen.
+// The graphics screens as Sixel pixels in a real terminal: the programs run
+// in xterm emulating a VT340 under a virtual X server, their output stream
+// decoded (by sixel2png, and the changes sent after a whole image painted
+// over it) and the terminal window's pixels, both compared with the
+// headless snapshot of the same screen.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +18,7 @@
 #include <thread>
 
 #include "engine/format/png_writer.h"
+#include "sixel_decode.h"
 #include "support/process.h"
 #include "tmux_session.h"
 
@@ -95,59 +99,147 @@ bool same_pixel(const uint8_t* a, const uint8_t* b) {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
-TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
-  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
-  for (const char* tool : {"Xvfb", "xterm", "sixel2png", "import", "script"}) {
-    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+// A program run in xterm as a VT340 (Sixel graphics), in a 100 x 35
+// window with the 6 x 13 font, its output recorded by script.
+class ProgramInXterm {
+ public:
+  // Runs `binary` with `args` and the key script `keys` (its quotes as
+  // they are typed on a command line), snapshots into snaps().
+  ProgramInXterm(const VirtualDisplay& display, const std::string& binary, const std::string& args,
+                 const std::string& keys) {
+    log_ = dir_.path() / "out.log";
+    snaps_ = dir_.path() / "snaps";
+    fs::create_directory(snaps_);
+    std::string quoted_keys;
+    for (char ch : keys) quoted_keys += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    test_support::write_text(dir_.path() / "run.sh", "LC_ALL=C.UTF-8 script -q -f -c \"'" + binary +
+                                                         "' --display=terminal " + args +
+                                                         " --keys='" + quoted_keys +
+                                                         "' --snap-dir='" + snaps_.string() +
+                                                         "'\" '" + log_.string() + "'\n");
+    xterm_ = spawn({"xterm", "-ti", "vt340", "-geometry", "100x35", "-fn", "fixed", "-e", "sh",
+                    (dir_.path() / "run.sh").string()},
+                   display.name());
   }
-  VirtualDisplay display;
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  TempDir dir;
-  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", dir.path() / "RINGS.MAC");
-  const fs::path log = dir.path() / "out.log";
-  const fs::path snaps = dir.path() / "snaps";
-  fs::create_directory(snaps);
-  // The picture stays up for a while after the snapshot (a delay holds
-  // only before a key).
-  test_support::write_text(
-      dir.path() / "run.sh",
-      "LC_ALL=C.UTF-8 script -q -f -c \"'" + std::string(LUXO_BINARY) +
-          "' --display=terminal --mount=C:'" + dir.str() +
-          "' --keys='Space \\\"rings\\\" Enter Snap Delay:10000 Esc' --snap-dir='" +
-          snaps.string() + "'\" '" + log.string() + "'\n");
-  const pid_t xterm = spawn({"xterm", "-ti", "vt340", "-geometry", "100x35", "-fn", "fixed", "-e",
-                             "sh", (dir.path() / "run.sh").string()},
-                            display.name());
-  const auto stream = [&] { return test_support::read_text(log); };
-  const bool shown = wait_until(
-      [&] {
-        const std::string s = fs::exists(log) ? stream() : "";
-        const auto start = s.rfind("\x1bP");
-        return start != std::string::npos && s.find("\x1b\\", start) != std::string::npos &&
-               fs::exists(snaps / "0001.png");
-      },
-      15000);
-  ASSERT_TRUE(shown) << "no Sixel image came";
+  ~ProgramInXterm() {
+    // The program (under sh and script under xterm) is ended, and all
+    // with it.
+    int program = xterm_;
+    for (int level = 0; level < 3 && program != 0; ++level)
+      program = terminal_test::child_pid(program);
+    if (program != 0) kill(program, SIGTERM);
+    waitpid(xterm_, nullptr, 0);
+  }
+  ProgramInXterm(const ProgramInXterm&) = delete;
+  ProgramInXterm& operator=(const ProgramInXterm&) = delete;
 
-  // The stream's image, decoded.
-  const std::string s = stream();
-  const auto start = s.rfind("\x1bP");
-  const auto end = s.find("\x1b\\", start);
-  test_support::write_text(dir.path() / "image.six", s.substr(start, end + 2 - start));
-  const auto decode = test_support::run_program(
-      "/usr/bin/env", {"sixel2png", "-i", (dir.path() / "image.six").string(), "-o",
-                       (dir.path() / "image.png").string()});
-  ASSERT_EQ(decode.status, 0) << decode.err;
-  const format::RgbImage image = read_png(dir.path() / "image.png");
-  const format::RgbImage snapshot = read_png(snaps / "0001.png");
-  ASSERT_GT(image.width, 0);
-  ASSERT_EQ(snapshot.width, 640);
-  ASSERT_EQ(snapshot.height, 200);
-  // 4:3, as tall as 34 rows of 13 pixels allow (the last row is left free).
-  EXPECT_EQ(image.width, 589);
-  EXPECT_EQ(image.height, 441);
+  const TempDir& dir() const { return dir_; }
+  const fs::path& snaps() const { return snaps_; }
+  std::string stream() const { return fs::exists(log_) ? test_support::read_text(log_) : ""; }
 
-  // Undo the scaling: each image pixel is the snapshot pixel under its centre.
+  // Waits until the stream holds a whole Sixel image and the snapshot
+  // `snap` (a file name in snaps()) was written.
+  bool wait_for_image(const std::string& snap) const {
+    return wait_until(
+        [&] {
+          const std::string s = stream();
+          const auto start = s.rfind("\x1bP");
+          return start != std::string::npos && s.find("\x1b\\", start) != std::string::npos &&
+                 fs::exists(snaps_ / snap);
+        },
+        15000);
+  }
+
+  // The last whole Sixel image of the stream (one sent on a cleared
+  // terminal), decoded by sixel2png; empty (with a failure) when it cannot
+  // be.
+  format::RgbImage last_whole_image() const {
+    const std::string s = stream();
+    const auto sent = images(s);
+    const auto whole = std::find_if(sent.rbegin(), sent.rend(), [](auto& i) { return i.whole; });
+    if (whole == sent.rend()) return {};
+    test_support::write_text(dir_.path() / "image.six",
+                             s.substr(whole->start, whole->end - whole->start));
+    const auto decode = test_support::run_program(
+        "/usr/bin/env", {"sixel2png", "-i", (dir_.path() / "image.six").string(), "-o",
+                         (dir_.path() / "image.png").string()});
+    EXPECT_EQ(decode.status, 0) << decode.err;
+    return decode.status == 0 ? read_png(dir_.path() / "image.png") : format::RgbImage{};
+  }
+
+  // What the terminal shows of the images: the last whole one with the
+  // changes sent after it painted over it, each at its terminal row (or
+  // the whole one alone).
+  format::RgbImage shown_image(int width, int height, bool whole_alone = false) const {
+    const std::string s = stream();
+    const auto sent = images(s);
+    const auto whole = std::find_if(sent.rbegin(), sent.rend(), [](auto& i) { return i.whole; });
+    if (whole == sent.rend()) return {};
+    terminal_test::SixelCanvas canvas = terminal_test::blank_canvas(width, height);
+    const auto last = whole_alone ? whole.base() : sent.end();
+    for (auto i = whole.base() - 1; i != last; ++i) {
+      const std::string_view sequence(s.data() + i->start, i->end - i->start);
+      EXPECT_TRUE(
+          terminal_test::paint_sixel(canvas, sequence, (i->row - whole->row) * k_cell_height));
+    }
+    format::RgbImage image{width, height, std::vector<uint8_t>(3 * width * height)};
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int colour = canvas.at(x, y);
+        if (colour < 0) continue;
+        for (int c = 0; c < 3; ++c)
+          image.rgb[3 * (y * width + x) + c] =
+              static_cast<uint8_t>((canvas.registers[colour][c] * 255 + 50) / 100);
+      }
+    }
+    return image;
+  }
+
+  // How many images came after the last whole one.
+  int changes_sent() const {
+    const auto sent = images(stream());
+    const auto whole = std::find_if(sent.rbegin(), sent.rend(), [](auto& i) { return i.whole; });
+    return static_cast<int>(whole - sent.rbegin());
+  }
+
+ private:
+  // The font's cells are 6 x 13 pixels.
+  static constexpr int k_cell_height = 13;
+
+  struct SentImage {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    int row = 0;         // the terminal row it starts at, from 1
+    bool whole = false;  // sent right after the terminal was cleared
+  };
+  // The Sixel sequences of the stream, with the cursor address before
+  // each.
+  static std::vector<SentImage> images(const std::string& s) {
+    std::vector<SentImage> sent;
+    for (std::size_t start = s.find("\x1bP"); start != std::string::npos;
+         start = s.find("\x1bP", start + 1)) {
+      const std::size_t end = s.find("\x1b\\", start);
+      const std::size_t cup = s.rfind("\x1b[", start);
+      if (end == std::string::npos || cup == std::string::npos) break;
+      SentImage image{start, end + 2, 1, false};
+      int column = 0;
+      if (std::sscanf(s.c_str() + cup, "\x1b[%d;%dH", &image.row, &column) != 2) continue;
+      const std::size_t clear = s.rfind("\x1b[2J", cup);
+      image.whole = clear != std::string::npos && cup - clear <= 4;
+      sent.push_back(image);
+    }
+    return sent;
+  }
+
+  TempDir dir_;
+  fs::path log_;
+  fs::path snaps_;
+  pid_t xterm_ = -1;
+};
+
+// Pixels of `image` that differ from the snapshot once the scaling is
+// undone: each image pixel is the snapshot pixel under its centre.
+int unscaled_differences(const format::RgbImage& image, const format::RgbImage& snapshot) {
   int wrong = 0;
   for (int y = 0; y < image.height; ++y) {
     const int sy = (2 * y + 1) * snapshot.height / (2 * image.height);
@@ -156,11 +248,15 @@ TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
       wrong += !same_pixel(pixel(image, x, y), pixel(snapshot, sx, sy));
     }
   }
-  EXPECT_EQ(wrong, 0) << "pixels of the decoded stream that differ from the snapshot";
+  return wrong;
+}
 
-  // The terminal window shows the same pixels somewhere near the screen's
-  // top-left corner (the window's place and border), once xterm drew them.
-  const fs::path shot = dir.path() / "shot.png";
+// Screenshots of the virtual display until `image` shows somewhere near
+// its top-left corner (the window's place and border), once xterm drew
+// it; the pixels of the image there that differ, or nullopt when it never
+// showed.
+std::optional<int> differences_on_screen(const VirtualDisplay& display,
+                                         const format::RgbImage& image, const fs::path& shot) {
   format::RgbImage screen;
   const auto locate = [&]() -> std::optional<std::pair<int, int>> {
     for (int oy = 0; oy < 64; ++oy) {
@@ -184,18 +280,117 @@ TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
     screen = read_png(shot);
     at = locate();
   }
-  // The viewer (under sh and script under xterm) is ended, and all with it.
-  int viewer = xterm;
-  for (int level = 0; level < 3 && viewer != 0; ++level) viewer = terminal_test::child_pid(viewer);
-  if (viewer != 0) kill(viewer, SIGTERM);
-  waitpid(xterm, nullptr, 0);
-  ASSERT_TRUE(at) << "the image is not on the screen";
+  if (!at) return std::nullopt;
   int differ = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x)
       differ += !same_pixel(pixel(image, x, y), pixel(screen, at->first + x, at->second + y));
   }
-  EXPECT_EQ(differ, 0) << "screen pixels that differ from the image";
+  return differ;
+}
+
+bool tools_missing(std::string& which) {
+  for (const char* tool : {"Xvfb", "xterm", "sixel2png", "import", "script"}) {
+    if (!on_path(tool)) {
+      which = tool;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Letters of the stream with the control sequences taken out, each run of
+// cursor movement and blanks as one space: what a reader sees of text
+// written in pieces.
+std::string visible_text(std::string_view stream) {
+  std::string out;
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    const char ch = stream[i];
+    if (ch == '\x1b') {
+      // CSI: up to the final byte; others: the next byte.
+      if (i + 1 < stream.size() && stream[i + 1] == '[') {
+        i += 2;
+        while (i < stream.size() && !(stream[i] >= '@' && stream[i] <= '~')) ++i;
+      } else {
+        ++i;
+      }
+      if (out.empty() || out.back() != ' ') out += ' ';
+    } else if (static_cast<unsigned char>(ch) < 32 || ch == ' ') {
+      if (out.empty() || out.back() != ' ') out += ' ';
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  if (std::string tool; tools_missing(tool)) GTEST_SKIP() << tool << " is not installed";
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  // The picture stays up for a while after the snapshot (a delay holds
+  // only before a key).
+  ProgramInXterm run(display, LUXO_BINARY, "--mount=C:'" + drive.str() + "'",
+                     R"(Space "rings" Enter Delay:5 Down Snap Delay:10000 Esc)");
+  ASSERT_TRUE(run.wait_for_image("0001.png")) << "no Sixel image came";
+
+  const format::RgbImage whole = run.last_whole_image();
+  ASSERT_GT(whole.width, 0);
+  // The scroll step came as the changes: what they make of the whole
+  // image is what the terminal must show.
+  const format::RgbImage image = run.shown_image(whole.width, whole.height);
+  EXPECT_GT(run.changes_sent(), 0);
+  // The reader that paints the changes reads the whole image as
+  // sixel2png does.
+  EXPECT_TRUE(run.shown_image(whole.width, whole.height, true).rgb == whole.rgb);
+  const format::RgbImage snapshot = read_png(run.snaps() / "0001.png");
+  ASSERT_GT(image.width, 0);
+  ASSERT_EQ(snapshot.width, 640);
+  ASSERT_EQ(snapshot.height, 200);
+  // 4:3, as tall as 34 rows of 13 pixels allow (the last row is left free).
+  EXPECT_EQ(image.width, 589);
+  EXPECT_EQ(image.height, 441);
+  EXPECT_EQ(unscaled_differences(image, snapshot), 0)
+      << "pixels of the decoded stream that differ from the snapshot";
+  const auto on_screen = differences_on_screen(display, image, run.dir().path() / "shot.png");
+  ASSERT_TRUE(on_screen) << "the image is not on the screen";
+  EXPECT_EQ(*on_screen, 0) << "screen pixels that differ from the image";
+}
+
+// The converter: its menu is text (no image is sent for it), the picture
+// it views is Sixel pixels equal to its snapshot.
+TEST(SixelInXterm, TheConverterShowsItsMenuAsTextAndItsViewAsPixels) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  if (std::string tool; tools_missing(tool)) GTEST_SKIP() << tool << " is not installed";
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  ProgramInXterm run(display, VORN_BINARY, "--mount=C:'" + drive.str() + "'",
+                     R"(Snap:menu F4 "rings" Enter Space Snap:view Delay:10000 Esc)");
+  ASSERT_TRUE(run.wait_for_image("view.png")) << "no Sixel image came";
+
+  const std::string s = run.stream();
+  const std::string menu = visible_text(std::string_view(s).substr(0, s.find("\x1bP")));
+  for (const char* words : {"V O R N -- Convert Printer Art", "F1: Current Directory:",
+                            "F4: Retrieve Paintex Name:", "RINGS .MAC", "F9/10 Quit;"})
+    EXPECT_NE(menu.find(words), std::string::npos) << words << " is not in the menu: " << menu;
+
+  const format::RgbImage image = run.last_whole_image();
+  const format::RgbImage snapshot = read_png(run.snaps() / "view.png");
+  ASSERT_GT(image.width, 0);
+  ASSERT_EQ(snapshot.width, 640);
+  ASSERT_EQ(snapshot.height, 200);
+  EXPECT_EQ(image.width, 589);
+  EXPECT_EQ(image.height, 441);
+  EXPECT_EQ(unscaled_differences(image, snapshot), 0)
+      << "pixels of the decoded stream that differ from the snapshot";
+  const auto on_screen = differences_on_screen(display, image, run.dir().path() / "shot.png");
+  ASSERT_TRUE(on_screen) << "the image is not on the screen";
+  EXPECT_EQ(*on_screen, 0) << "screen pixels that differ from the image";
 }
 
 }  // namespace

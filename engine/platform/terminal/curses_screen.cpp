@@ -11,6 +11,8 @@
 #include <cwchar>
 #include <functional>
 
+#include "engine/platform/terminal/terminal_restore.h"
+
 // curses defines many short macros (erase, move, clear, ...): it comes last,
 // and this file calls the window forms of its functions.
 #define NCURSES_WIDECHAR 1
@@ -134,7 +136,10 @@ util::Result<std::unique_ptr<CursesScreen>, std::string> CursesScreen::open() {
 }
 
 CursesScreen::CursesScreen(struct screen* handle, ColourDepth depth)
-    : handle_(handle), depth_(depth) {}
+    : handle_(handle),
+      depth_(depth),
+      cursor_style_(capability("Ss")),
+      cursor_style_reset_(capability("Se")) {}
 
 CursesScreen::~CursesScreen() {
   close();
@@ -146,10 +151,19 @@ void CursesScreen::close() {
   endwin();
   delscreen(handle_);
   handle_ = nullptr;
+  if (cursor_styled_) write_now(cursor_style_reset_);
+}
+
+void CursesScreen::write_now(const std::string& bytes) {
+  // Whatever curses still holds goes first.
+  fflush(stdout);
+  fwrite(bytes.data(), 1, bytes.size(), stdout);
+  fflush(stdout);
 }
 
 std::string CursesScreen::leave_sequence() const {
-  return capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup");
+  return capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup") +
+         (cursor_styled_ ? cursor_style_reset_ : std::string());
 }
 
 std::vector<KeySequence> CursesScreen::described_keys() const {
@@ -296,6 +310,16 @@ void CursesScreen::set_cursor(CursorShape shape, int row, int column) {
     const int visibility = shape == CursorShape::hidden ? 0 : shape == CursorShape::block ? 2 : 1;
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
     cursor_ = shape;
+    // A terminal that sets the cursor's style (DECSCUSR) is asked for a
+    // steady block or underline; the style is reset when the program
+    // leaves, however it ends.
+    if (shape != CursorShape::hidden && !cursor_style_.empty() && !cursor_style_reset_.empty()) {
+      write_now(tiparm(cursor_style_.c_str(), shape == CursorShape::block ? 2 : 4));
+      if (!cursor_styled_) {
+        cursor_styled_ = true;
+        set_leave_sequence(leave_sequence());
+      }
+    }
   }
   if (shape != CursorShape::hidden && row < rows_ && column < columns_) wmove(stdscr, row, column);
 }

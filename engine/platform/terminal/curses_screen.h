@@ -74,6 +74,9 @@ class CursesScreen {
   int pair_for(const TerminalStyle& style);
   void leave_direct();
   void put_cell(int row, int column, const Cell& cell);
+  // Writes bytes to the terminal behind curses's back, after what curses
+  // holds.
+  void write_now(const std::string& bytes);
 
   struct screen* handle_ = nullptr;
   ColourDepth depth_;
@@ -90,6 +93,11 @@ class CursesScreen {
   Grid direct_;
   Placement direct_at_;
   CursorShape cursor_ = CursorShape::underline;
+  // The terminal's strings that set the cursor's style and reset it (none
+  // when it has no such thing), and whether the style was set.
+  std::string cursor_style_;
+  std::string cursor_style_reset_;
+  bool cursor_styled_ = false;
 };
 
 }  // namespace platform::terminal

@@ -59,6 +59,26 @@ bool pixel_query_answered(std::string_view answers) {
   return device_attributes(answers).has_value();
 }
 
+std::optional<PixelSize> text_area_from_answers(std::string_view answers) {
+  for (std::size_t start = answers.find("\x1b[4;"); start != std::string_view::npos;
+       start = answers.find("\x1b[4;", start + 1)) {
+    // Two numbers, height then width, each of at most five digits.
+    int numbers[2] = {0, 0};
+    std::size_t at = start + 4;
+    bool whole = true;
+    for (int i = 0; i < 2 && whole; ++i) {
+      const std::size_t first = at;
+      while (at < answers.size() && at - first < 6 && answers[at] >= '0' && answers[at] <= '9')
+        numbers[i] = numbers[i] * 10 + (answers[at++] - '0');
+      const char end = i == 0 ? ';' : 't';
+      whole = at > first && at - first <= 5 && at < answers.size() && answers[at] == end;
+      ++at;
+    }
+    if (whole && numbers[0] > 0 && numbers[1] > 0) return PixelSize{numbers[1], numbers[0]};
+  }
+  return std::nullopt;
+}
+
 PixelProtocol protocol_from_answers(std::string_view answers) {
   if (answers.find("\x1b_Gi=31;OK") != std::string_view::npos) return PixelProtocol::kitty;
   const auto attributes = device_attributes(answers);
@@ -104,45 +124,129 @@ PixelPlacement pixel_placement(int columns, int rows, int cell_width, int cell_h
   return {top, left, width, height};
 }
 
-std::string encode_sixel(const IndexedImage& image) {
-  // Pixels left 0 keep the background; every pixel is drawn in its colour.
+namespace {
+
+std::string sixel_header(const IndexedImage& image, int height) {
+  // Pixels left 0 keep the background; every pixel sent is drawn in its
+  // colour.
   std::string out =
-      "\x1bP0;1;0q\"1;1;" + std::to_string(image.width) + ";" + std::to_string(image.height);
+      "\x1bP0;1;0q\"1;1;" + std::to_string(image.width) + ";" + std::to_string(height);
   for (std::size_t i = 0; i < image.palette.size(); ++i) {
     const Rgb c = image.palette[i];
     out += "#" + std::to_string(i) + ";2;" + std::to_string((c.r * 100 + 127) / 255) + ";" +
            std::to_string((c.g * 100 + 127) / 255) + ";" + std::to_string((c.b * 100 + 127) / 255);
   }
-  const int colours = static_cast<int>(image.palette.size());
-  std::vector<uint8_t> bits(image.width);
-  for (int band = 0; band < image.height; band += 6) {
-    bool first = true;
-    for (int colour = 0; colour < colours; ++colour) {
-      bool any = false;
-      for (int x = 0; x < image.width; ++x) {
-        int b = 0;
-        for (int dy = 0; dy < 6 && band + dy < image.height; ++dy) {
-          if (image.pixels[static_cast<std::size_t>(band + dy) * image.width + x] == colour)
-            b |= 1 << dy;
-        }
-        bits[x] = static_cast<uint8_t>(b);
-        any = any || b != 0;
-      }
-      if (!any) continue;
-      if (!first) out += '$';
-      first = false;
-      out += "#" + std::to_string(colour);
-      // Trailing blank sixels need not be sent.
-      int end = image.width;
-      while (end > 0 && bits[end - 1] == 0) --end;
-      for (int x = 0; x < end;) {
-        int run = 1;
-        while (x + run < end && bits[x + run] == bits[x]) ++run;
-        append_run(out, bits[x], run);
-        x += run;
-      }
+  return out;
+}
+
+// How the sixels of a band are chosen.
+enum class BandPixels {
+  all,      // every pixel
+  changed,  // only the pixels that changed, the others blank
+  runs,     // the changed ones, and unchanged ones where that lengthens a run
+};
+
+// The data of the band of rows band to bottom (at most six) for one
+// colour: bits of the pixels to draw, from the frame `before` when there is
+// one.
+void colour_bits(const IndexedImage& image, const IndexedImage* before, int band, int bottom,
+                 int colour, BandPixels choice, std::vector<uint8_t>& bits) {
+  int previous = -1;
+  for (int x = 0; x < image.width; ++x) {
+    int required = 0;
+    int allowed = 0;
+    for (int dy = 0; dy < 6 && band + dy < bottom; ++dy) {
+      const std::size_t i = static_cast<std::size_t>(band + dy) * image.width + x;
+      if (image.pixels[i] != colour) continue;
+      allowed |= 1 << dy;
+      if (choice == BandPixels::all || before->pixels[i] != colour) required |= 1 << dy;
     }
+    int b = required;
+    if (choice == BandPixels::runs) {
+      // Drawing an unchanged pixel in its own colour again does no harm.
+      if (previous >= 0 && (previous & required) == required && (previous & ~allowed) == 0)
+        b = previous;
+      else if (required != 0)
+        b = allowed;
+    }
+    bits[x] = static_cast<uint8_t>(b);
+    previous = b;
+  }
+}
+
+// One band as Sixel data, without the new line that ends it.
+std::string band_data(const IndexedImage& image, const IndexedImage* before, int band, int bottom,
+                      BandPixels choice) {
+  std::string out;
+  std::vector<uint8_t> bits(image.width);
+  for (int colour = 0; colour < static_cast<int>(image.palette.size()); ++colour) {
+    colour_bits(image, before, band, bottom, colour, choice, bits);
+    // Trailing blank sixels need not be sent, nor a colour without any.
+    int end = image.width;
+    while (end > 0 && bits[end - 1] == 0) --end;
+    if (end == 0) continue;
+    if (!out.empty()) out += '$';
+    out += "#" + std::to_string(colour);
+    for (int x = 0; x < end;) {
+      int run = 1;
+      while (x + run < end && bits[x + run] == bits[x]) ++run;
+      append_run(out, bits[x], run);
+      x += run;
+    }
+  }
+  return out;
+}
+
+// Whether rows y to y + 5 (as far as the image goes) are the same in both.
+bool same_band(const IndexedImage& a, const IndexedImage& b, int y) {
+  const auto from = static_cast<std::ptrdiff_t>(y) * a.width;
+  const auto to = static_cast<std::ptrdiff_t>(std::min(y + 6, a.height)) * a.width;
+  return std::equal(a.pixels.begin() + from, a.pixels.begin() + to, b.pixels.begin() + from);
+}
+
+}  // namespace
+
+std::string encode_sixel(const IndexedImage& image) {
+  std::string out = sixel_header(image, image.height);
+  for (int band = 0; band < image.height; band += 6) {
+    out += band_data(image, nullptr, band, image.height, BandPixels::all);
     if (band + 6 < image.height) out += '-';
+  }
+  return out + "\x1b\\";
+}
+
+int first_changed_row(const IndexedImage& image, const IndexedImage& before) {
+  if (image.width != before.width || image.height != before.height ||
+      image.palette != before.palette)
+    return 0;
+  const auto at = std::mismatch(image.pixels.begin(), image.pixels.end(), before.pixels.begin());
+  if (at.first == image.pixels.end()) return image.height;
+  return static_cast<int>((at.first - image.pixels.begin()) / image.width);
+}
+
+std::string encode_sixel_changes(const IndexedImage& image, const IndexedImage& before, int top) {
+  if (image.width != before.width || image.height != before.height ||
+      image.palette != before.palette)
+    return encode_sixel(image);
+  // Nothing after the last band that differs.
+  int bottom = top;
+  for (int band = top; band < image.height; band += 6) {
+    if (!same_band(image, before, band)) bottom = std::min(band + 6, image.height);
+  }
+  if (bottom == top) return {};
+  // Each band that changed the shortest way: drawn whole, only what
+  // changed, or what changed in runs as long as the pixels allow.
+  std::string out = sixel_header(image, bottom - top);
+  for (int band = top; band < bottom; band += 6) {
+    if (!same_band(image, before, band)) {
+      std::string best = band_data(image, &before, band, bottom, BandPixels::all);
+      for (BandPixels choice : {BandPixels::changed, BandPixels::runs}) {
+        std::string data = band_data(image, &before, band, bottom, choice);
+        if (data.size() < best.size()) best = std::move(data);
+      }
+      out += best;
+    }
+    if (band + 6 < bottom) out += '-';
   }
   return out + "\x1b\\";
 }

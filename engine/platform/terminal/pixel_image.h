@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,28 @@ enum class PixelProtocol { none, sixel, kitty };
 // answers (so the answer to the first, if any, comes before it).
 inline constexpr char k_pixel_query[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
 
-// True once `answers` hold the whole reply to the query.
+// Primary Device Attributes alone, which every terminal answers: sent
+// after a question a terminal may ignore, its answer marks the end of the
+// answers.
+inline constexpr char k_attributes_query[] = "\x1b[c";
+
+// True once `answers` hold the whole reply to the query (the device
+// attributes).
 bool pixel_query_answered(std::string_view answers);
+
+// The question for the size of the terminal's text area in pixels, for
+// terminals whose window size (TIOCGWINSZ) has none. The answer is
+// ESC [ 4 ; height ; width t.
+inline constexpr char k_text_area_query[] = "\x1b[14t";
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+// The text area's size the answers tell of, if whole and not empty.
+std::optional<PixelSize> text_area_from_answers(std::string_view answers);
 
 // The protocol the answers tell of: kitty if it said OK, Sixel if the
 // device attributes hold 4, else none.
@@ -56,6 +77,20 @@ PixelProtocol protocol_from_answers(std::string_view answers);
 // The image as one Sixel sequence (DCS q ... ST), colours as registers 0
 // to n - 1, runs of one sixel repeated with !.
 std::string encode_sixel(const IndexedImage& image);
+
+// The first pixel row where `image` differs from `before`: 0 when they
+// differ in size or palette, the height when they are the same.
+int first_changed_row(const IndexedImage& image, const IndexedImage& before);
+
+// What changed from `before` to `image` as one Sixel sequence to be placed
+// at pixel row `top` of the image (which holds no change above it), in
+// bands of six rows from there: a band that changed is drawn whole or only
+// where it changed (the rest as blank sixels, which leave what is under
+// them), whichever is shorter; a band without change is a bare graphics
+// new line; nothing comes after the last band that differs. The whole
+// image when the two differ in size or palette; empty when nothing
+// differs.
+std::string encode_sixel_changes(const IndexedImage& image, const IndexedImage& before, int top);
 
 // The image as kitty graphics commands that put it at the cursor as image
 // `id`, replacing the one shown before: a PNG (one bit a pixel for the

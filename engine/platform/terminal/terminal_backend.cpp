@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,11 +74,11 @@ constexpr int k_default_cell_height = 20;
 // The id of the one kitty image shown.
 constexpr int k_kitty_image = 1;
 
-// Asks the terminal which image protocol it speaks, waiting a short while:
-// a terminal that does not answer gets cells. Keys typed meanwhile are
-// lost.
-PixelProtocol ask_pixel_protocol() {
-  if (write(STDOUT_FILENO, k_pixel_query, sizeof k_pixel_query - 1) < 0) return PixelProtocol::none;
+// Sends `query` (ending in the device attributes query) and gathers the
+// answers, waiting a short while: a terminal that does not answer leaves
+// them empty or partial. Keys typed meanwhile are lost.
+std::string ask_terminal(const std::string& query) {
+  if (write(STDOUT_FILENO, query.data(), query.size()) < 0) return {};
   std::string answers;
   const int64_t deadline = now_ms() + k_query_timeout_ms;
   while (!pixel_query_answered(answers)) {
@@ -92,29 +93,58 @@ PixelProtocol ask_pixel_protocol() {
     if (got <= 0) break;
     answers.append(buffer, static_cast<std::size_t>(got));
   }
-  return protocol_from_answers(answers);
+  return answers;
 }
 
-PixelProtocol pixel_protocol(TerminalGraphics choice) {
+// Whether the window size the terminal gives has its pixel fields.
+bool window_size_has_pixels() {
+  struct winsize size {};
+  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
+}
+
+// How the graphics screens are shown: the protocol, and the cell size in
+// pixels the terminal told in answer to the text area query (the window
+// size, when it has pixels, wins over it).
+struct PixelChoice {
+  PixelProtocol protocol = PixelProtocol::none;
+  std::optional<std::pair<int, int>> answered_cell;
+};
+
+PixelChoice pixel_choice(TerminalGraphics choice, int columns, int rows) {
+  PixelChoice result;
   switch (choice) {
     case TerminalGraphics::sixel:
-      return PixelProtocol::sixel;
+      result.protocol = PixelProtocol::sixel;
+      break;
     case TerminalGraphics::kitty:
-      return PixelProtocol::kitty;
+      result.protocol = PixelProtocol::kitty;
+      break;
     case TerminalGraphics::cells:
-      return PixelProtocol::none;
+      return result;
     case TerminalGraphics::automatic:
       break;
   }
-  return ask_pixel_protocol();
+  const bool automatic = choice == TerminalGraphics::automatic;
+  const bool ask_size = !window_size_has_pixels();
+  if (!automatic && !ask_size) return result;
+  std::string query = ask_size ? k_text_area_query : "";
+  query += automatic ? k_pixel_query : k_attributes_query;
+  const std::string answers = ask_terminal(query);
+  if (automatic) result.protocol = protocol_from_answers(answers);
+  if (const auto area = text_area_from_answers(answers); area && columns > 0 && rows > 0)
+    result.answered_cell =
+        std::pair{std::max(1, area->width / columns), std::max(1, area->height / rows)};
+  return result;
 }
 
 // The size of a character cell in pixels, as the terminal tells it.
-std::pair<int, int> cell_pixels(int columns, int rows) {
+std::pair<int, int> cell_pixels(int columns, int rows,
+                                const std::optional<std::pair<int, int>>& answered) {
   struct winsize size {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 &&
       columns > 0 && rows > 0)
     return {std::max(1, size.ws_xpixel / columns), std::max(1, size.ws_ypixel / rows)};
+  if (answered) return *answered;
   return {k_default_cell_width, k_default_cell_height};
 }
 
@@ -149,9 +179,10 @@ TerminalBackend* g_active = nullptr;
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(std::unique_ptr<CursesScreen> screen, PixelProtocol pixels)
+  TerminalBackend(std::unique_ptr<CursesScreen> screen, const PixelChoice& pixels)
       : screen_(std::move(screen)),
-        pixels_(pixels),
+        pixels_(pixels.protocol),
+        answered_cell_(pixels.answered_cell),
         reader_(key_table(*screen_), escape_timeout_ms()),
         style_(graphics_style(screen_->depth())) {
     g_active = this;
@@ -247,7 +278,7 @@ class TerminalBackend final : public Backend {
 
   // The graphics screen as pixels, sent only when it changed.
   void present_image(const Video& video, int columns, int rows) {
-    const auto [cell_width, cell_height] = cell_pixels(columns, rows);
+    const auto [cell_width, cell_height] = cell_pixels(columns, rows, answered_cell_);
     // A Sixel image that reaches the last row scrolls the terminal: it is
     // kept above it.
     const int image_rows = pixels_ == PixelProtocol::sixel ? rows - 1 : rows;
@@ -255,11 +286,18 @@ class TerminalBackend final : public Backend {
     IndexedImage image = scale_screen(video, at.width, at.height);
     if (image_shown_ && at == image_at_ && image == image_) return;
     const bool clear = !image_shown_ || !(at == image_at_);
-    const std::string bytes =
-        pixels_ == PixelProtocol::kitty ? encode_kitty(image, k_kitty_image) : encode_sixel(image);
-    const std::string remove =
-        pixels_ == PixelProtocol::kitty ? "\x1b_Ga=d,q=2\x1b\\" : std::string();
-    screen_->draw_image(at.top, at.left, bytes, clear, remove);
+    if (pixels_ == PixelProtocol::kitty) {
+      screen_->draw_image(at.top, at.left, encode_kitty(image, k_kitty_image), clear,
+                          "\x1b_Ga=d,q=2\x1b\\");
+    } else if (clear) {
+      screen_->draw_image(at.top, at.left, encode_sixel(image), true, "");
+    } else {
+      // Sixel draws over what is there: only the bands that changed are
+      // sent, from the terminal row that holds the first of them.
+      const int row = first_changed_row(image, image_) / cell_height;
+      screen_->draw_image(at.top + row, at.left,
+                          encode_sixel_changes(image, image_, row * cell_height), false, "");
+    }
     image_ = std::move(image);
     image_at_ = at;
     image_shown_ = true;
@@ -302,6 +340,9 @@ class TerminalBackend final : public Backend {
 
   std::unique_ptr<CursesScreen> screen_;
   PixelProtocol pixels_;
+  // The cell size from the terminal's answer, for a window size without
+  // pixels.
+  std::optional<std::pair<int, int>> answered_cell_;
   // The image last sent, and where.
   IndexedImage image_;
   PixelPlacement image_at_;
@@ -336,7 +377,8 @@ BackendResult make_backend(const Options& options) {
     return util::fail(screen.error());
   }
   set_leave_sequence(screen.value()->leave_sequence());
-  const PixelProtocol pixels = pixel_protocol(options.terminal_graphics);
+  const PixelChoice pixels =
+      pixel_choice(options.terminal_graphics, screen.value()->columns(), screen.value()->rows());
   static const bool exit_hook = std::atexit(restore_at_exit) == 0;
   (void)exit_hook;
   return std::unique_ptr<Backend>(

@@ -1,0 +1,161 @@
+// The size of the Sixel image from what the terminal tells of its pixels:
+// the window size's pixel fields, else the answer to the text area query,
+// else a default cell, and never a wait longer than a short timeout for a
+// terminal that does not answer. The test plays the terminal on a
+// pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "pty_terminal.h"
+#include "support/process.h"
+
+namespace terminal_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The width and height in the raster attributes of the last Sixel image.
+std::optional<std::pair<int, int>> sixel_size(const std::string& stream) {
+  const auto start = stream.rfind("\x1bP");
+  if (start == std::string::npos) return std::nullopt;
+  const auto raster = stream.find("\"1;1;", start);
+  if (raster == std::string::npos) return std::nullopt;
+  int width = 0, height = 0;
+  if (std::sscanf(stream.c_str() + raster, "\"1;1;%d;%d", &width, &height) != 2)
+    return std::nullopt;
+  return std::pair{width, height};
+}
+
+TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  test_support::TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  const std::string vt340 = "\x1b[?63;1;2;4;6;9;15;22c";
+  const std::string area_8x16 = "\x1b[4;400;640t";  // 80 x 25 cells of 8 x 16
+  const struct {
+    const char* what;
+    const char* graphics;
+    int pixel_width, pixel_height;  // of the window size
+    PtyAnswers answers;
+    bool asks_area;
+    std::optional<std::pair<int, int>> image;
+  } cases[] = {
+      // 24 rows of 16 pixels (the last row is left free), 4:3.
+      {"no pixels in the window size: the answer",
+       "sixel",
+       0,
+       0,
+       {vt340, area_8x16},
+       true,
+       std::pair{512, 384}},
+      {"detected Sixel, sized from the answer",
+       "auto",
+       0,
+       0,
+       {vt340, area_8x16},
+       true,
+       std::pair{512, 384}},
+      // 80 x 25 cells of 10 x 20: 24 rows of 20 pixels.
+      {"the window size's pixels win, no question",
+       "sixel",
+       800,
+       500,
+       {vt340, area_8x16},
+       false,
+       std::pair{640, 480}},
+      {"a terminal that does not answer: the default cell",
+       "sixel",
+       0,
+       0,
+       {"", ""},
+       true,
+       std::pair{640, 480}},
+      {"an answer without a size: the default cell",
+       "sixel",
+       0,
+       0,
+       {vt340, "\x1b[4;0;0t"},
+       true,
+       std::pair{640, 480}},
+      {"detection unanswered: cells, no image", "auto", 0, 0, {"", ""}, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto started = std::chrono::steady_clock::now();
+    PtyTerminal terminal(LUXO_BINARY,
+                         {"--display=terminal", "--mount=C:" + drive.str(),
+                          std::string("--terminal-graphics=") + c.graphics,
+                          R"(--keys=Space "rings" Enter Delay:5 Esc Esc)"},
+                         80, 25, c.pixel_width, c.pixel_height, c.answers);
+    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    // Unanswered questions hold the program a moment, not more.
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(3));
+    const std::string& out = terminal.output();
+    EXPECT_EQ(out.find("\x1b[14t") != std::string::npos, c.asks_area);
+    EXPECT_EQ(sixel_size(out), c.image);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool k_slowed_down = true;
+#else
+constexpr bool k_slowed_down = false;
+#endif
+
+// What a scroll step through RINGS sends as Sixel at 80 x 25 cells of
+// 10 x 20 pixels (a 640 x 480 image): the bands that changed, each drawn
+// whole or only where it changed, whichever is shorter, against the whole
+// image that a new frame took before. A scroll step moves the whole
+// picture, so most bands change: the gain is a quarter to a third.
+TEST(PixelSize, AScrollStepSendsWhatChanged) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  test_support::TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  PtyTerminal terminal(
+      LUXO_BINARY, {"--display=terminal", "--mount=C:" + drive.str(), "--terminal-graphics=sixel"},
+      80, 25, 800, 500, {});
+  ASSERT_TRUE(terminal.read_until("Press any key to begin", 10000));
+  terminal.type(" ");
+  ASSERT_TRUE(terminal.read_until("Enter filename", 10000));
+  terminal.type("rings\r");
+  ASSERT_TRUE(terminal.read_until("\x1bP", 10000));
+  terminal.read_until_quiet(300, 10000);
+  // The last whole image sent.
+  const auto whole_image = [&]() -> std::size_t {
+    const std::string& out = terminal.output();
+    const auto start = out.rfind("\x1bP0;1;0q\"1;1;640;480#");
+    const auto end = out.find("\x1b\\", start);
+    return start == std::string::npos || end == std::string::npos ? 0 : end + 2 - start;
+  };
+  const auto step = [&](const std::string& key) {
+    const std::size_t before = terminal.output().size();
+    terminal.type(key);
+    terminal.read_until_quiet(300, 10000);
+    return terminal.output().size() - before;
+  };
+  // A program slowed down (by sanitizers) is shown between its steps as
+  // well, which costs more: the bounds hold for the program at speed.
+  const std::size_t slack = k_slowed_down ? 4 : 1;
+  const std::size_t two_colour_image = whole_image();
+  const std::size_t two_colour = step("\x1b[B");
+  ASSERT_GT(two_colour_image, 0u);
+  EXPECT_GT(two_colour, 0u);
+  EXPECT_LT(two_colour, two_colour_image * 4 / 5 * slack);
+  step("p");  // the four-colour screen, a new palette: a whole image
+  const std::size_t four_colour_image = whole_image();
+  const std::size_t four_colour = step("\x1b[B");
+  ASSERT_GT(four_colour_image, 0u);
+  EXPECT_GT(four_colour, 0u);
+  EXPECT_LT(four_colour, four_colour_image * 4 / 5 * slack);
+  std::cout << "Sixel bytes at 80 x 25 (640 x 480): two-colour image " << two_colour_image
+            << ", scroll step " << two_colour << "; four-colour image " << four_colour_image
+            << ", scroll step " << four_colour << "\n";
+}
+
+}  // namespace
+}  // namespace terminal_test
