@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/display/engine.h"
+#include "engine/host/bytes.h"
 #include "engine/platform/platform.h"
 #include "version.h"
 #include "viewer/key_code.h"
@@ -89,7 +91,7 @@ struct State {
   // When set, the passes read these bytes as the printer-art file instead of
   // opening input_path through DOS (batch conversion of host files);
   // input_path then only names the file in the picture header.
-  std::shared_ptr<const std::vector<uint8_t>> input_bytes;
+  std::optional<host::Bytes> input_bytes;
 
   // Driver and renderer.
   std::string line_text;  // the current segment, tabs expanded

@@ -2,6 +2,7 @@
 #include "engine/host/host_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "engine/host/host_io.h"
 
@@ -41,6 +43,30 @@ util::Result<TempFile, std::string> written_temp(const std::string& path,
   return *temp;
 }
 
+// A large read maps the file instead: its pages are the system's cache of
+// the file, so nothing is zeroed or copied, which would cost several times
+// what the reading takes. The mapping is made whole at once (MAP_POPULATE).
+// A file that another program cuts short while it is mapped faults on the
+// lost pages; the length is taken again once mapped so that a file cut
+// before then is only seen shorter.
+inline constexpr std::size_t k_mapped_read_bytes = 1u << 20;
+
+std::optional<Bytes> mapped_bytes([[maybe_unused]] int fd, [[maybe_unused]] std::size_t length) {
+#if defined(MAP_POPULATE) && !defined(__EMSCRIPTEN__)
+  if (length < k_mapped_read_bytes) return std::nullopt;
+  void* start = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (start == MAP_FAILED) return std::nullopt;
+  std::shared_ptr<const void> owner(
+      start, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+  const auto now = size_of(fd);
+  const std::size_t seen = now ? static_cast<std::size_t>(std::min<uint64_t>(*now, length)) : 0;
+  return Bytes(std::move(owner),
+               std::span<const uint8_t>(static_cast<const uint8_t*>(start), seen));
+#else
+  return std::nullopt;
+#endif
+}
+
 }  // namespace
 
 util::Result<FileContents, std::string> read_file(const std::string& path, std::size_t max_bytes) {
@@ -56,8 +82,16 @@ util::Result<FileContents, std::string> read_file(const std::string& path, std::
     return util::fail(message);
   }
   contents.length = *size;
-  contents.bytes.resize(static_cast<std::size_t>(std::min<uint64_t>(*size, max_bytes)));
-  auto got = read_at(*fd, 0, contents.bytes);
+  const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(*size, max_bytes));
+  if (auto mapped = mapped_bytes(*fd, wanted)) {
+    close_fd(*fd);
+    contents.bytes = std::move(*mapped);
+    return contents;
+  }
+  // Not zeroed first: the read fills it, and the bytes past what it got are
+  // never seen.
+  std::shared_ptr<uint8_t[]> buffer(new uint8_t[wanted]);
+  auto got = read_at(*fd, 0, std::span<uint8_t>(buffer.get(), wanted));
   if (!got) {
     const std::string message = failure(path);
     close_fd(*fd);
@@ -65,7 +99,8 @@ util::Result<FileContents, std::string> read_file(const std::string& path, std::
   }
   close_fd(*fd);
   // The file may have shrunk since its length was taken.
-  contents.bytes.resize(*got);
+  const std::span<const uint8_t> view(buffer.get(), *got);
+  contents.bytes = Bytes(std::move(buffer), view);
   return contents;
 }
 
@@ -96,6 +131,7 @@ util::Result<std::string, std::string> read_stream(const std::string& path, std:
 
 util::Result<FileContents, std::string> read_standard_input(std::size_t max_bytes) {
   FileContents contents;
+  std::vector<uint8_t> kept;
   uint8_t chunk[65536];
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
@@ -104,9 +140,10 @@ util::Result<FileContents, std::string> read_standard_input(std::size_t max_byte
     if (got == 0) break;
     const auto n = static_cast<std::size_t>(got);
     contents.length += n;
-    const std::size_t room = max_bytes - std::min(max_bytes, contents.bytes.size());
-    contents.bytes.insert(contents.bytes.end(), chunk, chunk + std::min(n, room));
+    const std::size_t room = max_bytes - std::min(max_bytes, kept.size());
+    kept.insert(kept.end(), chunk, chunk + std::min(n, room));
   }
+  contents.bytes = Bytes(std::move(kept));
   return contents;
 }
 
