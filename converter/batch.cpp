@@ -99,13 +99,15 @@ uint64_t count_high_bytes(std::span<const uint8_t> input) {
   constexpr std::size_t k_words_per_round = 255;
   uint64_t count = 0;
   std::size_t i = 0;
-  while (i + 8 <= input.size()) {
+  while (input.size() - i >= 8) {
+    const std::size_t words = std::min(k_words_per_round, (input.size() - i) / 8);
     uint64_t counters = 0;
-    for (std::size_t w = 0; w < k_words_per_round && i + 8 <= input.size(); ++w, i += 8) {
+    for (std::size_t w = 0; w < words; ++w) {
       uint64_t word;
-      std::memcpy(&word, input.data() + i, sizeof word);
+      std::memcpy(&word, input.data() + i + 8 * w, sizeof word);
       counters += (word >> 7) & k_low_bits;
     }
+    i += 8 * words;
     // Pairs of counters into four 16-bit sums, then the four added up.
     const uint64_t pairs = (counters & k_even_bytes) + ((counters >> 8) & k_even_bytes);
     count += (pairs * 0x0001000100010001u) >> 48;
