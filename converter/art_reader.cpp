@@ -55,7 +55,7 @@ void end_after_carriage_return(State& st, int p) {
 util::Result<void, InputError> open_input(State& st) {
   close_input(st);
   const SourceOpener opener = [&st]() -> SourceResult {
-    if (st.input_bytes) return make_memory_source(st.input_bytes);
+    if (st.input_bytes) return make_memory_source(*st.input_bytes);
     return open_dos_source(st.platform.dos(), st.input_path);
   };
   const bool high_bit_line_ends = st.charset == Charset::bytes;

@@ -41,27 +41,26 @@ class DosSource final : public ByteSource {
 
 class MemorySource final : public ByteSource {
  public:
-  explicit MemorySource(std::shared_ptr<const std::vector<uint8_t>> bytes)
-      : bytes_(std::move(bytes)) {}
+  explicit MemorySource(host::Bytes bytes) : bytes_(std::move(bytes)) {}
 
   uint32_t length() const override {
     return static_cast<uint32_t>(
-        std::min<std::size_t>(bytes_->size(), std::numeric_limits<uint32_t>::max()));
+        std::min<std::size_t>(bytes_.size(), std::numeric_limits<uint32_t>::max()));
   }
 
   std::optional<std::size_t> read(std::span<uint8_t> out) override {
     const std::size_t n = std::min<std::size_t>(out.size(), length() - pos_);
-    if (n > 0) std::memcpy(out.data(), bytes_->data() + pos_, n);
+    if (n > 0) std::memcpy(out.data(), bytes_.data() + pos_, n);
     pos_ += n;
     return n;
   }
 
   std::optional<std::span<const uint8_t>> contents() const override {
-    return std::span<const uint8_t>(bytes_->data(), length());
+    return std::span<const uint8_t>(bytes_.data(), length());
   }
 
  private:
-  std::shared_ptr<const std::vector<uint8_t>> bytes_;
+  host::Bytes bytes_;
   std::size_t pos_ = 0;
 };
 
@@ -127,7 +126,7 @@ SourceResult open_dos_source(dos::Dos& dos, const std::string& path) {
   return std::unique_ptr<ByteSource>(std::make_unique<DosSource>(dos, *handle, *length));
 }
 
-std::unique_ptr<ByteSource> make_memory_source(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+std::unique_ptr<ByteSource> make_memory_source(host::Bytes bytes) {
   return std::make_unique<MemorySource>(std::move(bytes));
 }
 

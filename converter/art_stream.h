@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/dos/dos.h"
+#include "engine/host/bytes.h"
 #include "engine/util/result.h"
 
 namespace converter {
@@ -41,7 +42,7 @@ using SourceOpener = std::function<SourceResult()>;
 // Opens a DOS file for reading; the handle is closed with the source.
 SourceResult open_dos_source(dos::Dos& dos, const std::string& path);
 // Reads bytes held in memory (at most 4 GB - 1 of them are seen).
-std::unique_ptr<ByteSource> make_memory_source(std::shared_ptr<const std::vector<uint8_t>> bytes);
+std::unique_ptr<ByteSource> make_memory_source(host::Bytes bytes);
 
 inline constexpr uint8_t k_cr = 13;
 inline constexpr uint8_t k_lf = 10;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -91,6 +92,32 @@ std::pair<int, int> cut_columns(const State& st) {
           std::max(0, columns - std::max(first_inside, past_inside))};
 }
 
+// How many bytes are 128 or more (a file may be 64 MB): the top bits of
+// eight bytes at a time are summed in eight byte-wide counters, which are
+// added up before any can pass 255.
+uint64_t count_high_bytes(std::span<const uint8_t> input) {
+  constexpr uint64_t k_low_bits = 0x0101010101010101u;
+  constexpr uint64_t k_even_bytes = 0x00FF00FF00FF00FFu;
+  constexpr std::size_t k_words_per_round = 255;
+  uint64_t count = 0;
+  std::size_t i = 0;
+  while (input.size() - i >= 8) {
+    const std::size_t words = std::min(k_words_per_round, (input.size() - i) / 8);
+    uint64_t counters = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+      uint64_t word;
+      std::memcpy(&word, input.data() + i + 8 * w, sizeof word);
+      counters += (word >> 7) & k_low_bits;
+    }
+    i += 8 * words;
+    // Pairs of counters into four 16-bit sums, then the four added up.
+    const uint64_t pairs = (counters & k_even_bytes) + ((counters >> 8) & k_even_bytes);
+    count += (pairs * 0x0001000100010001u) >> 48;
+  }
+  for (; i < input.size(); ++i) count += input[i] >> 7;
+  return count;
+}
+
 // What a conversion left out of the picture or changed, as warnings.
 std::vector<std::string> conversion_warnings(const State& st, std::span<const uint8_t> input) {
   std::vector<std::string> warnings;
@@ -105,10 +132,7 @@ std::vector<std::string> conversion_warnings(const State& st, std::span<const ui
                        std::to_string(right) + " on the right (the line is " +
                        std::to_string(st.picture_columns) + " columns wide)");
   // Bytes are folded only when no charset is read.
-  const auto high =
-      st.charset != Charset::bytes
-          ? 0
-          : std::count_if(input.begin(), input.end(), [](uint8_t b) { return b >= 128; });
+  const uint64_t high = st.charset != Charset::bytes ? 0 : count_high_bytes(input);
   if (high > 0)
     warnings.push_back("folded " + std::to_string(high) + " bytes of 128 or more to seven bits");
   if (st.charset != Charset::bytes) {
@@ -136,7 +160,7 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
     return util::fail(job.output + ": exists (use --force to replace it)");
   if (contents->length > k_max_batch_input_bytes)
     return util::fail(job.input + ": too large (more than 64 MB)");
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(contents->bytes));
+  const host::Bytes bytes = std::move(contents->bytes);
   if (auto converted = convert_bytes(st, bytes, header_name(job.input)); !converted)
     return util::fail(job.input + ": " + std::string(to_string(converted.error())));
   auto bytes_out = output_bytes(st, job);
@@ -145,7 +169,7 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
   auto written = to_stdout ? host::write_standard_output(*bytes_out)
                            : host::write_file(job.output, *bytes_out, overwrite);
   if (!written) return util::fail(written.error());
-  return conversion_warnings(st, *bytes);
+  return conversion_warnings(st, bytes);
 }
 
 // The run's inputs by identity, to find an output that would replace one of

@@ -99,8 +99,7 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
   return finish_pass(st, st.stop_requested() ? PassEnd::stopped : PassEnd::complete);
 }
 
-util::Result<void, InputError> convert_bytes(State& st,
-                                             std::shared_ptr<const std::vector<uint8_t>> bytes,
+util::Result<void, InputError> convert_bytes(State& st, host::Bytes bytes,
                                              const std::string& name) {
   st.input_bytes = std::move(bytes);
   st.input_path = name;

@@ -45,8 +45,6 @@ util::Result<PassEnd, InputError> draw_picture(State& st);
 // Converts printer-art bytes (OPTN conversion) with the state's sizing and contrast; the
 // picture is then in file_buffer (picture_bytes). `name` goes into the
 // header.
-util::Result<void, InputError> convert_bytes(State& st,
-                                             std::shared_ptr<const std::vector<uint8_t>> bytes,
-                                             const std::string& name);
+util::Result<void, InputError> convert_bytes(State& st, host::Bytes bytes, const std::string& name);
 
 }  // namespace converter

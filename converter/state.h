@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "converter/charset.h"
 #include "converter/render/glyph_shapes.h"
 #include "engine/display/engine.h"
+#include "engine/host/bytes.h"
 #include "engine/platform/platform.h"
 #include "version.h"
 #include "viewer/key_code.h"
@@ -97,7 +99,7 @@ struct State {
   // When set, the passes read these bytes as the printer-art file instead of
   // opening input_path through DOS (batch conversion of host files);
   // input_path then only names the file in the picture header.
-  std::shared_ptr<const std::vector<uint8_t>> input_bytes;
+  std::optional<host::Bytes> input_bytes;
 
   // Driver and renderer.
   std::string line_text;  // the current segment, tabs expanded

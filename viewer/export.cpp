@@ -41,7 +41,7 @@ util::Result<PictureBytes, std::string> read_picture(const std::string& in_path)
                       ? host::read_standard_input(picture_export::k_picture_read_bytes)
                       : host::read_file(in_path, picture_export::k_picture_read_bytes);
   if (!contents) return util::fail(contents.error());
-  return PictureBytes{std::move(contents->bytes), contents->length};
+  return PictureBytes{contents->bytes.to_vector(), contents->length};
 }
 
 util::Result<std::string, std::string> export_one(const std::string& out_path,

@@ -166,6 +166,39 @@ struct ColourBlock32 {
   }
 };
 
+// ColourBlock32 when the counts are of lit pixels: the three rows are
+// added bit by bit (a sum bit and a carry bit for each pixel column), and
+// each 2 x 3 block's sum and carry bits make a nibble that looks up its
+// colour at once: four lookups for 32 bytes instead of ten.
+struct SumColourBlock32 {
+  __m256i high, high16, low, low16, mask;
+  const uint8_t* a;
+  const uint8_t* b;
+  const uint8_t* c;
+  ENGINE_AVX2 void operator()(int i, uint8_t* to) const {
+    const __m256i va = load32(a + i);
+    const __m256i vb = _mm256_and_si256(load32(b + i), mask);
+    const __m256i vc = load32(c + i);
+    const __m256i ab = _mm256_xor_si256(va, vb);
+    const __m256i sum = _mm256_xor_si256(ab, vc);
+    const __m256i carry = _mm256_or_si256(_mm256_and_si256(va, vb), _mm256_and_si256(vc, ab));
+    // Per byte, the nibbles of the blocks of bits 7-6 and 3-2 (outer), and
+    // of bits 5-4 and 1-0 (inner): carry bits above sum bits. The 16-bit
+    // shifts move only cleared bits across bytes.
+    const __m256i outer_bits = _mm256_set1_epi8(static_cast<char>(0xCC));
+    const __m256i inner_bits = _mm256_set1_epi8(0x33);
+    const __m256i outer = _mm256_or_si256(_mm256_srli_epi16(_mm256_and_si256(sum, outer_bits), 2),
+                                          _mm256_and_si256(carry, outer_bits));
+    const __m256i inner =
+        _mm256_or_si256(_mm256_and_si256(sum, inner_bits),
+                        _mm256_slli_epi16(_mm256_and_si256(carry, inner_bits), 2));
+    const __m256i colours =
+        _mm256_or_si256(_mm256_or_si256(lookup_high32(high16, outer), lookup_high32(low16, inner)),
+                        _mm256_or_si256(lookup_low32(high, outer), lookup_low32(low, inner)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), colours);
+  }
+};
+
 ENGINE_AVX2 inline __m256i both_halves(const uint8_t* p) {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
@@ -174,8 +207,8 @@ ENGINE_AVX2 inline __m256i both_halves(const uint8_t* p) {
 // run; a run shorter than 32 goes through the 16-byte loop. The mask block
 // repeats its pair of bytes and runs and their lengths are even, so every
 // block starts on an even byte and sees the mask the right way round.
-template <int N = 0>
-ENGINE_AVX2 __attribute__((always_inline)) inline void colour_run_avx2(const ColourBlock32& wide,
+template <int N = 0, class Wide>
+ENGINE_AVX2 __attribute__((always_inline)) inline void colour_run_avx2(const Wide& wide,
                                                                        const ColourBlock& narrow,
                                                                        int n, uint8_t* out) {
   constexpr int k_wide = 2 * k_block_bytes;
@@ -189,6 +222,8 @@ ENGINE_AVX2 __attribute__((always_inline)) inline void colour_run_avx2(const Col
 // The registers of one colorization, and its lines.
 struct ColourLinesAvx2 {
   __m256i counts, high, low, mask[2];
+  __m256i sum_high, sum_high16, sum_low, sum_low16;
+  bool by_sums;
   __m128i counts16, high16, low16, mask16[2];
 
   ENGINE_AVX2 ColourLinesAvx2(const ColourTables& t, const MaskPair& masks)
@@ -196,6 +231,11 @@ struct ColourLinesAvx2 {
         high(both_halves(t.colour_high.data())),
         low(both_halves(t.colour_low.data())),
         mask{both_halves(masks[0].data()), both_halves(masks[1].data())},
+        sum_high(both_halves(t.sum_colour_high.data())),
+        sum_high16(both_halves(t.sum_colour_high16.data())),
+        sum_low(both_halves(t.sum_colour_low.data())),
+        sum_low16(both_halves(t.sum_colour_low16.data())),
+        by_sums(t.counts_lit_pixels),
         counts16(load(t.pair_count_nibble.data())),
         high16(load(t.colour_high.data())),
         low16(load(t.colour_low.data())),
@@ -205,11 +245,17 @@ struct ColourLinesAvx2 {
   template <int N = 0>
   ENGINE_AVX2 __attribute__((always_inline)) inline void run(const LineJob& line, int from, int n,
                                                              uint8_t* out) const {
-    const ColourBlock32 wide{
-        counts, high, low, mask[line.odd], line.above + from, line.at + from, line.below + from};
     const ColourBlock narrow{
         counts16,       high16,           low16, mask16[line.odd], line.above + from,
         line.at + from, line.below + from};
+    if (by_sums) {
+      const SumColourBlock32 wide{sum_high,       sum_high16,       sum_low,
+                                  sum_low16,      mask[line.odd],   line.above + from,
+                                  line.at + from, line.below + from};
+      return colour_run_avx2<N>(wide, narrow, n, out);
+    }
+    const ColourBlock32 wide{
+        counts, high, low, mask[line.odd], line.above + from, line.at + from, line.below + from};
     colour_run_avx2<N>(wide, narrow, n, out);
   }
 
@@ -265,6 +311,20 @@ ColourTables make_colour_tables(const uint8_t* bb) {
   std::memcpy(t.colour_high.data(), bb + k_colour_high, 8);
   std::memcpy(t.colour_low.data(), bb + k_colour_low, 8);
   t.pair_count_table = bb + k_pair_count_table;
+  auto lit = [](int n) { return ((n >> 1) & 1) + (n & 1); };
+  t.counts_lit_pixels = true;
+  for (int n = 0; n < 16; ++n)
+    t.counts_lit_pixels &= t.pair_count_nibble[n] == lit(n >> 2) * 16 + lit(n);
+  for (int n = 0; n < 16; ++n) {
+    // Bits 1-0: the block's two columns' sums of three bits, each mod 2;
+    // bits 3-2: their carries, each worth 2.
+    const int count = lit(n) + 2 * lit(n >> 2);
+    t.counts_lit_pixels &= t.colour_high[count] < 16 && t.colour_low[count] < 16;
+    t.sum_colour_high[n] = t.colour_high[count];
+    t.sum_colour_high16[n] = static_cast<uint8_t>(t.colour_high[count] << 4);
+    t.sum_colour_low[n] = t.colour_low[count];
+    t.sum_colour_low16[n] = static_cast<uint8_t>(t.colour_low[count] << 4);
+  }
   return t;
 }
 

@@ -70,6 +70,15 @@ struct ColourTables {
   alignas(16) std::array<uint8_t, k_block_bytes> colour_high{};  // 8 entries, then 0
   alignas(16) std::array<uint8_t, k_block_bytes> colour_low{};   // 8 entries, then 0
   const uint8_t* pair_count_table = nullptr;  // 256 16-bit entries, little-endian
+  // When pair_count_nibble counts lit pixels (as the engine's table does),
+  // the colour of a 2 x 3 block by a nibble of two bits of the rows' sum
+  // and two of their carry (see colour_lines): colour_high and colour_low,
+  // each also times 16.
+  bool counts_lit_pixels = false;
+  alignas(16) std::array<uint8_t, k_block_bytes> sum_colour_high{};
+  alignas(16) std::array<uint8_t, k_block_bytes> sum_colour_high16{};
+  alignas(16) std::array<uint8_t, k_block_bytes> sum_colour_low{};
+  alignas(16) std::array<uint8_t, k_block_bytes> sum_colour_low16{};
 };
 ColourTables make_colour_tables(const uint8_t* bitmap_buffer);
 

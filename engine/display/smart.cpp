@@ -19,16 +19,27 @@ void load_mask_pair(const ViewState& view, Buffer& bb) {
     bb[k_mask_pair + i] = bb[k_mask_table + k_mask_bytes * view.level + i];
 }
 
-// Sets mask_pair, walks the lines of a three-row drawing, clearing their
-// margins, and hands each line to on_line with the window and the masks of
-// even and odd lines; then sets line_scratch to the last line drawn.
+// What every line of a three-row drawing shares: the masks of even and
+// odd lines and the window. Sets mask_pair.
+struct LineSetup {
+  kernels::MaskPair masks;
+  kernels::Window window;
+};
+
+LineSetup line_setup(const Frame& frame, Buffer& bb) {
+  const ViewState& v = frame.view;
+  load_mask_pair(v, bb);
+  return {{kernels::make_mask_block(bb.data() + k_mask_pair),
+           kernels::make_mask_block(bb.data() + k_mask_pair + 2)},
+          kernels::make_window(v.row_bytes, v.left_offset, v.window_bytes)};
+}
+
+// Walks the lines of a three-row drawing, clearing their margins, and
+// hands each line to on_line; then sets line_scratch to the last line
+// drawn.
 template <class OnLine>
 void for_each_line(const Frame& frame, Buffer& bb, OnLine&& on_line) {
   const ViewState& v = frame.view;
-  load_mask_pair(v, bb);
-  const kernels::MaskPair masks{kernels::make_mask_block(bb.data() + k_mask_pair),
-                                kernels::make_mask_block(bb.data() + k_mask_pair + 2)};
-  const kernels::Window window = kernels::make_window(v.row_bytes, v.left_offset, v.window_bytes);
   const int margin = margin_bytes(v);
   const uint8_t* const bitmap = frame.bitmap;
   const int row_bytes = v.row_bytes;
@@ -38,9 +49,8 @@ void for_each_line(const Frame& frame, Buffer& bb, OnLine&& on_line) {
   draw_frame(frame, 2, [&](int y, int k, uint8_t* line) {
     clear_margins(line, margin);
     // Row 1 stands in for the row above it.
-    const kernels::LineJob job{row(k > 1 ? k - 1 : 1), row(k), row(k < rows ? k + 1 : k),
-                               line + margin, y & 1};
-    on_line(job, window, masks);
+    on_line(kernels::LineJob{row(k > 1 ? k - 1 : 1), row(k), row(k < rows ? k + 1 : k),
+                             line + margin, y & 1});
     last_line = y;
   });
   bb[k_view + k_field_line_scratch] = static_cast<uint8_t>(last_line);
@@ -49,26 +59,19 @@ void for_each_line(const Frame& frame, Buffer& bb, OnLine&& on_line) {
 }  // namespace
 
 void draw_smart(const Frame& frame, Buffer& bb) {
-  for_each_line(
-      frame, bb,
-      [](const kernels::LineJob& line, const kernels::Window& window,
-         const kernels::MaskPair& masks) { kernels::vote_line(line, window, masks[line.odd]); });
+  const LineSetup setup = line_setup(frame, bb);
+  for_each_line(frame, bb, [&](const kernels::LineJob& line) {
+    kernels::vote_line(line, setup.window, setup.masks[line.odd]);
+  });
 }
 
 void draw_colour(const Frame& frame, Buffer& bb) {
+  const LineSetup setup = line_setup(frame, bb);
   // The lines are gathered first and coloured in one call.
   std::array<kernels::LineJob, k_screen_lines> lines;
   int count = 0;
-  kernels::Window window;
-  kernels::MaskPair masks;
-  for_each_line(
-      frame, bb,
-      [&](const kernels::LineJob& line, const kernels::Window& w, const kernels::MaskPair& m) {
-        lines[count++] = line;
-        window = w;
-        masks = m;
-      });
-  kernels::colour_lines(kernels::make_colour_tables(bb.data()), window, masks,
+  for_each_line(frame, bb, [&](const kernels::LineJob& line) { lines[count++] = line; });
+  kernels::colour_lines(kernels::make_colour_tables(bb.data()), setup.window, setup.masks,
                         std::span<const kernels::LineJob>(lines.data(), count));
 }
 

@@ -89,49 +89,54 @@ void turn_sixteen_blocks(const uint8_t* upright, int row_bytes, int g, int first
 #define ENGINE_TURN_AVX2 1
 #define ENGINE_AVX2 __attribute__((target("avx2")))
 
-// r[i] is row i of a 16 x 16 byte square; t[j] becomes its column j (byte i
-// of t[j] is byte j of r[i]), by interleaving bytes, then pairs, fours and
-// eights of them.
-ENGINE_AVX2 inline void transpose_16x16(const __m128i r[16], __m128i t[16]) {
-  __m128i a[16], b[16], c[16];
+// In each half of the registers, r[i] is row i of a 16 x 16 byte square;
+// t[j] becomes its column j (byte i of t[j] is byte j of r[i]), by
+// interleaving bytes, then pairs, fours and eights of them. The two halves
+// are two squares, turned at once.
+ENGINE_AVX2 inline void transpose_16x16(const __m256i r[16], __m256i t[16]) {
+  __m256i a[16], b[16], c[16];
   for (int p = 0; p < 8; ++p) {  // a[8h + p]: columns 8h to 8h + 7 of rows 2p, 2p + 1
-    a[p] = _mm_unpacklo_epi8(r[2 * p], r[2 * p + 1]);
-    a[8 + p] = _mm_unpackhi_epi8(r[2 * p], r[2 * p + 1]);
+    a[p] = _mm256_unpacklo_epi8(r[2 * p], r[2 * p + 1]);
+    a[8 + p] = _mm256_unpackhi_epi8(r[2 * p], r[2 * p + 1]);
   }
   for (int h = 0; h < 2; ++h)
     for (int m = 0; m < 4; ++m) {  // b[4g + m]: columns 4g to 4g + 3 of rows 4m to 4m + 3
-      b[8 * h + m] = _mm_unpacklo_epi16(a[8 * h + 2 * m], a[8 * h + 2 * m + 1]);
-      b[8 * h + 4 + m] = _mm_unpackhi_epi16(a[8 * h + 2 * m], a[8 * h + 2 * m + 1]);
+      b[8 * h + m] = _mm256_unpacklo_epi16(a[8 * h + 2 * m], a[8 * h + 2 * m + 1]);
+      b[8 * h + 4 + m] = _mm256_unpackhi_epi16(a[8 * h + 2 * m], a[8 * h + 2 * m + 1]);
     }
   for (int g = 0; g < 4; ++g)
     for (int n = 0; n < 2; ++n) {  // c[2e + n]: columns 2e, 2e + 1 of rows 8n to 8n + 7
-      c[4 * g + n] = _mm_unpacklo_epi32(b[4 * g + 2 * n], b[4 * g + 2 * n + 1]);
-      c[4 * g + 2 + n] = _mm_unpackhi_epi32(b[4 * g + 2 * n], b[4 * g + 2 * n + 1]);
+      c[4 * g + n] = _mm256_unpacklo_epi32(b[4 * g + 2 * n], b[4 * g + 2 * n + 1]);
+      c[4 * g + 2 + n] = _mm256_unpackhi_epi32(b[4 * g + 2 * n], b[4 * g + 2 * n + 1]);
     }
   for (int e = 0; e < 8; ++e) {
-    t[2 * e] = _mm_unpacklo_epi64(c[2 * e], c[2 * e + 1]);
-    t[2 * e + 1] = _mm_unpackhi_epi64(c[2 * e], c[2 * e + 1]);
+    t[2 * e] = _mm256_unpacklo_epi64(c[2 * e], c[2 * e + 1]);
+    t[2 * e + 1] = _mm256_unpackhi_epi64(c[2 * e], c[2 * e + 1]);
   }
 }
 
 // 32 upright rows from `top` (a multiple of 8) by 16 byte columns from
-// `first`. Each column's 32 bytes go into one register, every 8 rows in
-// reverse, so that the sign bits of its bytes are the 4 turned bytes of one
-// pixel column side by side, each group's first row in the high bit; eight
-// doublings step through the column's eight pixels.
+// `first`: rows top to top + 15 in the low halves, the next 16 in the high
+// halves. After the transposition each column's 32 bytes are in one
+// register, every 8 rows in reverse, so that the sign bits of its bytes are
+// the 4 turned bytes of one pixel column side by side, each group's first
+// row in the high bit; eight doublings step through the column's eight
+// pixels.
 ENGINE_AVX2 void turn_32_rows(const uint8_t* upright, int row_bytes, int top, int first,
                               uint8_t* turned, int turned_bytes) {
-  __m128i r[16], low[16], high[16];
-  for (int half = 0; half < 2; ++half) {
-    for (int i = 0; i < 16; ++i) {
-      const int row = top + 16 * half + (i & ~7) + 7 - (i & 7);
-      r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upright + row * row_bytes + first));
-    }
-    transpose_16x16(r, half == 0 ? low : high);
+  __m256i r[16], t[16];
+  for (int i = 0; i < 16; ++i) {
+    const int row = top + (i & ~7) + 7 - (i & 7);
+    const uint8_t* low = upright + row * row_bytes + first;
+    const uint8_t* high = low + 16 * row_bytes;
+    r[i] = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
   }
+  transpose_16x16(r, t);
   const int pixels = 8 * row_bytes;
   for (int j = 0; j < 16; ++j) {
-    __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(low[j]), high[j], 1);
+    __m256i x = t[j];
     uint8_t* out = turned + (pixels - 1 - 8 * (first + j)) * turned_bytes + top / 8;
     for (int pixel = 0; pixel < 8; ++pixel) {
       const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(x));
@@ -141,15 +146,17 @@ ENGINE_AVX2 void turn_32_rows(const uint8_t* upright, int row_bytes, int top, in
   }
 }
 
-// Strips of 32 rows and blocks of 16 byte columns; the last strip and the
-// last block may overlap the ones before (they write the same bytes again).
+// Blocks of 16 byte columns and strips of 32 rows; the last block and the
+// last strip may overlap the ones before (they write the same bytes again).
+// A block of columns is finished before the next, so that the turned rows
+// it writes (128 of them) stay in the first-level cache meanwhile.
 ENGINE_AVX2 void turn_counterclockwise_avx2(const uint8_t* upright, int rows, int row_bytes,
                                             uint8_t* turned) {
   const int turned_bytes = rows / 8;
-  for (int strip = 0; strip < rows; strip += 32) {
-    const int top = strip + 32 <= rows ? strip : rows - 32;
-    for (int column = 0; column < row_bytes; column += 16) {
-      const int first = column + 16 <= row_bytes ? column : row_bytes - 16;
+  for (int column = 0; column < row_bytes; column += 16) {
+    const int first = column + 16 <= row_bytes ? column : row_bytes - 16;
+    for (int strip = 0; strip < rows; strip += 32) {
+      const int top = strip + 32 <= rows ? strip : rows - 32;
       turn_32_rows(upright, row_bytes, top, first, turned, turned_bytes);
     }
   }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "engine/host/host_io.h"
 
@@ -56,8 +57,13 @@ util::Result<FileContents, std::string> read_file(const std::string& path, std::
     return util::fail(message);
   }
   contents.length = *size;
-  contents.bytes.resize(static_cast<std::size_t>(std::min<uint64_t>(*size, max_bytes)));
-  auto got = read_at(*fd, 0, contents.bytes);
+  const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(*size, max_bytes));
+  // The file is read into memory of its own, not mapped: a mapped file that
+  // another program cuts short while it is held would fault (SIGBUS) where
+  // a copy keeps what was read. Not zeroed first: the read fills it, and the bytes past what it got
+  // are never seen.
+  std::shared_ptr<uint8_t[]> buffer(new uint8_t[wanted]);
+  auto got = read_at(*fd, 0, std::span<uint8_t>(buffer.get(), wanted));
   if (!got) {
     const std::string message = failure(path);
     close_fd(*fd);
@@ -65,7 +71,8 @@ util::Result<FileContents, std::string> read_file(const std::string& path, std::
   }
   close_fd(*fd);
   // The file may have shrunk since its length was taken.
-  contents.bytes.resize(*got);
+  const std::span<const uint8_t> view(buffer.get(), *got);
+  contents.bytes = Bytes(std::move(buffer), view);
   return contents;
 }
 
@@ -96,6 +103,7 @@ util::Result<std::string, std::string> read_stream(const std::string& path, std:
 
 util::Result<FileContents, std::string> read_standard_input(std::size_t max_bytes) {
   FileContents contents;
+  std::vector<uint8_t> kept;
   uint8_t chunk[65536];
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
@@ -104,9 +112,10 @@ util::Result<FileContents, std::string> read_standard_input(std::size_t max_byte
     if (got == 0) break;
     const auto n = static_cast<std::size_t>(got);
     contents.length += n;
-    const std::size_t room = max_bytes - std::min(max_bytes, contents.bytes.size());
-    contents.bytes.insert(contents.bytes.end(), chunk, chunk + std::min(n, room));
+    const std::size_t room = max_bytes - std::min(max_bytes, kept.size());
+    kept.insert(kept.end(), chunk, chunk + std::min(n, room));
   }
+  contents.bytes = Bytes(std::move(kept));
   return contents;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/bytes.h"
 #include "engine/util/result.h"
 
 namespace host {
@@ -17,7 +18,7 @@ enum class Overwrite { refuse, allow };
 
 // Reads at most max_bytes of a file (its length is reported separately).
 struct FileContents {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   uint64_t length = 0;
 };
 util::Result<FileContents, std::string> read_file(const std::string& path, std::size_t max_bytes);

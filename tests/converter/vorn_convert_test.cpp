@@ -378,6 +378,10 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
   std::string tall;
   for (int i = 1; i <= 130; ++i) tall += std::to_string(i) + "\r\n";
   std::string squeezed_wide = std::string(200, 'y') + "\r\n";
+  // More high bytes than a byte counts, ending off a word of eight.
+  std::string mostly_high;
+  for (int i = 0; i < 16; ++i) mostly_high += std::string(130, '\xe9') + "\r\n";
+  mostly_high += '\xff';
   struct Case {
     const char* name;
     std::string text;
@@ -421,6 +425,10 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
        {"--charset=utf-8"},
        {"vorn: in.txt: warning: drew 1 characters without a shape as \"?\" (utf-8)"}},
       {"every byte has a shape in code page 437", "caf\x82 \x80\xdb\r\n", {"--charset=cp437"}, {}},
+      {"many high bytes",
+       mostly_high,
+       {},
+       {"vorn: in.txt: warning: folded 2081 bytes of 128 or more to seven bits"}},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -77,27 +77,38 @@ TEST(Kernels, EveryLoopColoursAlike) {
   const Bytes rows = noise_rows();
   EngineRig rig;
   rig.load({});
-  const kernels::ColourTables tables = kernels::make_colour_tables(rig.bitmap->data());
-  for (int level = 0; level < 5; ++level)
-    for (const WindowCase& w : k_windows) {
-      SCOPED_TRACE(std::to_string(level) + ": " + std::to_string(w.row_bytes) + "/" +
-                   std::to_string(w.left) + "/" + std::to_string(w.count));
-      const uint8_t* mask_bytes = rig.bitmap->data() + layout::k_mask_table + 4 * level;
-      const kernels::MaskPair masks{kernels::make_mask_block(mask_bytes),
-                                    kernels::make_mask_block(mask_bytes + 2)};
-      const kernels::Window window = kernels::make_window(w.row_bytes, w.left, w.count);
-      std::vector<Bytes> outputs;
-      for (Isa isa : isas()) {
-        Bytes out(w.count + 32, 0xEE);
-        const kernels::LineJob lines[] = {
-            {rows.data() + 200, rows.data() + 300, rows.data() + 400, out.data() + 16, level % 2}};
-        kernels::colour_lines(tables, window, masks, lines, isa);
-        outputs.push_back(out);
+  const kernels::ColourTables lit_tables = kernels::make_colour_tables(rig.bitmap->data());
+  ASSERT_TRUE(lit_tables.counts_lit_pixels);
+  // Also as for count tables of another kind, which the fast loops take
+  // the long way.
+  const kernels::ColourTables other_tables = [&] {
+    kernels::ColourTables t = lit_tables;
+    t.counts_lit_pixels = false;
+    return t;
+  }();
+  for (const kernels::ColourTables* t : {&lit_tables, &other_tables})
+    for (int level = 0; level < 5; ++level)
+      for (const WindowCase& w : k_windows) {
+        const kernels::ColourTables& tables = *t;
+        SCOPED_TRACE(std::to_string(tables.counts_lit_pixels) + " " + std::to_string(level) + ": " +
+                     std::to_string(w.row_bytes) + "/" + std::to_string(w.left) + "/" +
+                     std::to_string(w.count));
+        const uint8_t* mask_bytes = rig.bitmap->data() + layout::k_mask_table + 4 * level;
+        const kernels::MaskPair masks{kernels::make_mask_block(mask_bytes),
+                                      kernels::make_mask_block(mask_bytes + 2)};
+        const kernels::Window window = kernels::make_window(w.row_bytes, w.left, w.count);
+        std::vector<Bytes> outputs;
+        for (Isa isa : isas()) {
+          Bytes out(w.count + 32, 0xEE);
+          const kernels::LineJob lines[] = {{rows.data() + 200, rows.data() + 300,
+                                             rows.data() + 400, out.data() + 16, level % 2}};
+          kernels::colour_lines(tables, window, masks, lines, isa);
+          outputs.push_back(out);
+        }
+        EXPECT_EQ(outputs[0][15], 0xEE);
+        EXPECT_EQ(outputs[0][16 + w.count], 0xEE);
+        for (const Bytes& other : outputs) EXPECT_EQ(other, outputs[0]);
       }
-      EXPECT_EQ(outputs[0][15], 0xEE);
-      EXPECT_EQ(outputs[0][16 + w.count], 0xEE);
-      for (const Bytes& other : outputs) EXPECT_EQ(other, outputs[0]);
-    }
 }
 
 TEST(Kernels, BothWaysOfTurningAgree) {

@@ -62,15 +62,44 @@ TEST_F(HostFilesTest, ReadsUpToTheLimitAndTellsTheLength) {
   put_file(at("in.txt"), "0123456789");
   auto whole = host::read_file(at("in.txt"), 100);
   ASSERT_TRUE(whole);
-  EXPECT_EQ(whole->bytes, bytes_of("0123456789"));
+  EXPECT_EQ(whole->bytes.to_vector(), bytes_of("0123456789"));
   EXPECT_EQ(whole->length, 10u);
   auto part = host::read_file(at("in.txt"), 4);
   ASSERT_TRUE(part);
-  EXPECT_EQ(part->bytes, bytes_of("0123"));
+  EXPECT_EQ(part->bytes.to_vector(), bytes_of("0123"));
   EXPECT_EQ(part->length, 10u);
   EXPECT_EQ(host::read_file(at("none"), 4).error(), at("none") + ": no such file or directory");
   fs::create_directory(at("sub"));
   EXPECT_EQ(host::read_file(at("sub"), 4).error(), at("sub") + ": is a folder");
+}
+
+// Large files are mapped rather than copied: their bytes and lengths are
+// the same whatever the size and the limit, on both sides of the size where
+// reading changes.
+TEST_F(HostFilesTest, ReadsLargeFilesWhole) {
+  std::string text(3u << 20, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>((i * 131) >> 5);
+  put_file(at("big.txt"), text);
+  const std::size_t mb = 1u << 20;
+  for (const std::size_t limit :
+       {text.size() + 1, text.size(), 2 * mb + 3, mb, mb - 1, std::size_t{7}}) {
+    SCOPED_TRACE(limit);
+    auto read = host::read_file(at("big.txt"), limit);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->length, text.size());
+    const std::size_t kept = std::min(limit, text.size());
+    ASSERT_EQ(read->bytes.size(), kept);
+    EXPECT_TRUE(read->bytes.to_vector() == bytes_of(std::string_view(text).substr(0, kept)));
+  }
+  // A copy of the bytes keeps them after what was read is gone.
+  host::Bytes copy;
+  {
+    auto held = host::read_file(at("big.txt"), text.size());
+    ASSERT_TRUE(held);
+    copy = held->bytes;
+  }
+  ASSERT_EQ(copy.size(), text.size());
+  EXPECT_EQ(copy[text.size() - 1], static_cast<uint8_t>(text.back()));
 }
 
 TEST_F(HostFilesTest, ExistsSeesAnyEntry) {
