@@ -6,6 +6,18 @@
 #include "engine/platform/font.h"
 
 namespace platform {
+
+uint8_t cursor_line_mask(int first_line, int last_line) {
+  first_line = std::clamp(first_line, 0, 7);
+  last_line = std::clamp(last_line, 0, 7);
+  uint8_t mask = 0;
+  for (int line = 0; line < 8; ++line) {
+    const bool inside = first_line <= last_line ? line >= first_line && line <= last_line
+                                                : line >= first_line || line <= last_line;
+    if (inside) mask |= static_cast<uint8_t>(1 << line);
+  }
+  return mask;
+}
 namespace {
 
 constexpr int k_text_bytes = 2 * k_text_rows * k_text_columns;

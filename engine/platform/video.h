@@ -37,6 +37,11 @@ constexpr int text_cell_offset(int row, int column) {
   return 2 * (k_text_columns * (row - 1) + column - 1);
 }
 
+// The scan lines (bit n = line n of the 8-line cell) that a cursor from
+// first to last covers; a first line after the last wraps round the cell,
+// as the adapter draws it.
+uint8_t cursor_line_mask(int first_line, int last_line);
+
 class Video {
  public:
   Video();

@@ -52,18 +52,6 @@ CellPatch cursor_patch(const Video& video, const Frame& base, bool cursor_on) {
   return patch;
 }
 
-uint8_t cursor_line_mask(int first_line, int last_line) {
-  first_line = std::clamp(first_line, 0, 7);
-  last_line = std::clamp(last_line, 0, 7);
-  uint8_t mask = 0;
-  for (int line = 0; line < 8; ++line) {
-    const bool inside = first_line <= last_line ? line >= first_line && line <= last_line
-                                                : line >= first_line || line <= last_line;
-    if (inside) mask |= static_cast<uint8_t>(1 << line);
-  }
-  return mask;
-}
-
 bool cursor_blinks(const Video& video) {
   return video.mode() == ScreenMode::text && video.cursor_visible();
 }

@@ -32,10 +32,6 @@ struct CellPatch {
 };
 CellPatch cursor_patch(const Video& video, const Frame& base, bool cursor_on);
 
-// The scan lines (bit n = line n of the 8-line cell) that a cursor from
-// first to last covers; a first line after the last wraps round the cell.
-uint8_t cursor_line_mask(int first_line, int last_line);
-
 // Whether the cursor is drawn at all (text screen, shown), so that its blink
 // matters to the picture.
 bool cursor_blinks(const Video& video);

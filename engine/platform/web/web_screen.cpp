@@ -7,23 +7,6 @@
 #include "engine/platform/snapshot.h"
 
 namespace platform::web {
-namespace {
-
-// The scan lines from first to last (0 to 7); a first line below the last
-// wraps round, as the adapter draws it.
-uint8_t line_mask(int first_line, int last_line) {
-  first_line = std::clamp(first_line, 0, 7);
-  last_line = std::clamp(last_line, 0, 7);
-  uint8_t mask = 0;
-  for (int line = 0; line < 8; ++line) {
-    const bool inside = first_line <= last_line ? line >= first_line && line <= last_line
-                                                : line >= first_line || line <= last_line;
-    if (inside) mask |= static_cast<uint8_t>(1 << line);
-  }
-  return mask;
-}
-
-}  // namespace
 
 CanvasImage render_canvas(const Video& video) {
   const ScreenImage image = render_screen(video);
@@ -42,7 +25,7 @@ CursorShape cursor_shape(const Video& video) {
   cursor.shown = true;
   cursor.x = 8 * (video.cursor_column() - 1);
   cursor.y = 8 * (video.cursor_row() - 1);
-  cursor.lines = line_mask(video.cursor_first_line(), video.cursor_last_line());
+  cursor.lines = cursor_line_mask(video.cursor_first_line(), video.cursor_last_line());
   // The cursor takes the foreground colour of the character under it.
   const Rgb c = cga_rgb(video.attribute_at(video.cursor_row(), video.cursor_column()) & 15);
   cursor.rgb = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
