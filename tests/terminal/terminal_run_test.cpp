@@ -386,19 +386,26 @@ TEST_F(TerminalRun, AScrollStepIsSentInFewBytes) {
   session.type("rings");
   session.keys({"Enter"});
   ASSERT_TRUE(wait_for_braille(session));
-  const auto step = [&] {
+  // A loaded machine may take a while to start answering a key: wait for
+  // the first bytes of the answer, then for the rest.
+  const auto answer = [&](const std::string& key) {
     const std::uintmax_t before = settled_size(log);
-    session.keys({"Down"});
+    session.keys({key});
+    for (int tries = 0; tries < 200; ++tries) {
+      std::error_code ec;
+      if (fs::file_size(log, ec) > before && !ec) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     return settled_size(log) - before;
   };
+  const auto step = [&] { return answer("Down"); };
   // A program slowed down (by sanitizers) is shown between its steps as
   // well, which costs more: the bounds hold for the program at speed.
   const std::uintmax_t slack = k_slowed_down ? 4 : 1;
   const std::uintmax_t two_colour = step();
   EXPECT_GT(two_colour, 1000u);
   EXPECT_LE(two_colour, 4700u * slack);
-  session.keys({"p"});
-  settled_size(log);
+  answer("p");
   const std::uintmax_t four_colour = step();
   EXPECT_GT(four_colour, 1000u);
   EXPECT_LE(four_colour, 10240u * slack);
