@@ -27,23 +27,9 @@ constexpr const char* k_force_option = "force";
 constexpr const char* k_out_dir_option = "out-dir";
 constexpr const char* k_charset_option = "charset";
 
-const platform::ProgramOption* find_option(const std::vector<platform::ProgramOption>& options,
-                                           const std::string& name) {
-  const platform::ProgramOption* found = nullptr;
-  for (const auto& option : options) {
-    if (option.name == name) found = &option;  // the last one given counts
-  }
-  return found;
-}
-
 // The contrasts in their numeric order, by the names the menu shows.
 constexpr std::array<const char*, 5> k_contrast_names = {"soft", "normal", "enhanced", "crispy",
                                                          "solarized"};
-
-std::string base_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string lower_case(std::string text) {
   for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -53,7 +39,7 @@ std::string lower_case(std::string text) {
 // The extension of a path's base name, without its dot; nothing when there
 // is none (a leading dot starts a hidden name, not an extension).
 std::optional<std::string> extension_of(const std::string& path) {
-  const std::string name = base_name(path);
+  const std::string name = host::base_name(path);
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || dot == 0) return std::nullopt;
   return name.substr(dot + 1);
@@ -202,7 +188,7 @@ std::string place_key(const std::string& path) {
                                                         : path.substr(0, slash);
   const auto id = host::identity_of(folder);
   if (!id) return "path:" + path;
-  return std::to_string(id->device) + ":" + std::to_string(id->inode) + "/" + base_name(path);
+  return std::to_string(id->device) + ":" + std::to_string(id->inode) + "/" + host::base_name(path);
 }
 
 // Refuses the jobs whose output is one of the run's inputs or the output of
@@ -259,7 +245,7 @@ std::optional<int> contrast_named(const std::string& value) {
 util::Result<BatchJob, std::string> pair_job(const std::string& input, const std::string& output) {
   if (is_stream(output)) return BatchJob{input, output, OutputFormat::mac};
   const std::optional<std::string> given = extension_of(output);
-  if (base_name(output).empty()) return util::fail(output + ": OUT must name a picture file");
+  if (host::base_name(output).empty()) return util::fail(output + ": OUT must name a picture file");
   if (!given) return BatchJob{input, output + ".MAC", OutputFormat::mac};
   const std::string extension = lower_case(*given);
   if (extension == "mac") return BatchJob{input, output, OutputFormat::mac};
@@ -291,7 +277,7 @@ std::string batch_usage() {
 }
 
 bool batch_requested(const std::vector<platform::ProgramOption>& options) {
-  return find_option(options, k_convert_option) != nullptr;
+  return platform::find_option(options, k_convert_option) != nullptr;
 }
 
 std::optional<std::string> stray_batch_option(const std::vector<platform::ProgramOption>& options) {
@@ -303,7 +289,7 @@ std::optional<std::string> stray_batch_option(const std::vector<platform::Progra
 util::Result<BatchRequest, std::string> parse_batch(
     const std::vector<platform::ProgramOption>& options, const std::vector<std::string>& args) {
   BatchRequest request;
-  if (const auto* sizing = find_option(options, k_sizing_option)) {
+  if (const auto* sizing = platform::find_option(options, k_sizing_option)) {
     if (sizing->value == to_string(Sizing::normal)) {
       request.sizing = Sizing::normal;
     } else if (sizing->value == to_string(Sizing::squeezed)) {
@@ -312,22 +298,22 @@ util::Result<BatchRequest, std::string> parse_batch(
       return util::fail("unknown sizing '" + sizing->value + "' (use normal or squeezed)");
     }
   }
-  if (const auto* contrast = find_option(options, k_contrast_option)) {
+  if (const auto* contrast = platform::find_option(options, k_contrast_option)) {
     const auto named = contrast_named(contrast->value);
     if (!named)
       return util::fail("bad --contrast=" + contrast->value +
                         " (use soft, normal, enhanced, crispy, solarized or 0 to 4)");
     request.contrast = *named;
   }
-  if (const auto* charset = find_option(options, k_charset_option)) {
+  if (const auto* charset = platform::find_option(options, k_charset_option)) {
     const auto named = charset_named(charset->value);
     if (!named) return util::fail("unknown charset '" + charset->value + "' (use utf-8 or cp437)");
     request.charset = *named;
   }
-  request.force = find_option(options, k_force_option) != nullptr;
+  request.force = platform::find_option(options, k_force_option) != nullptr;
   if (args.empty())
     return util::fail(std::string("--convert needs IN OUT pairs or --out-dir=DIR and INs"));
-  if (const auto* out_dir = find_option(options, k_out_dir_option)) {
+  if (const auto* out_dir = platform::find_option(options, k_out_dir_option)) {
     request.out_dir = out_dir->value;
     for (const auto& input : args)
       request.jobs.push_back({input, output_in_dir(out_dir->value, input)});
@@ -354,13 +340,13 @@ util::Result<BatchRequest, std::string> parse_batch(
 std::string header_name(const std::string& input) {
   if (is_stream(input)) return "STDIN";
   if (!input.empty() && input.size() <= k_name_max) return input;
-  std::string name = base_name(input);
+  std::string name = host::base_name(input);
   if (name.empty()) name = input.substr(input.size() > k_name_max ? input.size() - k_name_max : 0);
   return name.substr(0, k_name_max);
 }
 
 std::string output_in_dir(const std::string& dir, const std::string& input) {
-  std::string name = is_stream(input) ? "STDIN" : base_name(input);
+  std::string name = is_stream(input) ? "STDIN" : host::base_name(input);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   std::string folder = dir;

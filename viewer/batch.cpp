@@ -31,22 +31,9 @@ constexpr std::size_t k_progress_files = 20;
 using picture_export::PictureFormat;
 using Options = std::vector<platform::ProgramOption>;
 
-const platform::ProgramOption* find_option(const Options& options, const std::string& name) {
-  const platform::ProgramOption* found = nullptr;
-  for (const auto& option : options) {
-    if (option.name == name) found = &option;  // the last one given counts
-  }
-  return found;
-}
-
 int usage_error(const std::string& message) {
   host::print_error("luxo: " + message);
   return k_usage_status;
-}
-
-std::string base_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Standard input can be read only once.
@@ -215,7 +202,7 @@ int run_contact_sheet(const std::string& out, const std::vector<std::string>& fi
       tiles[i].error = picture.error();
       return;
     }
-    tiles[i].entry = {files[i] == host::k_standard_stream ? "STDIN" : base_name(files[i]),
+    tiles[i].entry = {files[i] == host::k_standard_stream ? "STDIN" : host::base_name(files[i]),
                       picture_export::sheet_thumbnail(picture->bytes)};
   });
   int status = 0;
@@ -289,20 +276,20 @@ std::string batch_usage() {
 
 bool batch_requested(const Options& options) {
   for (const std::string& name : batch_option_names()) {
-    if (find_option(options, name)) return true;
+    if (platform::find_option(options, name)) return true;
   }
   return false;
 }
 
 std::optional<std::string> stray_batch_option(const Options& options) {
-  if (!batch_requested(options) && find_option(options, k_force))
+  if (!batch_requested(options) && platform::find_option(options, k_force))
     return "--force needs --export or --export-dir";
   return std::nullopt;
 }
 
 std::string export_dir_output(const std::string& dir, const std::string& file,
                               PictureFormat format) {
-  std::string name = file == host::k_standard_stream ? "STDIN" : base_name(file);
+  std::string name = file == host::k_standard_stream ? "STDIN" : host::base_name(file);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   std::string folder = dir;
@@ -311,18 +298,18 @@ std::string export_dir_output(const std::string& dir, const std::string& file,
 }
 
 int run_batch(const Options& options, const std::vector<std::string>& args) {
-  const auto* export_option = find_option(options, k_export);
-  const auto* dir_option = find_option(options, k_export_dir);
-  const bool info = find_option(options, k_info) != nullptr;
-  const auto* thumbnail_option = find_option(options, k_thumbnail);
-  const auto* sheet_option = find_option(options, k_contact_sheet);
+  const auto* export_option = platform::find_option(options, k_export);
+  const auto* dir_option = platform::find_option(options, k_export_dir);
+  const bool info = platform::find_option(options, k_info) != nullptr;
+  const auto* thumbnail_option = platform::find_option(options, k_thumbnail);
+  const auto* sheet_option = platform::find_option(options, k_contact_sheet);
   if ((export_option ? 1 : 0) + (dir_option ? 1 : 0) + (info ? 1 : 0) + (thumbnail_option ? 1 : 0) +
           (sheet_option ? 1 : 0) >
       1)
     return usage_error(
         "--export, --export-dir, --info, --thumbnail and --contact-sheet cannot be combined");
   std::optional<PictureFormat> format;
-  if (const auto* format_option = find_option(options, k_format)) {
+  if (const auto* format_option = platform::find_option(options, k_format)) {
     if (format_option->value == "png") {
       format = PictureFormat::png;
     } else if (format_option->value == "pbm") {
@@ -332,7 +319,7 @@ int run_batch(const Options& options, const std::vector<std::string>& args) {
     }
   }
   const auto overwrite =
-      find_option(options, k_force) ? ExportOverwrite::allow : ExportOverwrite::refuse;
+      platform::find_option(options, k_force) ? ExportOverwrite::allow : ExportOverwrite::refuse;
   if (info) return run_info(args);
   if (thumbnail_option) return run_thumbnail(thumbnail_option->value, args, overwrite);
   if (sheet_option) {

@@ -173,6 +173,11 @@ util::Result<void, FolderError> prepare_folder(const std::string& path) {
   return {};
 }
 
+std::string base_name(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool exists(const std::string& path) {
   return entry_exists(path);
 }

@@ -60,6 +60,9 @@ util::Result<void, FolderError> prepare_folder(const std::string& path);
 
 bool exists(const std::string& path);
 
+// The last component of a host path ("a/b.txt" -> "b.txt").
+std::string base_name(const std::string& path);
+
 // What identifies a file on the host, whatever path names it (through
 // symbolic and hard links, "./" and ".."): its device and inode.
 struct FileIdentity {

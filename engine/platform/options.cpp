@@ -155,6 +155,15 @@ std::string to_string(Scaling scaling) {
   return "sharp";
 }
 
+const ProgramOption* find_option(const std::vector<ProgramOption>& options,
+                                 const std::string& name) {
+  const ProgramOption* found = nullptr;
+  for (const auto& option : options) {
+    if (option.name == name) found = &option;
+  }
+  return found;
+}
+
 std::string platform_options_help() {
   return "Display and scripting options:\n"
          "  --display=window|terminal|headless  where the screen is shown (default: a window\n"

@@ -63,6 +63,10 @@ struct OptionSpec {
 util::Result<Options, std::string> parse_options(const std::vector<std::string>& args,
                                                  const std::vector<OptionSpec>& program_specs);
 
+// The program option of that name (the last one given counts), or null.
+const ProgramOption* find_option(const std::vector<ProgramOption>& options,
+                                 const std::string& name);
+
 // Help text of the platform options, for --help.
 std::string platform_options_help();
 
