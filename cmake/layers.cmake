@@ -20,10 +20,11 @@ function(luxo_public_folder target folder)
   endif()
 endfunction()
 
-# A static library of the engine: position-independent, because the window
-# module links the engine code it uses into itself (engine/platform/sdl/).
-# Nothing outside the module can replace an engine function at run time, so
-# GCC may inline and bind them as in a program of its own.
+# A static library of the engine: position-independent, because the display
+# modules link the engine code they use into themselves
+# (cmake/program_modules.cmake). Nothing outside the module can replace an
+# engine function at run time, so GCC may inline and bind them as in a
+# program of its own.
 function(luxo_engine_layer target folder)
   add_library(${target} STATIC ${ARGN})
   luxo_public_folder(${target} ${folder})

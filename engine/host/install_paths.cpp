@@ -37,7 +37,7 @@ std::vector<std::string> folders(const char* installed_relative, const char* bui
 
 }  // namespace
 
-std::vector<std::string> window_module_folders() {
+std::vector<std::string> module_folders() {
   return folders(LUXO_MODULE_DIR_FROM_BIN, LUXO_BUILD_MODULE_DIR);
 }
 

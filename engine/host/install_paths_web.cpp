@@ -1,6 +1,6 @@
 // Where the programs' own files lie in the browser: the page puts the help
 // file and the samples into the in-memory file system at a fixed folder
-// before the program starts. There is no window module.
+// before the program starts. There are no modules.
 #include <sys/stat.h>
 
 #include "engine/host/install_paths.h"
@@ -12,7 +12,7 @@ constexpr const char* k_web_data_folder = "/z";
 
 }  // namespace
 
-std::vector<std::string> window_module_folders() {
+std::vector<std::string> module_folders() {
   return {};
 }
 

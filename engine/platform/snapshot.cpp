@@ -166,15 +166,18 @@ util::Result<void, std::string> write_snapshot(const std::string& dir, const std
   const std::string base = dir + "/" + name;
   const auto memory = video.memory();
   const std::string text = snapshot_text(video, beeps);
+  if (!write_bytes(base + ".vram", memory.data(), memory.size()) ||
+      !write_bytes(base + ".txt", text.data(), text.size())) {
+    return util::fail("cannot write snapshot " + base);
+  }
+  // The picture last: a program that cannot make PNG files (its PNG module
+  // missing) still leaves the screen's memory and text.
   const IndexedScreen screen = index_screen(video);
   auto png = format::encode_png_indexed(screen.width, k_graphics_height, screen.bit_depth,
                                         screen.palette_rgb, screen.indices);
   if (!png) return util::fail(png.error());
-  if (!write_bytes(base + ".vram", memory.data(), memory.size()) ||
-      !write_bytes(base + ".txt", text.data(), text.size()) ||
-      !write_bytes(base + ".png", png->data(), png->size())) {
+  if (!write_bytes(base + ".png", png->data(), png->size()))
     return util::fail("cannot write snapshot " + base);
-  }
   return {};
 }
 

@@ -199,7 +199,10 @@ TEST_F(InstalledTree, FilesAreWhereTheDesktopLooks) {
       data + "/thumbnailers/luxo.thumbnailer",
       data + "/doc/luxo/copyright",
   };
+  files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_png.so");
   if (HAVE_WINDOW_MODULE) files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_window.so");
+  if (HAVE_TERMINAL_MODULE)
+    files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_terminal.so");
   for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
 }
 
@@ -208,8 +211,14 @@ TEST_F(InstalledTree, AMovedTreeStillFindsItsFiles) {
   fs::create_directories(moved.parent_path());
   fs::copy(prefix(), moved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   expect_shipped_help(program(moved, "vorn"));
-  if (!HAVE_WINDOW_MODULE) return;
   TempDir elsewhere;
+  // A PNG is written through the PNG module, found from the moved program.
+  const fs::path sample = moved / DATA_INSTALL_DIR / "samples" / "RINGS.MAC";
+  const RunResult png = run_in(elsewhere.path(), program(moved, "luxo"),
+                               {"--export=rings.png", sample.string()});
+  EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_TRUE(fs::is_regular_file(elsewhere.path() / "rings.png"));
+  if (!HAVE_WINDOW_MODULE) return;
   const RunResult window = run_in(elsewhere.path(), program(moved, "luxo"), {"--display=window"});
   EXPECT_EQ(window.err,
             "luxo: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");

@@ -484,7 +484,7 @@ extern "C" {
 __attribute__((visibility("default"))) bool luxo_window_make_backend_v2(
     std::uint64_t layout, const platform::Options* options,
     std::unique_ptr<platform::Backend>* backend, std::string* failure) {
-  if (layout != platform::sdl::k_module_layout) {
+  if (layout != platform::k_backend_module_layout) {
     *failure = "the window display cannot start (its module belongs to another build)";
     return false;
   }

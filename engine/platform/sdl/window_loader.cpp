@@ -1,19 +1,12 @@
-// The engine's side of the window display: finds the window module where
-// the program's own files are (engine/host/install_paths.h), opens it the
-// first time a window is wanted and calls into it. It sees no SDL header and
-// links no SDL, so a program that never shows a window (batch runs,
-// headless, the terminal) never loads SDL, nor the dozens of libraries SDL
-// brings with it.
-#include <dlfcn.h>
-
+// The engine's side of the window display: opens the window module
+// (engine/host/program_module.h) the first time a window is wanted and calls
+// into it. It sees no SDL header and links no SDL, so a program that never
+// shows a window (batch runs, headless, the terminal) never loads SDL, nor
+// the dozens of libraries SDL brings with it.
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <system_error>
-#include <vector>
 
-#include "engine/host/install_paths.h"
+#include "engine/host/program_module.h"
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/sdl/window_module.h"
 
@@ -21,50 +14,26 @@ namespace platform::sdl {
 namespace {
 
 struct Module {
-  void* handle = nullptr;
   decltype(&luxo_window_make_backend_v2) make_backend = nullptr;
   decltype(&luxo_window_display_present_v2) display_present = nullptr;
   std::string failure;  // why there is no module, when there is none
 };
 
-std::optional<std::filesystem::path> find_module(std::string& failure) {
-  const std::vector<std::string> folders = host::window_module_folders();
-  if (folders.empty()) {
-    failure = "cannot tell which folder the program is in";
-    return std::nullopt;
-  }
-  std::string looked;
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    const std::filesystem::path path = std::filesystem::path(folders[i]) / LUXO_WINDOW_MODULE;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) return path;
-    looked += (i == 0 ? "" : " or ") + folders[i];
-  }
-  failure = std::string("no ") + LUXO_WINDOW_MODULE + " in " + looked;
-  return std::nullopt;
-}
-
 Module open_module() {
   Module module;
-  const auto path = find_module(module.failure);
-  if (!path) return module;
-  // All of it resolved now, so that a missing SDL library is a reason here
-  // rather than a crash later; its symbols kept to itself. It is never
-  // closed: the backend's code lives in it until the program ends.
-  module.handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module.handle) {
-    const char* error = dlerror();
-    module.failure = error ? error : "cannot load " + path->string();
+  const host::ProgramModule file = host::ProgramModule::open(LUXO_WINDOW_MODULE);
+  if (!file.loaded()) {
+    module.failure = file.failure();
     return module;
   }
   module.make_backend =
-      reinterpret_cast<decltype(module.make_backend)>(dlsym(module.handle, k_make_backend_entry));
-  module.display_present = reinterpret_cast<decltype(module.display_present)>(
-      dlsym(module.handle, k_display_present_entry));
+      reinterpret_cast<decltype(module.make_backend)>(file.symbol(k_make_backend_entry));
+  module.display_present =
+      reinterpret_cast<decltype(module.display_present)>(file.symbol(k_display_present_entry));
   if (!module.make_backend || !module.display_present) {
     module.make_backend = nullptr;
     module.display_present = nullptr;
-    module.failure = path->string() + " is not a window module of this program";
+    module.failure = std::string(LUXO_WINDOW_MODULE) + " is not a window module of this program";
   }
   return module;
 }
@@ -98,7 +67,7 @@ BackendResult make_backend(const Options& options) {
     return util::fail("the window display cannot start (" + module.failure + ")");
   std::unique_ptr<Backend> backend;
   std::string failure;
-  if (!module.make_backend(k_module_layout, &options, &backend, &failure))
+  if (!module.make_backend(k_backend_module_layout, &options, &backend, &failure))
     return util::fail(failure);
   return BackendResult(std::move(backend));
 }

@@ -8,20 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/backend.h"
-#include "engine/platform/keyboard.h"
-#include "engine/platform/options.h"
-#include "engine/platform/video.h"
+#include "engine/platform/backend_module.h"
 
 namespace platform::sdl {
-
-// The module carries its own copy of the engine code it uses, and program
-// and module hand each other Options, Video and Keyboard objects, so both
-// must come from the same build. A module whose classes have other sizes
-// (left over from another build) is refused instead of misread.
-inline constexpr std::uint64_t k_module_layout =
-    (std::uint64_t{sizeof(Options)} << 48) ^ (std::uint64_t{sizeof(Video)} << 24) ^
-    (std::uint64_t{sizeof(Keyboard)} << 8) ^ std::uint64_t{sizeof(std::string)};
 
 // The names under which the loader looks the entry points up. The number
 // changes whenever their meaning does, or the Backend interface that the
@@ -34,7 +23,8 @@ inline constexpr char k_display_present_entry[] = "luxo_window_display_present_v
 extern "C" {
 
 // Starts the window: true with *backend set, else false with a one-line
-// reason in *failure. `layout` is the caller's k_module_layout.
+// reason in *failure. `layout` is the caller's
+// k_backend_module_layout.
 bool luxo_window_make_backend_v2(std::uint64_t layout, const platform::Options* options,
                                  std::unique_ptr<platform::Backend>* backend, std::string* failure);
 

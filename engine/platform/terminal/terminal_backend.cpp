@@ -20,6 +20,7 @@
 #include "engine/platform/terminal/key_decoder.h"
 #include "engine/platform/terminal/pixel_image.h"
 #include "engine/platform/terminal/screen_render.h"
+#include "engine/platform/terminal/terminal_module.h"
 #include "engine/platform/terminal/terminal_restore.h"
 
 namespace platform::terminal {
@@ -362,9 +363,7 @@ void restore_at_exit() {
   if (g_active) g_active->shutdown();
 }
 
-}  // namespace
-
-BackendResult make_backend(const Options& options) {
+BackendResult start_terminal_backend(const Options& options) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return util::fail(
         std::string("the terminal display needs a terminal as standard input and output"));
@@ -385,4 +384,26 @@ BackendResult make_backend(const Options& options) {
       std::make_unique<TerminalBackend>(std::move(screen.value()), pixels));
 }
 
+}  // namespace
 }  // namespace platform::terminal
+
+// The module's entry point, the only symbol it exports.
+extern "C" {
+
+__attribute__((visibility("default"))) bool luxo_terminal_make_backend_v1(
+    std::uint64_t layout, const platform::Options* options,
+    std::unique_ptr<platform::Backend>* backend, std::string* failure) {
+  if (layout != platform::k_backend_module_layout) {
+    *failure = "the terminal display cannot start (its module belongs to another build)";
+    return false;
+  }
+  platform::BackendResult started = platform::terminal::start_terminal_backend(*options);
+  if (!started) {
+    *failure = started.error();
+    return false;
+  }
+  *backend = std::move(started.value());
+  return true;
+}
+
+}  // extern "C"

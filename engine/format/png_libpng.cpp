@@ -1,11 +1,13 @@
-#include "engine/format/png_writer.h"
-
+// The PNG module: encoding and decoding through libpng and zlib, handed to
+// the program as a table of functions (png_module.h).
 #include <png.h>
 #include <zlib.h>
 
 #include <cstring>
 
-namespace format {
+#include "engine/format/png_module.h"
+
+namespace format::libpng {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -110,4 +112,15 @@ util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png_
   return out;
 }
 
-}  // namespace format
+}  // namespace format::libpng
+
+// The module's entry point, the only symbol it exports.
+extern "C" __attribute__((visibility("default"))) const format::PngCodec* luxo_png_codec_v1(
+    std::uint64_t layout) {
+  static constexpr format::PngCodec codec{
+      format::libpng::encode_png_rgb,   format::libpng::encode_png_gray1,
+      format::libpng::encode_png_gray8, format::libpng::encode_png_indexed,
+      format::libpng::decode_png_rgb,
+  };
+  return layout == format::k_png_module_layout ? &codec : nullptr;
+}

@@ -1,0 +1,45 @@
+// The engine's side of the terminal display: opens the terminal module
+// (engine/host/program_module.h) the first time the terminal display is
+// wanted and starts the backend through it.
+#include <string>
+
+#include "engine/host/program_module.h"
+#include "engine/platform/backend_factory.h"
+#include "engine/platform/terminal/terminal_module.h"
+
+namespace platform::terminal {
+namespace {
+
+struct Module {
+  MakeBackendEntry make_backend = nullptr;
+  std::string failure;  // why there is no module, when there is none
+};
+
+Module open_module() {
+  Module module;
+  const host::ProgramModule file = host::ProgramModule::open(LUXO_TERMINAL_MODULE);
+  if (!file.loaded()) {
+    module.failure = file.failure();
+    return module;
+  }
+  module.make_backend = reinterpret_cast<MakeBackendEntry>(file.symbol(k_make_backend_entry));
+  if (!module.make_backend)
+    module.failure =
+        std::string(LUXO_TERMINAL_MODULE) + " is not a terminal module of this program";
+  return module;
+}
+
+}  // namespace
+
+BackendResult make_backend(const Options& options) {
+  static const Module module = open_module();
+  if (!module.make_backend)
+    return util::fail("the terminal display cannot start (" + module.failure + ")");
+  std::unique_ptr<Backend> backend;
+  std::string failure;
+  if (!module.make_backend(k_backend_module_layout, &options, &backend, &failure))
+    return util::fail(failure);
+  return BackendResult(std::move(backend));
+}
+
+}  // namespace platform::terminal
