@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 #include "engine/display/engine.h"
 #include "engine/display/layout.h"
@@ -30,27 +33,60 @@ std::optional<PictureFormat> picture_format_for(std::string_view path) {
   return std::nullopt;
 }
 
-std::vector<uint8_t> unpack_picture_file(std::span<const uint8_t> file_bytes) {
+namespace {
+
+// What one engine call needs: its two buffers and a screen to draw on that
+// is never shown. Taken from calloc as one block larger than malloc's
+// mapping threshold, it comes straight from the system, zeroed and not
+// cleared again, so the pages that an export never touches are never
+// mapped: a one-picture run does only the work of its picture.
+struct EngineScratch {
+  engine::Buffer file;
+  engine::Buffer bitmap;
+  std::array<uint8_t, platform::k_video_bytes> video;
+};
+static_assert(std::is_trivially_copyable_v<EngineScratch>);
+
+struct FreeScratch {
+  void operator()(EngineScratch* scratch) const { std::free(scratch); }
+};
+using ScratchPtr = std::unique_ptr<EngineScratch, FreeScratch>;
+
+// Loads the picture into a fresh scratch block; the bitmap lies at
+// k_bitmap in scratch->bitmap.
+ScratchPtr unpack_into_scratch(std::span<const uint8_t> file_bytes) {
   using namespace engine::layout;
-  auto file_buffer = std::make_unique<engine::Buffer>();
-  auto bitmap_buffer = std::make_unique<engine::Buffer>();
-  // The engine draws as well; this screen is never shown.
-  auto video = std::make_unique<std::array<uint8_t, platform::k_video_bytes>>();
+  // An aggregate of bytes: calloc's zeroed memory is one.
+  ScratchPtr scratch(static_cast<EngineScratch*>(std::calloc(1, sizeof(EngineScratch))));
+  if (!scratch) throw std::bad_alloc();
   const std::size_t read = std::min(file_bytes.size(), k_picture_read_bytes);
-  std::copy_n(file_bytes.begin(), read, file_buffer->data());
+  std::copy_n(file_bytes.begin(), read, scratch->file.data());
   const std::size_t counted = std::min(read, k_picture_counted_bytes);
-  engine::Buffer& bb = *bitmap_buffer;
+  engine::Buffer& bb = scratch->bitmap;
   bb[k_request] = k_request_first_load;
   bb[k_status] = 0;
   write_u16(bb, k_file_length, static_cast<uint16_t>(counted));
   bb[k_screen_kind] = k_screen_two_colour;
-  engine::engine_call(*file_buffer, bb, *video);
-  return std::vector<uint8_t>(bb.data() + k_bitmap, bb.data() + k_bitmap + k_bitmap_bytes);
+  engine::engine_call(scratch->file, bb, scratch->video);
+  return scratch;
+}
+
+std::span<const uint8_t> bitmap_of(const EngineScratch& scratch) {
+  return {scratch.bitmap.data() + engine::layout::k_bitmap, engine::layout::k_bitmap_bytes};
+}
+
+}  // namespace
+
+std::vector<uint8_t> unpack_picture_file(std::span<const uint8_t> file_bytes) {
+  const ScratchPtr scratch = unpack_into_scratch(file_bytes);
+  const std::span<const uint8_t> bitmap = bitmap_of(*scratch);
+  return std::vector<uint8_t>(bitmap.begin(), bitmap.end());
 }
 
 util::Result<std::vector<uint8_t>, std::string> export_picture(std::span<const uint8_t> file_bytes,
                                                                PictureFormat format) {
-  const std::vector<uint8_t> bitmap = unpack_picture_file(file_bytes);
+  const ScratchPtr scratch = unpack_into_scratch(file_bytes);
+  const std::span<const uint8_t> bitmap = bitmap_of(*scratch);
   if (format == PictureFormat::pbm)
     return format::encode_pbm(k_picture_width, k_picture_height, bitmap);
   // In a grayscale PNG 1 is white, as a lit pixel is in the bitmap.
