@@ -119,4 +119,13 @@ std::vector<std::string> snapshot_lines(const std::filesystem::path& txt) {
   return lines;
 }
 
+RunResult run_reporting_libraries(const std::string& binary, const std::vector<std::string>& args) {
+  return run_program(binary, args, {"LD_DEBUG=libs"});
+}
+
+std::string with_dir(std::string arg, const std::string& dir) {
+  if (const auto at = arg.find("{dir}"); at != std::string::npos) arg.replace(at, 5, dir);
+  return arg;
+}
+
 }  // namespace test_support

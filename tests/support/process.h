@@ -23,6 +23,14 @@ RunResult run_program_with_input(const std::string& binary, const std::vector<st
                                  const std::string& stdin_bytes,
                                  const std::vector<std::string>& env = {});
 
+// A run under the dynamic loader's report (LD_DEBUG=libs, on stderr) of
+// every library it loads, the ones the program opens later included.
+RunResult run_reporting_libraries(const std::string& binary, const std::vector<std::string>& args);
+
+// arg with "{dir}" replaced by dir, for tables of command lines that run in
+// a test's own folder.
+std::string with_dir(std::string arg, const std::string& dir);
+
 // A fresh temporary folder, removed with the object.
 class TempDir {
  public:

@@ -14,14 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::run_program;
+using test_support::run_reporting_libraries;
 using test_support::RunResult;
 using test_support::TempDir;
-
-// A run under the dynamic loader's report of every library it loads, the
-// ones opened later by the program included.
-RunResult run_reporting_libraries(const std::string& binary, const std::vector<std::string>& args) {
-  return run_program(binary, args, {"LD_DEBUG=libs"});
-}
+using test_support::with_dir;
 
 bool loaded_window_libraries(const RunResult& run) {
   return run.err.find("libSDL2") != std::string::npos ||
@@ -40,11 +36,6 @@ struct NoWindowCase {
   const char* binary;
   std::vector<std::string> args;  // "{dir}" stands for the test's folder
 };
-
-std::string with_dir(std::string arg, const std::string& dir) {
-  if (const auto at = arg.find("{dir}"); at != std::string::npos) arg.replace(at, 5, dir);
-  return arg;
-}
 
 TEST(WindowModule, RunsWithoutAWindowLoadNoSdl) {
   forget_displays();

@@ -484,17 +484,8 @@ extern "C" {
 __attribute__((visibility("default"))) bool luxo_window_make_backend_v2(
     std::uint64_t layout, const platform::Options* options,
     std::unique_ptr<platform::Backend>* backend, std::string* failure) {
-  if (layout != platform::k_backend_module_layout) {
-    *failure = "the window display cannot start (its module belongs to another build)";
-    return false;
-  }
-  platform::BackendResult started = platform::sdl::start_window_backend(*options);
-  if (!started) {
-    *failure = started.error();
-    return false;
-  }
-  *backend = std::move(started.value());
-  return true;
+  return platform::hand_over_backend(layout, "window", platform::sdl::start_window_backend, options,
+                                     backend, failure);
 }
 
 __attribute__((visibility("default"))) bool luxo_window_display_present_v2() {

@@ -63,13 +63,7 @@ bool display_present() {
 
 BackendResult make_backend(const Options& options) {
   const Module& module = window_module();
-  if (!module.make_backend)
-    return util::fail("the window display cannot start (" + module.failure + ")");
-  std::unique_ptr<Backend> backend;
-  std::string failure;
-  if (!module.make_backend(k_backend_module_layout, &options, &backend, &failure))
-    return util::fail(failure);
-  return BackendResult(std::move(backend));
+  return start_module_backend(module.make_backend, module.failure, "window", options);
 }
 
 }  // namespace platform::sdl

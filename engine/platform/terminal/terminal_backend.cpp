@@ -393,17 +393,8 @@ extern "C" {
 __attribute__((visibility("default"))) bool luxo_terminal_make_backend_v1(
     std::uint64_t layout, const platform::Options* options,
     std::unique_ptr<platform::Backend>* backend, std::string* failure) {
-  if (layout != platform::k_backend_module_layout) {
-    *failure = "the terminal display cannot start (its module belongs to another build)";
-    return false;
-  }
-  platform::BackendResult started = platform::terminal::start_terminal_backend(*options);
-  if (!started) {
-    *failure = started.error();
-    return false;
-  }
-  *backend = std::move(started.value());
-  return true;
+  return platform::hand_over_backend(layout, "terminal", platform::terminal::start_terminal_backend,
+                                     options, backend, failure);
 }
 
 }  // extern "C"

@@ -33,13 +33,7 @@ Module open_module() {
 
 BackendResult make_backend(const Options& options) {
   static const Module module = open_module();
-  if (!module.make_backend)
-    return util::fail("the terminal display cannot start (" + module.failure + ")");
-  std::unique_ptr<Backend> backend;
-  std::string failure;
-  if (!module.make_backend(k_backend_module_layout, &options, &backend, &failure))
-    return util::fail(failure);
-  return BackendResult(std::move(backend));
+  return start_module_backend(module.make_backend, module.failure, "terminal", options);
 }
 
 }  // namespace platform::terminal
