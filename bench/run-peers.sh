@@ -89,6 +89,8 @@ if have ansilove; then
     "ansilove -q -o $work/page.png $work/page.txt"
 fi
 if have macptopbm; then
+  # Both write the same PBM into a file through the shell; --force would
+  # compare the safe replacement of an existing file (synced) instead.
   pair "luxo --export=PBM / macptopbm" \
-    "$luxo --export=$work/out.pbm --force $work/RINGS.MAC" "macptopbm $work/RINGS.MAC"
+    "$luxo --export=- $work/RINGS.MAC >$work/out.pbm" "macptopbm $work/RINGS.MAC >$work/peer.pbm"
 fi
