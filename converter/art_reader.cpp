@@ -12,14 +12,13 @@ bool has_ink(const std::string& text) {
 }
 
 void append_block_bytes(State& st, int from, int to) {
-  const auto* bytes = reinterpret_cast<const char*>(st.reader.block_text.data());
+  const auto* bytes = reinterpret_cast<const char*>(st.reader.block_text);
   st.line_text.append(bytes + from, bytes + to);
 }
 
 // Where the usable bytes of the final block end: before the first end-of-file
 // mark that is followed by another one, or else before the last one.
-int final_block_end(const ReaderState& rd, int length) {
-  const auto& b = rd.block_text;
+int final_block_end(const uint8_t* b, int length) {
   for (int i = 0; i + 1 < length; ++i) {
     if (b[i] == k_eof_mark && b[i + 1] == k_eof_mark) return i;
   }
@@ -27,6 +26,38 @@ int final_block_end(const ReaderState& rd, int length) {
     if (b[i] == k_eof_mark) return i;
   }
   return length;
+}
+
+struct BlockSurvey {
+  unsigned high_bytes = 0;  // bytes of 128 or more
+  bool has_eof_mark = false;
+};
+
+// Looks at a block eight bytes at a time: each byte's top bit is added into
+// its own lane of a sum (a lane reaches at most 16 in a full block), and a
+// byte equal to the mark shows as a zero byte of the word xor the marks.
+BlockSurvey survey_block(const uint8_t* text, int length) {
+  constexpr uint64_t k_low_bits = 0x0101010101010101u;
+  constexpr uint64_t k_high_bits = 0x8080808080808080u;
+  constexpr uint64_t k_marks = k_low_bits * k_eof_mark;
+  uint64_t lanes = 0;
+  uint64_t zeros = 0;
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    lanes += (word >> 7) & k_low_bits;
+    const uint64_t x = word ^ k_marks;
+    zeros |= (x - k_low_bits) & ~x & k_high_bits;
+  }
+  BlockSurvey survey;
+  survey.high_bytes = static_cast<unsigned>((lanes * k_low_bits) >> 56);
+  survey.has_eof_mark = zeros != 0;
+  for (; i < length; ++i) {
+    survey.high_bytes += text[i] >> 7;
+    survey.has_eof_mark |= text[i] == k_eof_mark;
+  }
+  return survey;
 }
 
 // Sets line_end from the byte after a carriage return at index p of the
@@ -56,6 +87,7 @@ util::Result<void, InputError> open_input(State& st) {
   close_input(st);
   const SourceOpener opener = [&st]() -> SourceResult {
     if (st.input_bytes) return make_memory_source(*st.input_bytes);
+    if (st.input_file) return make_host_source(st.input_file);
     return open_dos_source(st.platform.dos(), st.input_path);
   };
   const bool high_bit_line_ends = st.charset == Charset::bytes;
@@ -64,12 +96,14 @@ util::Result<void, InputError> open_input(State& st) {
   st.reader.stream = std::move(*stream);
   st.reader.high_bit_line_ends = high_bit_line_ends;
   st.reader.blocks_read = 0;
+  st.reader.high_bytes = 0;
   st.line_end = k_no_line_end;
   return {};
 }
 
 void close_input(State& st) {
   st.reader.stream.reset();
+  st.reader.block_text = nullptr;
   st.reader.blocks_read = 0;
   st.reader.failed = false;
 }
@@ -82,9 +116,9 @@ void next_block(State& st) {
   }
   const bool final_block = rd.blocks_read + 1 == rd.blocks_total;
   const int length = final_block ? rd.last_block_length : k_block_bytes;
-  auto got = rd.stream ? rd.stream->read(std::span(rd.block_text.data(), length))
-                       : std::optional<std::size_t>();
-  if (!got || *got != static_cast<std::size_t>(length)) {
+  auto got = rd.stream ? rd.stream->take(static_cast<std::size_t>(length), rd.block_spare)
+                       : std::optional<std::span<uint8_t>>();
+  if (!got || got->size() != static_cast<std::size_t>(length)) {
     rd.failed = true;
     rd.blocks_read = rd.blocks_total;
     rd.block_end = 0;
@@ -94,11 +128,19 @@ void next_block(State& st) {
   }
   ++rd.blocks_read;
   rd.read_pos = 0;
-  const int end = final_block ? final_block_end(rd, length) : length;
+  uint8_t* text = got->data();
+  rd.block_text = text;
+  const BlockSurvey survey = survey_block(text, length);
+  rd.high_bytes += survey.high_bytes;
+  const int end = final_block ? final_block_end(text, length) : length;
+  // Most blocks of printer art need no change.
+  if (survey.high_bytes == 0 && !survey.has_eof_mark) {
+    rd.block_end = end;
+    return;
+  }
   // End-of-file marks read as blanks, and carriage returns and line feeds
   // with the high bit set as plain ones; written as selects so that the
   // compiler makes the loop work on many bytes at once.
-  uint8_t* text = rd.block_text.data();
   if (!rd.high_bit_line_ends) {
     std::replace(text, text + end, k_eof_mark, k_blank);
     rd.block_end = end;
@@ -154,8 +196,8 @@ void read_segment(State& st) {
       ++rd.read_pos;
       return;
     }
-    const auto* begin = rd.block_text.data() + rd.read_pos;
-    const auto* end = rd.block_text.data() + rd.block_end;
+    const auto* begin = rd.block_text + rd.read_pos;
+    const auto* end = rd.block_text + rd.block_end;
     const auto* cr = static_cast<const uint8_t*>(
         std::memchr(begin, k_cr, static_cast<std::size_t>(end - begin)));
     if (!cr) {
@@ -167,7 +209,7 @@ void read_segment(State& st) {
       }
       continue;
     }
-    const int p = static_cast<int>(cr - rd.block_text.data());
+    const int p = static_cast<int>(cr - rd.block_text);
     append_block_bytes(st, rd.read_pos, p);
     end_after_carriage_return(st, p);
     return;

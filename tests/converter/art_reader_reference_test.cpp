@@ -4,7 +4,8 @@
 // returns and line feeds plain and with the high bit, CR/LF/CRLF mixes,
 // end-of-file marks, NUL and other bytes of 128 or more, lines longer than a
 // block, files ending with or without a line end, empty files. Every file is
-// read from memory and from a DOS file, in both kinds of line ends.
+// read from memory, from a DOS file and from a host file, in both kinds of
+// line ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,14 +160,20 @@ std::string random_file(std::mt19937& random) {
   return file;
 }
 
-std::vector<Segment> read_all(State& st) {
-  std::vector<Segment> out;
+Reference read_all(State& st) {
+  Reference out;
   EXPECT_TRUE(open_input(st).ok());
   for (read_segment(st); st.line_end != k_end_of_data; read_segment(st))
-    out.push_back({st.line_text, st.line_end});
+    out.segments.push_back({st.line_text, st.line_end});
   EXPECT_FALSE(st.reader.failed);
+  out.high_bytes = st.reader.high_bytes;
   close_input(st);
   return out;
+}
+
+void expect_same(const Reference& got, const Reference& ref, const char* source) {
+  EXPECT_EQ(got.segments, ref.segments) << source;
+  EXPECT_EQ(got.high_bytes, ref.high_bytes) << source;
 }
 
 TEST(ArtReaderReference, RandomFilesGiveTheReferenceSegments) {
@@ -181,11 +188,16 @@ TEST(ArtReaderReference, RandomFilesGiveTheReferenceSegments) {
       st.charset = charset;
       const Reference ref = reference_read(file, charset == Charset::bytes);
       st.input_bytes = std::make_shared<const std::vector<uint8_t>>(file.begin(), file.end());
-      EXPECT_EQ(read_all(st), ref.segments) << "in memory";
+      expect_same(read_all(st), ref, "in memory");
       st.input_bytes.reset();
-      rig.write_file("ART.TXT", file);
+      const auto path = rig.write_file("ART.TXT", file);
       st.input_path = "C:\\ART.TXT";
-      EXPECT_EQ(read_all(st), ref.segments) << "DOS file";
+      expect_same(read_all(st), ref, "DOS file");
+      auto host_file = host::FileReader::open(path.string());
+      ASSERT_TRUE(host_file);
+      st.input_file = *host_file;
+      expect_same(read_all(st), ref, "host file");
+      st.input_file.reset();
     }
   }
 }
