@@ -1,7 +1,13 @@
 #include "converter/art_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace converter {
 
@@ -11,7 +17,20 @@ bool has_ink(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char ch) { return ch != ' '; });
 }
 
+// Whether a mask has a bit for an index from `from` to `to` - 1.
+bool any_in(const std::array<uint64_t, 2>& bits, int from, int to) {
+  if (from >= to) return false;
+  for (int word = from / 64; word <= (to - 1) / 64; ++word) {
+    uint64_t w = bits[static_cast<std::size_t>(word)];
+    if (word == from / 64) w &= ~uint64_t{0} << (from % 64);
+    if (word == (to - 1) / 64 && to % 64 != 0) w &= ~(~uint64_t{0} << (to % 64));
+    if (w != 0) return true;
+  }
+  return false;
+}
+
 void append_block_bytes(State& st, int from, int to) {
+  if (any_in(st.reader.tab_bits, from, to)) st.reader.segment_has_tab = true;
   const auto* bytes = reinterpret_cast<const char*>(st.reader.block_text);
   st.line_text.append(bytes + from, bytes + to);
 }
@@ -28,36 +47,54 @@ int final_block_end(const uint8_t* b, int length) {
   return length;
 }
 
-struct BlockSurvey {
-  unsigned high_bytes = 0;  // bytes of 128 or more
-  bool has_eof_mark = false;
+// Where the bytes that matter lie in a block: bit i of a mask (word i / 64)
+// stands for byte i.
+struct BlockMasks {
+  std::array<uint64_t, 2> cr{};
+  std::array<uint64_t, 2> tab{};
+  std::array<uint64_t, 2> mark{};  // end-of-file marks
+  std::array<uint64_t, 2> high{};  // bytes of 128 or more
 };
 
-// Looks at a block eight bytes at a time: each byte's top bit is added into
-// its own lane of a sum (a lane reaches at most 16 in a full block), and a
-// byte equal to the mark shows as a zero byte of the word xor the marks.
-BlockSurvey survey_block(const uint8_t* text, int length) {
-  constexpr uint64_t k_low_bits = 0x0101010101010101u;
-  constexpr uint64_t k_high_bits = 0x8080808080808080u;
-  constexpr uint64_t k_marks = k_low_bits * k_eof_mark;
-  uint64_t lanes = 0;
-  uint64_t zeros = 0;
-  int i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text + i, sizeof word);
-    lanes += (word >> 7) & k_low_bits;
-    const uint64_t x = word ^ k_marks;
-    zeros |= (x - k_low_bits) & ~x & k_high_bits;
+BlockMasks block_masks(const uint8_t* text, int length) {
+  BlockMasks m;
+#if defined(__SSE2__)
+  if (length == k_block_bytes) {
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(k_cr));
+    const __m128i mark = _mm_set1_epi8(static_cast<char>(k_eof_mark));
+    const __m128i tab = _mm_set1_epi8(static_cast<char>(k_tab));
+    for (int i = 0; i < k_block_bytes / 16; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
+      const auto bits = [&](__m128i b) {
+        return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(b))} << (16 * (i % 4));
+      };
+      m.cr[i / 4] |= bits(_mm_cmpeq_epi8(v, cr));
+      m.mark[i / 4] |= bits(_mm_cmpeq_epi8(v, mark));
+      m.tab[i / 4] |= bits(_mm_cmpeq_epi8(v, tab));
+      m.high[i / 4] |= bits(v);
+    }
+    return m;
   }
-  BlockSurvey survey;
-  survey.high_bytes = static_cast<unsigned>((lanes * k_low_bits) >> 56);
-  survey.has_eof_mark = zeros != 0;
-  for (; i < length; ++i) {
-    survey.high_bytes += text[i] >> 7;
-    survey.has_eof_mark |= text[i] == k_eof_mark;
+#endif
+  for (int i = 0; i < length; ++i) {
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    if (text[i] == k_cr) m.cr[i / 64] |= bit;
+    if (text[i] == k_eof_mark) m.mark[i / 64] |= bit;
+    if (text[i] == k_tab) m.tab[i / 64] |= bit;
+    if (text[i] >= 128) m.high[i / 64] |= bit;
   }
-  return survey;
+  return m;
+}
+
+// The first carriage return at or after index from of the block, or
+// block_end when there is none.
+int next_carriage_return(const ReaderState& rd, int from) {
+  for (int word = from / 64; word < 2; ++word) {
+    uint64_t bits = rd.cr_bits[static_cast<std::size_t>(word)];
+    if (word == from / 64) bits &= ~uint64_t{0} << (from % 64);
+    if (bits != 0) return 64 * word + std::countr_zero(bits);
+  }
+  return rd.block_end;
 }
 
 // Sets line_end from the byte after a carriage return at index p of the
@@ -130,12 +167,17 @@ void next_block(State& st) {
   rd.read_pos = 0;
   uint8_t* text = got->data();
   rd.block_text = text;
-  const BlockSurvey survey = survey_block(text, length);
-  rd.high_bytes += survey.high_bytes;
+  const BlockMasks masks = block_masks(text, length);
+  if ((masks.high[0] | masks.high[1]) != 0)
+    rd.high_bytes +=
+        static_cast<unsigned>(std::popcount(masks.high[0]) + std::popcount(masks.high[1]));
   const int end = final_block ? final_block_end(text, length) : length;
-  // Most blocks of printer art need no change.
-  if (survey.high_bytes == 0 && !survey.has_eof_mark) {
-    rd.block_end = end;
+  rd.block_end = end;
+  // Most blocks of printer art need no change. A final block cut short has
+  // a mark, so it is never taken as it is.
+  if ((masks.high[0] | masks.high[1] | masks.mark[0] | masks.mark[1]) == 0) {
+    rd.cr_bits = masks.cr;
+    rd.tab_bits = masks.tab;
     return;
   }
   // End-of-file marks read as blanks, and carriage returns and line feeds
@@ -143,22 +185,24 @@ void next_block(State& st) {
   // compiler makes the loop work on many bytes at once.
   if (!rd.high_bit_line_ends) {
     std::replace(text, text + end, k_eof_mark, k_blank);
-    rd.block_end = end;
-    return;
+  } else {
+    for (int i = 0; i < end; ++i) {
+      uint8_t b = text[i];
+      b = b == k_eof_mark ? k_blank : b;
+      b = b == k_high_cr ? k_cr : b;
+      b = b == k_high_lf ? k_lf : b;
+      text[i] = b;
+    }
   }
-  for (int i = 0; i < end; ++i) {
-    uint8_t b = text[i];
-    b = b == k_eof_mark ? k_blank : b;
-    b = b == k_high_cr ? k_cr : b;
-    b = b == k_high_lf ? k_lf : b;
-    text[i] = b;
-  }
-  rd.block_end = end;
+  const BlockMasks prepared = block_masks(text, end);
+  rd.cr_bits = prepared.cr;
+  rd.tab_bits = prepared.tab;
 }
 
 void read_segment(State& st) {
   ReaderState& rd = st.reader;
   st.line_text.clear();
+  rd.segment_has_tab = false;
   if (rd.blocks_read == 0) {
     const uint64_t length = rd.stream ? rd.stream->length() : 0;
     rd.blocks_total = static_cast<uint32_t>((length + k_block_bytes - 1) / k_block_bytes);
@@ -182,6 +226,7 @@ void read_segment(State& st) {
           st.line_end = k_line_feed;
         } else {
           st.line_text.clear();
+          rd.segment_has_tab = false;
         }
         return;
       }
@@ -192,15 +237,13 @@ void read_segment(State& st) {
       // always was: text gathered from the previous block without a
       // carriage return is dropped with it.
       st.line_text.clear();
+      rd.segment_has_tab = false;
       st.line_end = k_line_feed;
       ++rd.read_pos;
       return;
     }
-    const auto* begin = rd.block_text + rd.read_pos;
-    const auto* end = rd.block_text + rd.block_end;
-    const auto* cr = static_cast<const uint8_t*>(
-        std::memchr(begin, k_cr, static_cast<std::size_t>(end - begin)));
-    if (!cr) {
+    const int p = next_carriage_return(rd, rd.read_pos);
+    if (p == rd.block_end) {
       append_block_bytes(st, rd.read_pos, rd.block_end);
       rd.read_pos = rd.block_end;
       if (rd.blocks_read >= rd.blocks_total) {
@@ -209,7 +252,6 @@ void read_segment(State& st) {
       }
       continue;
     }
-    const int p = static_cast<int>(cr - rd.block_text);
     append_block_bytes(st, rd.read_pos, p);
     end_after_carriage_return(st, p);
     return;
@@ -233,7 +275,9 @@ void expand_tabs(State& st) {
 
 int prepare_segment(State& st) {
   if (st.charset == Charset::bytes) {
-    if (st.line_text.find(static_cast<char>(k_tab)) != std::string::npos) expand_tabs(st);
+    if (st.reader.segment_has_tab &&
+        st.line_text.find(static_cast<char>(k_tab)) != std::string::npos)
+      expand_tabs(st);
     return static_cast<int>(st.line_text.size());
   }
   std::u32string text = decode_text(st.line_text, st.charset);

@@ -67,8 +67,14 @@ struct ReaderState {
   // was not there in one piece.
   uint8_t* block_text = nullptr;
   std::array<uint8_t, k_block_bytes> block_spare{};
-  int block_end = 0;        // usable bytes in block_text
-  int read_pos = 0;         // index (from 0) of the next unread byte of block_text
+  int block_end = 0;  // usable bytes in block_text
+  int read_pos = 0;   // index (from 0) of the next unread byte of block_text
+  // Bit i (of word i / 64) set when usable byte i of block_text is a
+  // carriage return.
+  std::array<uint64_t, 2> cr_bits{};
+  std::array<uint64_t, 2> tab_bits{};  // the same for tabs
+  // False when the segment read last holds no tab; true when it may.
+  bool segment_has_tab = true;
   uint64_t high_bytes = 0;  // bytes of 128 or more in the blocks read, usable or not
   bool failed = false;      // a read of the file failed; the data was taken as ended
   // Bytes 141 and 138 count as a carriage return and a line feed; not in a
