@@ -30,7 +30,7 @@ bool any_in(const std::array<uint64_t, 2>& bits, int from, int to) {
 }
 
 void append_block_bytes(State& st, int from, int to) {
-  if (any_in(st.reader.tab_bits, from, to)) st.reader.segment_has_tab = true;
+  if (any_in(st.reader.bits.tab, from, to)) st.reader.segment_has_tab = true;
   const auto* bytes = reinterpret_cast<const char*>(st.reader.block_text);
   st.line_text.append(bytes + from, bytes + to);
 }
@@ -50,10 +50,8 @@ int final_block_end(const uint8_t* b, int length) {
 // Where the bytes that matter lie in a block: bit i of a mask (word i / 64)
 // stands for byte i.
 struct BlockMasks {
-  std::array<uint64_t, 2> cr{};
-  std::array<uint64_t, 2> tab{};
-  std::array<uint64_t, 2> mark{};  // end-of-file marks
-  std::array<uint64_t, 2> high{};  // bytes of 128 or more
+  BlockBits bits;                 // carriage returns and tabs
+  std::array<uint64_t, 2> odd{};  // end-of-file marks and bytes of 128 or more
 };
 
 BlockMasks block_masks(const uint8_t* text, int length) {
@@ -68,29 +66,63 @@ BlockMasks block_masks(const uint8_t* text, int length) {
       const auto bits = [&](__m128i b) {
         return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(b))} << (16 * (i % 4));
       };
-      m.cr[i / 4] |= bits(_mm_cmpeq_epi8(v, cr));
-      m.mark[i / 4] |= bits(_mm_cmpeq_epi8(v, mark));
-      m.tab[i / 4] |= bits(_mm_cmpeq_epi8(v, tab));
-      m.high[i / 4] |= bits(v);
+      m.bits.cr[i / 4] |= bits(_mm_cmpeq_epi8(v, cr));
+      m.bits.tab[i / 4] |= bits(_mm_cmpeq_epi8(v, tab));
+      m.odd[i / 4] |= bits(_mm_or_si128(v, _mm_cmpeq_epi8(v, mark)));
     }
     return m;
   }
 #endif
   for (int i = 0; i < length; ++i) {
     const uint64_t bit = uint64_t{1} << (i % 64);
-    if (text[i] == k_cr) m.cr[i / 64] |= bit;
-    if (text[i] == k_eof_mark) m.mark[i / 64] |= bit;
-    if (text[i] == k_tab) m.tab[i / 64] |= bit;
-    if (text[i] >= 128) m.high[i / 64] |= bit;
+    if (text[i] == k_cr) m.bits.cr[i / 64] |= bit;
+    if (text[i] == k_tab) m.bits.tab[i / 64] |= bit;
+    if (text[i] == k_eof_mark || text[i] >= 128) m.odd[i / 64] |= bit;
   }
   return m;
+}
+
+// Counts the bytes of 128 or more of a block (all length bytes, usable or
+// not) and prepares its first `end` bytes: end-of-file marks read as
+// blanks, and carriage returns and line feeds with the high bit set as
+// plain ones. Written as selects so that the compiler makes the loop work
+// on many bytes at once. Returns the masks of the prepared bytes.
+BlockBits prepare_block(ReaderState& rd, uint8_t* text, int length, int end) {
+  unsigned high = 0;
+  for (int i = 0; i < length; ++i) high += text[i] >> 7;
+  rd.high_bytes += high;
+  if (!rd.high_bit_line_ends) {
+    std::replace(text, text + end, k_eof_mark, k_blank);
+  } else {
+    for (int i = 0; i < end; ++i) {
+      uint8_t b = text[i];
+      b = b == k_eof_mark ? k_blank : b;
+      b = b == k_high_cr ? k_cr : b;
+      b = b == k_high_lf ? k_lf : b;
+      text[i] = b;
+    }
+  }
+  return block_masks(text, end).bits;
+}
+
+// Prepares a run of full blocks (none of them the final one) and keeps
+// their masks; most blocks of printer art need no change.
+void prepare_run(ReaderState& rd, uint8_t* text, std::size_t blocks) {
+  if (rd.run_bits.size() < blocks) rd.run_bits.resize(blocks);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    uint8_t* block = text + b * k_block_bytes;
+    const BlockMasks masks = block_masks(block, k_block_bytes);
+    rd.run_bits[b] = (masks.odd[0] | masks.odd[1]) == 0
+                         ? masks.bits
+                         : prepare_block(rd, block, k_block_bytes, k_block_bytes);
+  }
 }
 
 // The first carriage return at or after index from of the block, or
 // block_end when there is none.
 int next_carriage_return(const ReaderState& rd, int from) {
   for (int word = from / 64; word < 2; ++word) {
-    uint64_t bits = rd.cr_bits[static_cast<std::size_t>(word)];
+    uint64_t bits = rd.bits.cr[static_cast<std::size_t>(word)];
     if (word == from / 64) bits &= ~uint64_t{0} << (from % 64);
     if (bits != 0) return 64 * word + std::countr_zero(bits);
   }
@@ -133,6 +165,7 @@ util::Result<void, InputError> open_input(State& st) {
   st.reader.stream = std::move(*stream);
   st.reader.high_bit_line_ends = high_bit_line_ends;
   st.reader.blocks_read = 0;
+  st.reader.blocks_ahead = 0;
   st.reader.high_bytes = 0;
   st.line_end = k_no_line_end;
   return {};
@@ -142,6 +175,7 @@ void close_input(State& st) {
   st.reader.stream.reset();
   st.reader.block_text = nullptr;
   st.reader.blocks_read = 0;
+  st.reader.blocks_ahead = 0;
   st.reader.failed = false;
 }
 
@@ -151,52 +185,55 @@ void next_block(State& st) {
     st.line_end = k_end_of_data;
     return;
   }
+  rd.read_pos = 0;
+  if (rd.blocks_ahead > 0) {
+    // The next block of the run, already prepared.
+    --rd.blocks_ahead;
+    ++rd.blocks_read;
+    rd.block_text += k_block_bytes;
+    rd.bits = rd.run_bits[rd.run_next++];
+    rd.block_end = k_block_bytes;
+    return;
+  }
   const bool final_block = rd.blocks_read + 1 == rd.blocks_total;
   const int length = final_block ? rd.last_block_length : k_block_bytes;
-  auto got = rd.stream ? rd.stream->take(static_cast<std::size_t>(length), rd.block_spare)
-                       : std::optional<std::span<uint8_t>>();
-  if (!got || got->size() != static_cast<std::size_t>(length)) {
+  // Up to a run of the full blocks before the final one at once, where the
+  // stream holds them in one piece; at least the next block.
+  const std::size_t most =
+      final_block ? static_cast<std::size_t>(length)
+                  : std::min<std::size_t>(rd.blocks_total - 1 - rd.blocks_read, k_run_blocks) *
+                        k_block_bytes;
+  auto got = rd.stream
+                 ? rd.stream->take_units(most, static_cast<std::size_t>(length), rd.block_spare)
+                 : std::optional<std::span<uint8_t>>();
+  if (!got || got->size() < static_cast<std::size_t>(length)) {
     rd.failed = true;
     rd.blocks_read = rd.blocks_total;
     rd.block_end = 0;
-    rd.read_pos = 0;
     st.line_end = k_end_of_data;
     return;
   }
   ++rd.blocks_read;
-  rd.read_pos = 0;
   uint8_t* text = got->data();
   rd.block_text = text;
-  const BlockMasks masks = block_masks(text, length);
-  if ((masks.high[0] | masks.high[1]) != 0)
-    rd.high_bytes +=
-        static_cast<unsigned>(std::popcount(masks.high[0]) + std::popcount(masks.high[1]));
-  const int end = final_block ? final_block_end(text, length) : length;
-  rd.block_end = end;
-  // Most blocks of printer art need no change. A final block cut short has
-  // a mark, so it is never taken as it is.
-  if ((masks.high[0] | masks.high[1] | masks.mark[0] | masks.mark[1]) == 0) {
-    rd.cr_bits = masks.cr;
-    rd.tab_bits = masks.tab;
+  if (!final_block) {
+    const std::size_t blocks = got->size() / k_block_bytes;
+    prepare_run(rd, text, blocks);
+    rd.bits = rd.run_bits[0];
+    rd.run_next = 1;
+    rd.blocks_ahead = static_cast<int>(blocks) - 1;
+    rd.block_end = k_block_bytes;
     return;
   }
-  // End-of-file marks read as blanks, and carriage returns and line feeds
-  // with the high bit set as plain ones; written as selects so that the
-  // compiler makes the loop work on many bytes at once.
-  if (!rd.high_bit_line_ends) {
-    std::replace(text, text + end, k_eof_mark, k_blank);
-  } else {
-    for (int i = 0; i < end; ++i) {
-      uint8_t b = text[i];
-      b = b == k_eof_mark ? k_blank : b;
-      b = b == k_high_cr ? k_cr : b;
-      b = b == k_high_lf ? k_lf : b;
-      text[i] = b;
-    }
+  const BlockMasks masks = block_masks(text, length);
+  if ((masks.odd[0] | masks.odd[1]) == 0) {
+    rd.bits = masks.bits;
+    rd.block_end = length;
+    return;
   }
-  const BlockMasks prepared = block_masks(text, end);
-  rd.cr_bits = prepared.cr;
-  rd.tab_bits = prepared.tab;
+  const int end = final_block_end(text, length);
+  rd.bits = prepare_block(rd, text, length, end);
+  rd.block_end = end;
 }
 
 void read_segment(State& st) {

@@ -249,4 +249,27 @@ std::optional<std::span<uint8_t>> ArtStream::take(std::size_t n, std::span<uint8
   return spare.first(*got);
 }
 
+std::optional<std::span<uint8_t>> ArtStream::take_units(std::size_t most, std::size_t unit,
+                                                        std::span<uint8_t> spare) {
+  if (!lf_pending_ && chunk_pos_ == chunk_fill_) {
+    auto more = refill();
+    if (!more) return std::nullopt;
+  }
+  if (!lf_only_ && !lf_pending_ && unit > 0) {
+    std::size_t in_piece = std::min(chunk_fill_ - chunk_pos_, most);
+    const bool own = chunk_ == buffer_.get();
+    if (!own) in_piece = std::min(in_piece, k_chunk_bytes);
+    const std::size_t n = in_piece / unit * unit;
+    if (n > unit) {
+      const std::size_t at = chunk_pos_;
+      chunk_pos_ += n;
+      if (own) return std::span(buffer_.get() + at, n);
+      if (!buffer_) buffer_.reset(new uint8_t[k_chunk_bytes]);
+      std::memcpy(buffer_.get(), chunk_ + at, n);
+      return std::span(buffer_.get(), n);
+    }
+  }
+  return take(unit, spare);
+}
+
 }  // namespace converter

@@ -77,6 +77,11 @@ class ArtStream {
   // buffer when they are there in one piece, else copied into spare (of at
   // least n bytes). Nothing on a read error.
   std::optional<std::span<uint8_t>> take(std::size_t n, std::span<uint8_t> spare);
+  // Like take(unit, spare), but hands out as many whole units as lie in one
+  // piece, up to `most` bytes, when there is more than one; they are then
+  // in the stream's own buffer (bytes held in memory are copied there).
+  std::optional<std::span<uint8_t>> take_units(std::size_t most, std::size_t unit,
+                                               std::span<uint8_t> spare);
 
  private:
   ArtStream(std::unique_ptr<ByteSource> source, bool lf_only, uint64_t length)

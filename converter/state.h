@@ -57,6 +57,16 @@ enum class FieldStatus { untested, accepted, rejected };
 // after F10 the main loop also forgets the file names and the F1 pattern.
 enum class StopRequest { none, stop, stop_and_forget };
 
+// Where the carriage returns and tabs of a 128-byte block are: bit i of a
+// mask (word i / 64) stands for byte i.
+struct BlockBits {
+  std::array<uint64_t, 2> cr{};
+  std::array<uint64_t, 2> tab{};
+};
+
+// Full blocks the reader takes from the stream at once, at most.
+inline constexpr std::size_t k_run_blocks = 256;
+
 // The printer-art reader, reset each time the file is opened.
 struct ReaderState {
   std::unique_ptr<ArtStream> stream;  // the open file; null when closed
@@ -69,10 +79,13 @@ struct ReaderState {
   std::array<uint8_t, k_block_bytes> block_spare{};
   int block_end = 0;  // usable bytes in block_text
   int read_pos = 0;   // index (from 0) of the next unread byte of block_text
-  // Bit i (of word i / 64) set when usable byte i of block_text is a
-  // carriage return.
-  std::array<uint64_t, 2> cr_bits{};
-  std::array<uint64_t, 2> tab_bits{};  // the same for tabs
+  BlockBits bits;     // of the usable bytes of block_text
+  // Full blocks that follow block_text in memory, taken from the stream
+  // together with it and already prepared, and their masks from
+  // run_bits[run_next] on.
+  int blocks_ahead = 0;
+  std::vector<BlockBits> run_bits;
+  std::size_t run_next = 0;
   // False when the segment read last holds no tab; true when it may.
   bool segment_has_tab = true;
   uint64_t high_bytes = 0;  // bytes of 128 or more in the blocks read, usable or not
