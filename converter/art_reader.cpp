@@ -29,10 +29,15 @@ bool any_in(const std::array<uint64_t, 2>& bits, int from, int to) {
   return false;
 }
 
-void append_block_bytes(State& st, int from, int to) {
-  if (any_in(st.reader.bits.tab, from, to)) st.reader.segment_has_tab = true;
-  const auto* bytes = reinterpret_cast<const char*>(st.reader.block_text);
-  st.line_text.append(bytes + from, bytes + to);
+// Appends the bytes from `from` to `to` - 1 of the block to line_text,
+// after the deferred bytes when there are some: those of earlier blocks of
+// the same run, which lie just before the block in memory.
+void append_block_bytes(State& st, const uint8_t* deferred, int from, int to) {
+  ReaderState& rd = st.reader;
+  if (any_in(rd.bits.tab, from, to)) rd.segment_has_tab = true;
+  const uint8_t* begin = deferred ? deferred : rd.block_text + from;
+  st.line_text.append(reinterpret_cast<const char*>(begin),
+                      reinterpret_cast<const char*>(rd.block_text + to));
 }
 
 // Where the usable bytes of the final block end: before the first end-of-file
@@ -240,6 +245,9 @@ void read_segment(State& st) {
   ReaderState& rd = st.reader;
   st.line_text.clear();
   rd.segment_has_tab = false;
+  // The segment's bytes not yet appended, from the blocks before the
+  // current one (which lies right after them).
+  const uint8_t* deferred = nullptr;
   if (rd.blocks_read == 0) {
     const uint64_t length = rd.stream ? rd.stream->length() : 0;
     rd.blocks_total = static_cast<uint32_t>((length + k_block_bytes - 1) / k_block_bytes);
@@ -274,6 +282,7 @@ void read_segment(State& st) {
       // always was: text gathered from the previous block without a
       // carriage return is dropped with it.
       st.line_text.clear();
+      deferred = nullptr;
       rd.segment_has_tab = false;
       st.line_end = k_line_feed;
       ++rd.read_pos;
@@ -281,7 +290,16 @@ void read_segment(State& st) {
     }
     const int p = next_carriage_return(rd, rd.read_pos);
     if (p == rd.block_end) {
-      append_block_bytes(st, rd.read_pos, rd.block_end);
+      if (rd.blocks_ahead > 0) {
+        // The segment goes on in the next block of the run, which follows
+        // in memory: the bytes are appended together later.
+        if (any_in(rd.bits.tab, rd.read_pos, rd.block_end)) rd.segment_has_tab = true;
+        if (!deferred) deferred = rd.block_text + rd.read_pos;
+        rd.read_pos = rd.block_end;
+        continue;
+      }
+      append_block_bytes(st, deferred, rd.read_pos, rd.block_end);
+      deferred = nullptr;
       rd.read_pos = rd.block_end;
       if (rd.blocks_read >= rd.blocks_total) {
         st.line_end = k_line_feed;
@@ -289,7 +307,7 @@ void read_segment(State& st) {
       }
       continue;
     }
-    append_block_bytes(st, rd.read_pos, p);
+    append_block_bytes(st, deferred, rd.read_pos, p);
     end_after_carriage_return(st, p);
     return;
   }
