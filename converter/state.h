@@ -88,7 +88,7 @@ struct ReaderState {
   std::size_t run_next = 0;
   // False when the segment read last holds no tab; true when it may.
   bool segment_has_tab = true;
-  uint64_t high_bytes = 0;  // bytes of 128 or more in the blocks read, usable or not
+  uint64_t high_bytes = 0;  // bytes of 128 or more in the blocks taken, usable or not
   bool failed = false;      // a read of the file failed; the data was taken as ended
   // Bytes 141 and 138 count as a carriage return and a line feed; not in a
   // file read in a charset, where they are parts of characters.
