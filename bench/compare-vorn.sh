@@ -2,9 +2,11 @@
 # Checks that two builds of the converter make the same pictures: random
 # printer-art files (fixed seed) rich in the bytes the reader decides on
 # (line feeds, carriage returns plain and with the high bit, end-of-file
-# marks, tabs, blanks), with and without carriage returns, of lengths around
-# the 128-byte blocks, converted in both sizings by each build. Prints each
-# file that differs (picture or exit status) and ends with status 1 if any.
+# marks, tabs, blanks, NUL and other bytes of 128 or more), with and without
+# carriage returns, of lengths around the 128-byte blocks and past the
+# pieces the file is read in, converted in both sizings by each build.
+# Prints each file that differs (picture, warnings or exit status) and ends
+# with status 1 if any.
 #
 #   bash bench/compare-vorn.sh OLD_VORN NEW_VORN [FILES]   (default 150 files)
 set -euo pipefail
@@ -18,9 +20,9 @@ python3 - "$work" "$files" <<'EOF'
 import random, sys
 work, files = sys.argv[1], int(sys.argv[2])
 r = random.Random(42)
-special = [10, 10, 13, 13, 141, 26, 26, 138, 9, 32, 32, 32]
+special = [10, 10, 13, 13, 141, 26, 26, 138, 9, 32, 32, 32, 0, 128, 255]
 for i in range(files):
-    n = r.choice([0, 1, 50, 127, 128, 129, 255, 256, 300, 1000, 5000, 20000])
+    n = r.choice([0, 1, 50, 127, 128, 129, 255, 256, 300, 1000, 5000, 20000, 70000, 300000])
     with_cr = i % 2 == 0
     data = bytearray()
     for _ in range(n):
@@ -36,9 +38,12 @@ for art in "$work"/*.txt; do
   for sizing in normal squeezed; do
     # Both pictures get the same name inside, so only the conversion differs.
     status_old=0 status_new=0
-    "$old" --convert "$art" "$work/old.mac" --sizing=$sizing >/dev/null 2>&1 || status_old=$?
-    "$new" --convert "$art" "$work/new.mac" --sizing=$sizing >/dev/null 2>&1 || status_new=$?
-    if [[ $status_old != "$status_new" ]] || ! cmp -s "$work/old.mac" "$work/new.mac"; then
+    "$old" --convert "$art" "$work/old.mac" --sizing=$sizing >/dev/null 2>"$work/old.err" ||
+      status_old=$?
+    "$new" --convert "$art" "$work/new.mac" --sizing=$sizing >/dev/null 2>"$work/new.err" ||
+      status_new=$?
+    if [[ $status_old != "$status_new" ]] || ! cmp -s "$work/old.mac" "$work/new.mac" ||
+      ! cmp -s "$work/old.err" "$work/new.err"; then
       echo "differs: $(basename "$art") $sizing (status $status_old / $status_new)"
       differ=1
     fi

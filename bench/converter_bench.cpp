@@ -1,7 +1,11 @@
 // Converting a printer-art file of 120 lines of 132 columns in process:
-// reader, renderer and writer, in each sizing.
+// reader, renderer and writer, in each sizing; and a file of about 60 MB,
+// from memory and from the host.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "converter/conversion.h"
 #include "converter/render/shape_table.h"
 #include "converter/state.h"
+#include "engine/host/host_files.h"
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/platform.h"
 
@@ -76,6 +81,38 @@ void BM_ConvertLargeFile(benchmark::State& state) {
                           static_cast<int64_t>(art->size()));
 }
 BENCHMARK(BM_ConvertLargeFile)->Unit(benchmark::kMillisecond);
+
+// The same file read from the host in pieces, as `vorn --convert` reads it
+// (from the page cache after the first run).
+void BM_ConvertLargeHostFile(benchmark::State& state) {
+  platform::Options options;
+  options.display = platform::DisplayKind::headless;
+  platform::Platform pf(options, platform::make_headless_backend(), {});
+  auto st = std::make_unique<converter::State>(pf);
+  converter::render::build_shape_table();
+  const auto page = printer_art(500, 132);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("converter_bench_" + std::to_string(::getpid()) + ".txt");
+  std::size_t size = 0;
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (; size < 60u * 1024 * 1024; size += page->size())
+      out.write(reinterpret_cast<const char*>(page->data()),
+                static_cast<std::streamsize>(page->size()));
+  }
+  auto file = host::FileReader::open(path.string());
+  if (!file) {
+    state.SkipWithError("cannot open the file");
+    return;
+  }
+  for (auto _ : state) {
+    auto done = converter::convert_file(*st, *file, "ART.TXT");
+    benchmark::DoNotOptimize(done.ok());
+  }
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_ConvertLargeHostFile)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ConvertNormal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertSqueezed)->Unit(benchmark::kMillisecond);

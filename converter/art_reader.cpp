@@ -1,7 +1,13 @@
 #include "converter/art_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace converter {
 
@@ -11,15 +17,32 @@ bool has_ink(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char ch) { return ch != ' '; });
 }
 
-void append_block_bytes(State& st, int from, int to) {
-  const auto* bytes = reinterpret_cast<const char*>(st.reader.block_text.data());
-  st.line_text.append(bytes + from, bytes + to);
+// Whether a mask has a bit for an index from `from` to `to` - 1.
+bool any_in(const std::array<uint64_t, 2>& bits, int from, int to) {
+  if (from >= to) return false;
+  for (int word = from / 64; word <= (to - 1) / 64; ++word) {
+    uint64_t w = bits[static_cast<std::size_t>(word)];
+    if (word == from / 64) w &= ~uint64_t{0} << (from % 64);
+    if (word == (to - 1) / 64 && to % 64 != 0) w &= ~(~uint64_t{0} << (to % 64));
+    if (w != 0) return true;
+  }
+  return false;
+}
+
+// Appends the bytes from `from` to `to` - 1 of the block to line_text,
+// after the deferred bytes when there are some: those of earlier blocks of
+// the same run, which lie just before the block in memory.
+void append_block_bytes(State& st, const uint8_t* deferred, int from, int to) {
+  ReaderState& rd = st.reader;
+  if (any_in(rd.bits.tab, from, to)) rd.segment_has_tab = true;
+  const uint8_t* begin = deferred ? deferred : rd.block_text + from;
+  st.line_text.append(reinterpret_cast<const char*>(begin),
+                      reinterpret_cast<const char*>(rd.block_text + to));
 }
 
 // Where the usable bytes of the final block end: before the first end-of-file
 // mark that is followed by another one, or else before the last one.
-int final_block_end(const ReaderState& rd, int length) {
-  const auto& b = rd.block_text;
+int final_block_end(const uint8_t* b, int length) {
   for (int i = 0; i + 1 < length; ++i) {
     if (b[i] == k_eof_mark && b[i + 1] == k_eof_mark) return i;
   }
@@ -27,6 +50,88 @@ int final_block_end(const ReaderState& rd, int length) {
     if (b[i] == k_eof_mark) return i;
   }
   return length;
+}
+
+// Where the bytes that matter lie in a block: bit i of a mask (word i / 64)
+// stands for byte i.
+struct BlockMasks {
+  BlockBits bits;                 // carriage returns and tabs
+  std::array<uint64_t, 2> odd{};  // end-of-file marks and bytes of 128 or more
+};
+
+BlockMasks block_masks(const uint8_t* text, int length) {
+  BlockMasks m;
+#if defined(__SSE2__)
+  if (length == k_block_bytes) {
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(k_cr));
+    const __m128i mark = _mm_set1_epi8(static_cast<char>(k_eof_mark));
+    const __m128i tab = _mm_set1_epi8(static_cast<char>(k_tab));
+    for (int i = 0; i < k_block_bytes / 16; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
+      const auto bits = [&](__m128i b) {
+        return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(b))} << (16 * (i % 4));
+      };
+      m.bits.cr[i / 4] |= bits(_mm_cmpeq_epi8(v, cr));
+      m.bits.tab[i / 4] |= bits(_mm_cmpeq_epi8(v, tab));
+      m.odd[i / 4] |= bits(_mm_or_si128(v, _mm_cmpeq_epi8(v, mark)));
+    }
+    return m;
+  }
+#endif
+  for (int i = 0; i < length; ++i) {
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    if (text[i] == k_cr) m.bits.cr[i / 64] |= bit;
+    if (text[i] == k_tab) m.bits.tab[i / 64] |= bit;
+    if (text[i] == k_eof_mark || text[i] >= 128) m.odd[i / 64] |= bit;
+  }
+  return m;
+}
+
+// Counts the bytes of 128 or more of a block (all length bytes, usable or
+// not) and prepares its first `end` bytes: end-of-file marks read as
+// blanks, and carriage returns and line feeds with the high bit set as
+// plain ones. Written as selects so that the compiler makes the loop work
+// on many bytes at once. Returns the masks of the prepared bytes.
+BlockBits prepare_block(ReaderState& rd, uint8_t* text, int length, int end) {
+  unsigned high = 0;
+  for (int i = 0; i < length; ++i) high += text[i] >> 7;
+  rd.high_bytes += high;
+  if (!rd.high_bit_line_ends) {
+    std::replace(text, text + end, k_eof_mark, k_blank);
+  } else {
+    for (int i = 0; i < end; ++i) {
+      uint8_t b = text[i];
+      b = b == k_eof_mark ? k_blank : b;
+      b = b == k_high_cr ? k_cr : b;
+      b = b == k_high_lf ? k_lf : b;
+      text[i] = b;
+    }
+  }
+  return block_masks(text, end).bits;
+}
+
+// Prepares a run of full blocks (none of them the final one) and keeps
+// their masks; most blocks of printer art need no change.
+void prepare_run(ReaderState& rd, uint8_t* text, std::size_t blocks) {
+  if (rd.run_bits.size() < blocks) rd.run_bits.resize(blocks);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    uint8_t* block = text + b * k_block_bytes;
+    const BlockMasks masks = block_masks(block, k_block_bytes);
+    rd.run_bits[b] = (masks.odd[0] | masks.odd[1]) == 0
+                         ? masks.bits
+                         : prepare_block(rd, block, k_block_bytes, k_block_bytes);
+  }
+}
+
+// The first carriage return at or after index from of the block, or
+// block_end when there is none.
+int next_carriage_return(const ReaderState& rd, int from) {
+  for (int word = from / 64; word < 2; ++word) {
+    uint64_t bits = rd.bits.cr[static_cast<std::size_t>(word)];
+    if (word == from / 64) bits &= ~uint64_t{0} << (from % 64);
+    if (bits != 0) return 64 * word + std::countr_zero(bits);
+  }
+  return rd.block_end;
 }
 
 // Sets line_end from the byte after a carriage return at index p of the
@@ -56,6 +161,7 @@ util::Result<void, InputError> open_input(State& st) {
   close_input(st);
   const SourceOpener opener = [&st]() -> SourceResult {
     if (st.input_bytes) return make_memory_source(*st.input_bytes);
+    if (st.input_file) return make_host_source(st.input_file);
     return open_dos_source(st.platform.dos(), st.input_path);
   };
   const bool high_bit_line_ends = st.charset == Charset::bytes;
@@ -64,13 +170,17 @@ util::Result<void, InputError> open_input(State& st) {
   st.reader.stream = std::move(*stream);
   st.reader.high_bit_line_ends = high_bit_line_ends;
   st.reader.blocks_read = 0;
+  st.reader.blocks_ahead = 0;
+  st.reader.high_bytes = 0;
   st.line_end = k_no_line_end;
   return {};
 }
 
 void close_input(State& st) {
   st.reader.stream.reset();
+  st.reader.block_text = nullptr;
   st.reader.blocks_read = 0;
+  st.reader.blocks_ahead = 0;
   st.reader.failed = false;
 }
 
@@ -80,43 +190,64 @@ void next_block(State& st) {
     st.line_end = k_end_of_data;
     return;
   }
+  rd.read_pos = 0;
+  if (rd.blocks_ahead > 0) {
+    // The next block of the run, already prepared.
+    --rd.blocks_ahead;
+    ++rd.blocks_read;
+    rd.block_text += k_block_bytes;
+    rd.bits = rd.run_bits[rd.run_next++];
+    rd.block_end = k_block_bytes;
+    return;
+  }
   const bool final_block = rd.blocks_read + 1 == rd.blocks_total;
   const int length = final_block ? rd.last_block_length : k_block_bytes;
-  auto got = rd.stream ? rd.stream->read(std::span(rd.block_text.data(), length))
-                       : std::optional<std::size_t>();
-  if (!got || *got != static_cast<std::size_t>(length)) {
+  // Up to a run of the full blocks before the final one at once, where the
+  // stream holds them in one piece; at least the next block.
+  const std::size_t most =
+      final_block ? static_cast<std::size_t>(length)
+                  : std::min<std::size_t>(rd.blocks_total - 1 - rd.blocks_read, k_run_blocks) *
+                        k_block_bytes;
+  auto got = rd.stream
+                 ? rd.stream->take_units(most, static_cast<std::size_t>(length), rd.block_spare)
+                 : std::optional<std::span<uint8_t>>();
+  if (!got || got->size() < static_cast<std::size_t>(length)) {
     rd.failed = true;
     rd.blocks_read = rd.blocks_total;
     rd.block_end = 0;
-    rd.read_pos = 0;
     st.line_end = k_end_of_data;
     return;
   }
   ++rd.blocks_read;
-  rd.read_pos = 0;
-  const int end = final_block ? final_block_end(rd, length) : length;
-  // End-of-file marks read as blanks, and carriage returns and line feeds
-  // with the high bit set as plain ones; written as selects so that the
-  // compiler makes the loop work on many bytes at once.
-  uint8_t* text = rd.block_text.data();
-  if (!rd.high_bit_line_ends) {
-    std::replace(text, text + end, k_eof_mark, k_blank);
-    rd.block_end = end;
+  uint8_t* text = got->data();
+  rd.block_text = text;
+  if (!final_block) {
+    const std::size_t blocks = got->size() / k_block_bytes;
+    prepare_run(rd, text, blocks);
+    rd.bits = rd.run_bits[0];
+    rd.run_next = 1;
+    rd.blocks_ahead = static_cast<int>(blocks) - 1;
+    rd.block_end = k_block_bytes;
     return;
   }
-  for (int i = 0; i < end; ++i) {
-    uint8_t b = text[i];
-    b = b == k_eof_mark ? k_blank : b;
-    b = b == k_high_cr ? k_cr : b;
-    b = b == k_high_lf ? k_lf : b;
-    text[i] = b;
+  const BlockMasks masks = block_masks(text, length);
+  if ((masks.odd[0] | masks.odd[1]) == 0) {
+    rd.bits = masks.bits;
+    rd.block_end = length;
+    return;
   }
+  const int end = final_block_end(text, length);
+  rd.bits = prepare_block(rd, text, length, end);
   rd.block_end = end;
 }
 
 void read_segment(State& st) {
   ReaderState& rd = st.reader;
   st.line_text.clear();
+  rd.segment_has_tab = false;
+  // The segment's bytes not yet appended, from the blocks before the
+  // current one (which lies right after them).
+  const uint8_t* deferred = nullptr;
   if (rd.blocks_read == 0) {
     const uint64_t length = rd.stream ? rd.stream->length() : 0;
     rd.blocks_total = static_cast<uint32_t>((length + k_block_bytes - 1) / k_block_bytes);
@@ -140,6 +271,7 @@ void read_segment(State& st) {
           st.line_end = k_line_feed;
         } else {
           st.line_text.clear();
+          rd.segment_has_tab = false;
         }
         return;
       }
@@ -150,16 +282,24 @@ void read_segment(State& st) {
       // always was: text gathered from the previous block without a
       // carriage return is dropped with it.
       st.line_text.clear();
+      deferred = nullptr;
+      rd.segment_has_tab = false;
       st.line_end = k_line_feed;
       ++rd.read_pos;
       return;
     }
-    const auto* begin = rd.block_text.data() + rd.read_pos;
-    const auto* end = rd.block_text.data() + rd.block_end;
-    const auto* cr = static_cast<const uint8_t*>(
-        std::memchr(begin, k_cr, static_cast<std::size_t>(end - begin)));
-    if (!cr) {
-      append_block_bytes(st, rd.read_pos, rd.block_end);
+    const int p = next_carriage_return(rd, rd.read_pos);
+    if (p == rd.block_end) {
+      if (rd.blocks_ahead > 0) {
+        // The segment goes on in the next block of the run, which follows
+        // in memory: the bytes are appended together later.
+        if (any_in(rd.bits.tab, rd.read_pos, rd.block_end)) rd.segment_has_tab = true;
+        if (!deferred) deferred = rd.block_text + rd.read_pos;
+        rd.read_pos = rd.block_end;
+        continue;
+      }
+      append_block_bytes(st, deferred, rd.read_pos, rd.block_end);
+      deferred = nullptr;
       rd.read_pos = rd.block_end;
       if (rd.blocks_read >= rd.blocks_total) {
         st.line_end = k_line_feed;
@@ -167,8 +307,7 @@ void read_segment(State& st) {
       }
       continue;
     }
-    const int p = static_cast<int>(cr - rd.block_text.data());
-    append_block_bytes(st, rd.read_pos, p);
+    append_block_bytes(st, deferred, rd.read_pos, p);
     end_after_carriage_return(st, p);
     return;
   }
@@ -191,7 +330,9 @@ void expand_tabs(State& st) {
 
 int prepare_segment(State& st) {
   if (st.charset == Charset::bytes) {
-    if (st.line_text.find(static_cast<char>(k_tab)) != std::string::npos) expand_tabs(st);
+    if (st.reader.segment_has_tab &&
+        st.line_text.find(static_cast<char>(k_tab)) != std::string::npos)
+      expand_tabs(st);
     return static_cast<int>(st.line_text.size());
   }
   std::u32string text = decode_text(st.line_text, st.charset);

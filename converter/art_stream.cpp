@@ -64,12 +64,38 @@ class MemorySource final : public ByteSource {
   std::size_t pos_ = 0;
 };
 
+class HostSource final : public ByteSource {
+ public:
+  explicit HostSource(std::shared_ptr<const host::FileReader> file)
+      : file_(std::move(file)),
+        length_(static_cast<uint32_t>(
+            std::min<uint64_t>(file_->length(), std::numeric_limits<uint32_t>::max()))) {}
+
+  uint32_t length() const override { return length_; }
+
+  std::optional<std::size_t> read(std::span<uint8_t> out) override {
+    const std::size_t n = std::min<std::size_t>(out.size(), length_ - pos_);
+    auto got = file_->read_at(pos_, out.first(n));
+    if (!got) return std::nullopt;
+    pos_ += *got;
+    return *got;
+  }
+
+ private:
+  std::shared_ptr<const host::FileReader> file_;
+  uint32_t length_;
+  uint32_t pos_ = 0;
+};
+
 struct LineEndCount {
   bool has_cr = false;
   uint64_t line_feeds = 0;
 };
 
+// The look for carriage returns reads small pieces (it mostly stops in the
+// first); the text is read in large ones.
 constexpr std::size_t k_piece_bytes = 64 * 1024;
+constexpr std::size_t k_chunk_bytes = 32 * 1024;
 
 bool has_byte(const uint8_t* data, std::size_t n, uint8_t byte) {
   return std::memchr(data, byte, n) != nullptr;
@@ -100,14 +126,16 @@ std::optional<LineEndCount> count_line_ends(ByteSource& source, bool high_bit_li
     count_in(all->data(), all->size(), high_bit_line_ends, count);
     return count;
   }
-  std::vector<uint8_t> piece(k_piece_bytes);
+  const std::unique_ptr<uint8_t[]> piece(new uint8_t[k_piece_bytes]);
   uint64_t total = 0;
   while (true) {
-    auto got = source.read(piece);
+    auto got = source.read(std::span(piece.get(), k_piece_bytes));
     if (!got) return std::nullopt;
     if (*got == 0) break;
     total += *got;
-    count_in(piece.data(), *got, high_bit_line_ends, count);
+    count_in(piece.get(), *got, high_bit_line_ends, count);
+    // One carriage return settles it: the line feeds are not counted then.
+    if (count.has_cr) return count;
   }
   if (total != source.length()) return std::nullopt;  // the file changed under us
   return count;
@@ -130,6 +158,10 @@ std::unique_ptr<ByteSource> make_memory_source(host::Bytes bytes) {
   return std::make_unique<MemorySource>(std::move(bytes));
 }
 
+std::unique_ptr<ByteSource> make_host_source(std::shared_ptr<const host::FileReader> file) {
+  return std::make_unique<HostSource>(std::move(file));
+}
+
 util::Result<std::unique_ptr<ArtStream>, InputError> ArtStream::open(const SourceOpener& opener,
                                                                      bool high_bit_line_ends) {
   LineEndCount count;
@@ -147,6 +179,24 @@ util::Result<std::unique_ptr<ArtStream>, InputError> ArtStream::open(const Sourc
   return std::unique_ptr<ArtStream>(new ArtStream(std::move(*source), lf_only, length));
 }
 
+std::optional<bool> ArtStream::refill() {
+  if (auto all = source_->contents()) {
+    if (contents_taken_) return false;
+    contents_taken_ = true;
+    chunk_ = all->data();
+    chunk_fill_ = all->size();
+    chunk_pos_ = 0;
+    return chunk_fill_ > 0;
+  }
+  if (!buffer_) buffer_.reset(new uint8_t[k_chunk_bytes]);
+  auto got = source_->read(std::span(buffer_.get(), k_chunk_bytes));
+  if (!got) return std::nullopt;
+  chunk_ = buffer_.get();
+  chunk_fill_ = *got;
+  chunk_pos_ = 0;
+  return *got > 0;
+}
+
 std::optional<std::size_t> ArtStream::read(std::span<uint8_t> out) {
   std::size_t n = 0;
   while (n < out.size()) {
@@ -156,21 +206,9 @@ std::optional<std::size_t> ArtStream::read(std::span<uint8_t> out) {
       continue;
     }
     if (chunk_pos_ == chunk_fill_) {
-      if (auto all = source_->contents()) {
-        if (contents_taken_) break;
-        contents_taken_ = true;
-        chunk_ = all->data();
-        chunk_fill_ = all->size();
-        chunk_pos_ = 0;
-        continue;
-      }
-      if (buffer_.empty()) buffer_.resize(k_piece_bytes);
-      auto got = source_->read(buffer_);
-      if (!got) return std::nullopt;
-      if (*got == 0) break;
-      chunk_ = buffer_.data();
-      chunk_fill_ = *got;
-      chunk_pos_ = 0;
+      auto more = refill();
+      if (!more) return std::nullopt;
+      if (!*more) break;
     }
     // The bytes up to the next line feed that needs a carriage return go
     // across as they are; then the carriage return, and the line feed
@@ -189,6 +227,49 @@ std::optional<std::size_t> ArtStream::read(std::span<uint8_t> out) {
     }
   }
   return n;
+}
+
+std::optional<std::span<uint8_t>> ArtStream::take(std::size_t n, std::span<uint8_t> spare) {
+  if (!lf_pending_ && chunk_pos_ == chunk_fill_) {
+    auto more = refill();
+    if (!more) return std::nullopt;
+  }
+  // In one piece and with no carriage return to put in: no copy when the
+  // piece is in the stream's own buffer.
+  const uint8_t* from = chunk_ + chunk_pos_;
+  if (!lf_pending_ && chunk_fill_ - chunk_pos_ >= n && !(lf_only_ && std::memchr(from, k_lf, n))) {
+    const std::size_t at = chunk_pos_;
+    chunk_pos_ += n;
+    if (chunk_ == buffer_.get()) return std::span(buffer_.get() + at, n);
+    std::memcpy(spare.data(), from, n);
+    return spare.first(n);
+  }
+  auto got = read(spare.first(n));
+  if (!got) return std::nullopt;
+  return spare.first(*got);
+}
+
+std::optional<std::span<uint8_t>> ArtStream::take_units(std::size_t most, std::size_t unit,
+                                                        std::span<uint8_t> spare) {
+  if (!lf_pending_ && chunk_pos_ == chunk_fill_) {
+    auto more = refill();
+    if (!more) return std::nullopt;
+  }
+  if (!lf_only_ && !lf_pending_ && unit > 0) {
+    std::size_t in_piece = std::min(chunk_fill_ - chunk_pos_, most);
+    const bool own = chunk_ == buffer_.get();
+    if (!own) in_piece = std::min(in_piece, k_chunk_bytes);
+    const std::size_t n = in_piece / unit * unit;
+    if (n > unit) {
+      const std::size_t at = chunk_pos_;
+      chunk_pos_ += n;
+      if (own) return std::span(buffer_.get() + at, n);
+      if (!buffer_) buffer_.reset(new uint8_t[k_chunk_bytes]);
+      std::memcpy(buffer_.get(), chunk_ + at, n);
+      return std::span(buffer_.get(), n);
+    }
+  }
+  return take(unit, spare);
 }
 
 }  // namespace converter

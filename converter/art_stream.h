@@ -14,6 +14,7 @@
 
 #include "engine/dos/dos.h"
 #include "engine/host/bytes.h"
+#include "engine/host/host_files.h"
 #include "engine/util/result.h"
 
 namespace converter {
@@ -43,6 +44,9 @@ using SourceOpener = std::function<SourceResult()>;
 SourceResult open_dos_source(dos::Dos& dos, const std::string& path);
 // Reads bytes held in memory (at most 4 GB - 1 of them are seen).
 std::unique_ptr<ByteSource> make_memory_source(host::Bytes bytes);
+// Reads a host file from its start, at most the length it had when it was
+// opened (and at most 4 GB - 1 bytes).
+std::unique_ptr<ByteSource> make_host_source(std::shared_ptr<const host::FileReader> file);
 
 inline constexpr uint8_t k_cr = 13;
 inline constexpr uint8_t k_lf = 10;
@@ -68,6 +72,17 @@ class ArtStream {
   // out.size() only at the end of the text; nothing on a read error.
   std::optional<std::size_t> read(std::span<uint8_t> out);
 
+  // The next n bytes of the text (fewer only at its end), for the caller to
+  // read and change until the next call: where they lie in the stream's own
+  // buffer when they are there in one piece, else copied into spare (of at
+  // least n bytes). Nothing on a read error.
+  std::optional<std::span<uint8_t>> take(std::size_t n, std::span<uint8_t> spare);
+  // Like take(unit, spare), but hands out as many whole units as lie in one
+  // piece, up to `most` bytes, when there is more than one; they are then
+  // in the stream's own buffer (bytes held in memory are copied there).
+  std::optional<std::span<uint8_t>> take_units(std::size_t most, std::size_t unit,
+                                               std::span<uint8_t> spare);
+
  private:
   ArtStream(std::unique_ptr<ByteSource> source, bool lf_only, uint64_t length)
       : source_(std::move(source)), lf_only_(lf_only), length_(length) {}
@@ -75,9 +90,13 @@ class ArtStream {
   std::unique_ptr<ByteSource> source_;
   bool lf_only_ = false;
   uint64_t length_ = 0;
+  // Makes the next bytes of the source the chunk: false at its end, nothing
+  // on a read error.
+  std::optional<bool> refill();
+
   // The bytes being handed out: the source's contents when it holds them,
-  // else pieces read into buffer_.
-  std::vector<uint8_t> buffer_;
+  // else pieces read into buffer_ (not cleared first: reads fill it).
+  std::unique_ptr<uint8_t[]> buffer_;
   const uint8_t* chunk_ = nullptr;
   std::size_t chunk_pos_ = 0;
   std::size_t chunk_fill_ = 0;

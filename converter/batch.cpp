@@ -78,33 +78,8 @@ std::pair<int, int> cut_columns(const State& st) {
           std::max(0, columns - std::max(first_inside, past_inside))};
 }
 
-// How many bytes are 128 or more (a file may be 64 MB): the top bits of
-// eight bytes at a time are summed in eight byte-wide counters, which are
-// added up before any can pass 255.
-uint64_t count_high_bytes(std::span<const uint8_t> input) {
-  constexpr uint64_t k_low_bits = 0x0101010101010101u;
-  constexpr uint64_t k_even_bytes = 0x00FF00FF00FF00FFu;
-  constexpr std::size_t k_words_per_round = 255;
-  uint64_t count = 0;
-  std::size_t i = 0;
-  while (input.size() - i >= 8) {
-    const std::size_t words = std::min(k_words_per_round, (input.size() - i) / 8);
-    uint64_t counters = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-      uint64_t word;
-      std::memcpy(&word, input.data() + i + 8 * w, sizeof word);
-      counters += (word >> 7) & k_low_bits;
-    }
-    i += 8 * words;
-    // Pairs of counters into four 16-bit sums, then the four added up.
-    const uint64_t pairs = (counters & k_even_bytes) + ((counters >> 8) & k_even_bytes);
-    count += (pairs * 0x0001000100010001u) >> 48;
-  }
-  for (; i < input.size(); ++i) count += input[i] >> 7;
-  return count;
-}
-
-// What a conversion left out of the picture or changed, as warnings.
+// What a conversion left out of the picture or changed, as warnings; input
+// is the file's bytes when a charset is read (then held in memory).
 std::vector<std::string> conversion_warnings(const State& st, std::span<const uint8_t> input) {
   std::vector<std::string> warnings;
   const int limit = st.squeezed() ? k_picture_lines_squeezed : k_picture_lines_normal;
@@ -118,7 +93,7 @@ std::vector<std::string> conversion_warnings(const State& st, std::span<const ui
                        std::to_string(right) + " on the right (the line is " +
                        std::to_string(st.picture_columns) + " columns wide)");
   // Bytes are folded only when no charset is read.
-  const uint64_t high = st.charset != Charset::bytes ? 0 : count_high_bytes(input);
+  const uint64_t high = st.charset != Charset::bytes ? 0 : st.picture_high_bytes;
   if (high > 0)
     warnings.push_back("folded " + std::to_string(high) + " bytes of 128 or more to seven bits");
   if (st.charset != Charset::bytes) {
@@ -139,15 +114,35 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
   const bool to_stdout = is_stream(job.output);
   // A missing or unreadable input fails with the host's own reason ("no
   // such file or directory", "permission denied").
-  auto contents = from_stdin ? host::read_standard_input(k_max_batch_input_bytes)
-                             : host::read_file(job.input, k_max_batch_input_bytes);
-  if (!contents) return util::fail(contents.error());
+  host::FileContents contents;
+  std::shared_ptr<const host::FileReader> file;
+  if (from_stdin) {
+    auto read = host::read_standard_input(k_max_batch_input_bytes);
+    if (!read) return util::fail(read.error());
+    contents = std::move(*read);
+  } else {
+    auto opened = host::FileReader::open(job.input);
+    if (!opened) return util::fail(opened.error());
+    file = std::move(*opened);
+    contents.length = file->length();
+  }
   if (!to_stdout && !force && host::exists(job.output))
     return util::fail(job.output + ": exists (use --force to replace it)");
-  if (contents->length > k_max_batch_input_bytes)
+  // Before any of a file is read.
+  if (contents.length > k_max_batch_input_bytes)
     return util::fail(job.input + ": too large (more than 64 MB)");
-  const host::Bytes bytes = std::move(contents->bytes);
-  if (auto converted = convert_bytes(st, bytes, header_name(job.input)); !converted)
+  // A file read in a charset is decoded whole for the warnings; bytes are
+  // read in pieces by each pass.
+  if (file && st.charset != Charset::bytes) {
+    file.reset();
+    auto read = host::read_file(job.input, k_max_batch_input_bytes);
+    if (!read) return util::fail(read.error());
+    contents = std::move(*read);
+  }
+  const std::string name = header_name(job.input);
+  if (auto converted =
+          file ? convert_file(st, file, name) : convert_bytes(st, contents.bytes, name);
+      !converted)
     return util::fail(job.input + ": " + std::string(to_string(converted.error())));
   auto bytes_out = output_bytes(st, job);
   if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
@@ -155,7 +150,7 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
   auto written = to_stdout ? host::write_standard_output(*bytes_out)
                            : host::write_file(job.output, *bytes_out, overwrite);
   if (!written) return util::fail(written.error());
-  return conversion_warnings(st, bytes);
+  return conversion_warnings(st, contents.bytes);
 }
 
 // The run's inputs by identity, to find an output that would replace one of

@@ -29,6 +29,7 @@ int centred(int capacity, int count, int cell) {
 util::Result<PassEnd, InputError> measure_picture(State& st) {
   st.picture_columns = 0;
   st.picture_lines = 0;
+  st.picture_high_bytes = 0;
   if (auto opened = open_input(st); !opened) return util::fail(opened.error());
   while (true) {
     read_segment(st);
@@ -38,6 +39,7 @@ util::Result<PassEnd, InputError> measure_picture(State& st) {
     if (length > st.picture_columns) st.picture_columns = length;
     if (st.line_end == k_line_feed) ++st.picture_lines;
   }
+  st.picture_high_bytes = st.reader.high_bytes;
   return finish_pass(st, PassEnd::complete);
 }
 
@@ -107,6 +109,18 @@ util::Result<void, InputError> convert_bytes(State& st, host::Bytes bytes,
   auto measured = measure_picture(st);
   auto drawn = measured ? draw_picture(st) : util::Result<PassEnd, InputError>(measured);
   st.input_bytes.reset();
+  if (!drawn) return util::fail(drawn.error());
+  return {};
+}
+
+util::Result<void, InputError> convert_file(State& st, std::shared_ptr<const host::FileReader> file,
+                                            const std::string& name) {
+  st.input_file = std::move(file);
+  st.input_path = name;
+  st.OPTN = Optn::conversion;
+  auto measured = measure_picture(st);
+  auto drawn = measured ? draw_picture(st) : util::Result<PassEnd, InputError>(measured);
+  st.input_file.reset();
   if (!drawn) return util::fail(drawn.error());
   return {};
 }

@@ -46,5 +46,8 @@ util::Result<PassEnd, InputError> draw_picture(State& st);
 // picture is then in file_buffer (picture_bytes). `name` goes into the
 // header.
 util::Result<void, InputError> convert_bytes(State& st, host::Bytes bytes, const std::string& name);
+// The same for a host file, read in pieces in each pass.
+util::Result<void, InputError> convert_file(State& st, std::shared_ptr<const host::FileReader> file,
+                                            const std::string& name);
 
 }  // namespace converter

@@ -15,6 +15,7 @@
 #include "converter/render/glyph_shapes.h"
 #include "engine/display/engine.h"
 #include "engine/host/bytes.h"
+#include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
 #include "version.h"
 #include "viewer/key_code.h"
@@ -56,16 +57,39 @@ enum class FieldStatus { untested, accepted, rejected };
 // after F10 the main loop also forgets the file names and the F1 pattern.
 enum class StopRequest { none, stop, stop_and_forget };
 
+// Where the carriage returns and tabs of a 128-byte block are: bit i of a
+// mask (word i / 64) stands for byte i.
+struct BlockBits {
+  std::array<uint64_t, 2> cr{};
+  std::array<uint64_t, 2> tab{};
+};
+
+// Full blocks the reader takes from the stream at once, at most.
+inline constexpr std::size_t k_run_blocks = 256;
+
 // The printer-art reader, reset each time the file is opened.
 struct ReaderState {
   std::unique_ptr<ArtStream> stream;  // the open file; null when closed
   uint32_t blocks_total = 0;          // 128-byte blocks of the text, rounded up
   uint32_t blocks_read = 0;
   int last_block_length = 0;  // bytes of the final block
-  std::array<uint8_t, k_block_bytes> block_text{};
-  int block_end = 0;    // usable bytes in block_text
-  int read_pos = 0;     // index (from 0) of the next unread byte of block_text
-  bool failed = false;  // a read of the file failed; the data was taken as ended
+  // The current block: in the stream's buffer, or in block_spare when it
+  // was not there in one piece.
+  uint8_t* block_text = nullptr;
+  std::array<uint8_t, k_block_bytes> block_spare{};
+  int block_end = 0;  // usable bytes in block_text
+  int read_pos = 0;   // index (from 0) of the next unread byte of block_text
+  BlockBits bits;     // of the usable bytes of block_text
+  // Full blocks that follow block_text in memory, taken from the stream
+  // together with it and already prepared, and their masks from
+  // run_bits[run_next] on.
+  int blocks_ahead = 0;
+  std::vector<BlockBits> run_bits;
+  std::size_t run_next = 0;
+  // False when the segment read last holds no tab; true when it may.
+  bool segment_has_tab = true;
+  uint64_t high_bytes = 0;  // bytes of 128 or more in the blocks taken, usable or not
+  bool failed = false;      // a read of the file failed; the data was taken as ended
   // Bytes 141 and 138 count as a carriage return and a line feed; not in a
   // file read in a charset, where they are parts of characters.
   bool high_bit_line_ends = true;
@@ -100,6 +124,9 @@ struct State {
   // opening input_path through DOS (batch conversion of host files);
   // input_path then only names the file in the picture header.
   std::optional<host::Bytes> input_bytes;
+  // When set, and input_bytes are not, the passes read this host file
+  // (batch conversion), each from its start.
+  std::shared_ptr<const host::FileReader> input_file;
 
   // Driver and renderer.
   std::string line_text;  // the current segment, tabs expanded
@@ -110,6 +137,7 @@ struct State {
   int line_end = k_no_line_end;  // 10, 26, another byte, or k_no_line_end
   int picture_lines = 0;
   int picture_columns = 0;
+  uint64_t picture_high_bytes = 0;  // bytes of 128 or more in the file, from the measuring pass
   int lines_done = 0;
   bool new_line_pending = false;
   int line_limit = 0;

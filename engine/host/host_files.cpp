@@ -76,6 +76,29 @@ util::Result<FileContents, std::string> read_file(const std::string& path, std::
   return contents;
 }
 
+util::Result<std::shared_ptr<const FileReader>, std::string> FileReader::open(
+    const std::string& path) {
+  if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
+  auto fd = open_for_reading(path);
+  if (!fd && fd.error() == OpenError::not_a_file) return util::fail(path + ": not a regular file");
+  if (!fd) return util::fail(failure(path));
+  auto size = size_of(*fd);
+  if (!size) {
+    const std::string message = failure(path);
+    close_fd(*fd);
+    return util::fail(message);
+  }
+  return std::shared_ptr<const FileReader>(new FileReader(*fd, *size));
+}
+
+FileReader::~FileReader() {
+  close_fd(fd_);
+}
+
+std::optional<std::size_t> FileReader::read_at(uint64_t pos, std::span<uint8_t> out) const {
+  return host::read_at(fd_, pos, out);
+}
+
 util::Result<std::string, std::string> read_stream(const std::string& path, std::size_t max_bytes) {
   if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

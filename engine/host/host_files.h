@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,30 @@ struct FileContents {
   uint64_t length = 0;
 };
 util::Result<FileContents, std::string> read_file(const std::string& path, std::size_t max_bytes);
+
+// A regular file open for reading in pieces into memory the caller owns,
+// at positions the caller keeps (so several readers can share it). Never
+// mapped: a file that another program cuts short while it is read only
+// reads short, where a mapping would fault.
+class FileReader {
+ public:
+  // The error is a one-line message naming the path.
+  static util::Result<std::shared_ptr<const FileReader>, std::string> open(const std::string& path);
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+
+  // The file's length when it was opened.
+  uint64_t length() const { return length_; }
+  // Reads up to out.size() bytes from pos: fewer only at the end of the
+  // file; nothing on a read error.
+  std::optional<std::size_t> read_at(uint64_t pos, std::span<uint8_t> out) const;
+
+ private:
+  FileReader(int fd, uint64_t length) : fd_(fd), length_(length) {}
+  int fd_;
+  uint64_t length_;
+};
 
 // Reads a file from its start to its end, also one that is not a regular
 // file (a pipe, a terminal); fails when it has more than max_bytes.

@@ -1,7 +1,8 @@
 // The printer-art text against a byte-by-byte reference of it, on random
 // files held in memory or read through sources that hand out random short
-// pieces, and read out in random amounts: the bulk copies and the line-feed search must give
-// exactly the bytes one byte at a time gives.
+// pieces, and read out or taken in random amounts: the bulk copies, the
+// bytes handed out in place and the line-feed search must give exactly the
+// bytes one byte at a time gives.
 #include "converter/art_stream.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +81,33 @@ TEST(ArtStream, RandomFilesReadAsTheByteByByteText) {
     Bytes text;
     while (true) {
       Bytes piece(1 + random() % 300);
-      const auto got = (*stream)->read(piece);
-      ASSERT_TRUE(got);
-      text.insert(text.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(*got));
-      if (*got < piece.size()) break;
+      const int way = static_cast<int>(random() % 3);
+      if (way == 0) {
+        const auto got = (*stream)->read(piece);
+        ASSERT_TRUE(got);
+        text.insert(text.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(*got));
+        if (*got < piece.size()) break;
+      } else if (way == 1) {
+        // Taken bytes are the caller's to change: that must not reach the
+        // bytes after them.
+        const auto got = (*stream)->take(piece.size(), piece);
+        ASSERT_TRUE(got);
+        text.insert(text.end(), got->begin(), got->end());
+        std::fill(got->begin(), got->end(), uint8_t{0xEE});
+        if (got->size() < piece.size()) break;
+      } else {
+        // Whole units, one or more, up to the most asked for; fewer bytes
+        // than a unit only at the end.
+        const std::size_t unit = std::min<std::size_t>(piece.size(), 1 + random() % 40);
+        const std::size_t most = unit * (1 + random() % 8);
+        const auto got = (*stream)->take_units(most, unit, piece);
+        ASSERT_TRUE(got);
+        text.insert(text.end(), got->begin(), got->end());
+        std::fill(got->begin(), got->end(), uint8_t{0xEE});
+        if (got->size() < unit) break;
+        EXPECT_LE(got->size(), most);
+        EXPECT_EQ(got->size() % unit, 0u);
+      }
     }
     ASSERT_EQ(text, expected);
   }

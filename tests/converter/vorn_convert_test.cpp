@@ -227,6 +227,23 @@ TEST_F(VornConvertTest, RefusalsAreOneLineAndLeaveNoFile) {
   EXPECT_EQ(left.size(), 2u) << "stray files in the folder";
 }
 
+TEST_F(VornConvertTest, AFileOverTheLimitIsRefusedInEitherWayOfReading) {
+  // Sparse: no disk is spent on it.
+  std::ofstream(dir() / "big.txt").close();
+  fs::resize_file(dir() / "big.txt", k_max_batch_input_bytes + 1);
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"--charset=utf-8"}}) {
+    std::vector<std::string> args = {"--convert"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"big.txt", "big.mac"});
+    const VornRun run = vorn(args);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.error_lines.size(), 1u);
+    EXPECT_EQ(run.error_lines[0], "vorn: big.txt: too large (more than 64 MB)");
+    EXPECT_FALSE(fs::exists(dir() / "big.mac"));
+  }
+}
+
 TEST_F(VornConvertTest, ForceReplacesAndOtherPairsGoOn) {
   write("cat.txt", art);
   write("old.mac", "old");
