@@ -49,14 +49,14 @@ constexpr std::size_t k_run_stores = 144;
 // Per header byte: the bytes its run stores; per value byte: a block of the
 // value inverted, as a repeat run stores it.
 struct RunTables {
-  std::size_t count[256];
+  uint8_t count[256];
   alignas(k_block) uint8_t fill[256][k_block];
 };
 
 constexpr RunTables make_run_tables() {
   RunTables tables{};
   for (int i = 0; i < 256; ++i) {
-    tables.count[i] = i <= 127 ? i + 1 : 257 - i;
+    tables.count[i] = static_cast<uint8_t>(i <= 127 ? i + 1 : 257 - i);
     for (std::size_t j = 0; j < k_block; ++j) tables.fill[i][j] = static_cast<uint8_t>(~i);
   }
   return tables;
@@ -104,13 +104,15 @@ void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_
   uint8_t* const out_end = bitmap + (k_bitmap_bytes - k_run_stores);
   while (in < in_end && out <= out_end) {
     const uint8_t header = in[0];
-    const std::size_t count = k_run_tables.count[header];
     if (static_cast<int8_t>(header) > 0) [[unlikely]] {
+      const std::size_t count = header + 1u;  // 2 to 128
       std::size_t i = 0;
       do store_inverted_block(out + i, in + 1 + i);
       while ((i += k_block) < count);
       in += count + 1;
+      out += count;
     } else {
+      const std::size_t count = k_run_tables.count[header];
       const uint8_t* fill = k_run_tables.fill[in[1]];
       fill_block(out, fill);
       if (count > k_block) {
@@ -118,8 +120,8 @@ void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_
         for (std::size_t i = 2 * k_block; i < count; i += k_block) fill_block(out + i, fill);
       }
       in += 2;
+      out += count;
     }
-    out += count;
   }
   p = static_cast<uint16_t>(in - file_buffer.data());
   stored = static_cast<std::size_t>(out - bitmap);
