@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -63,12 +64,21 @@ void reference_unpack(const Buffer& file, uint16_t data_end, Buffer& bitmap) {
 
 class UnpackReferenceTest : public ::testing::Test {
  protected:
+  UnpackReferenceTest() {
+    for (auto& b : noise->bytes) b = static_cast<uint8_t>(random());
+  }
   // Fills the whole file buffer with noise, for the bytes a run takes past
   // the data, and marks the file as with or without a header.
   void noise_file(bool header) {
-    for (auto& b : file->bytes) b = static_cast<uint8_t>(random());
+    copy_noise(*file);
     file->bytes[0] = 0;
     file->bytes[1] = header ? static_cast<uint8_t>(1 + random() % 63) : 0;
+  }
+  // The noise, turned by a random number of bytes: cheap and never the same.
+  void copy_noise(Buffer& to) {
+    const std::size_t turn = random() % k_buffer_bytes;
+    std::memcpy(to.data(), noise->data() + turn, k_buffer_bytes - turn);
+    std::memcpy(to.data() + k_buffer_bytes - turn, noise->data(), turn);
   }
   std::size_t data_start() const { return (*file)[0] == 0 && (*file)[1] == 0 ? 512 : 640; }
   // Writes data from the start of the packed data on; returns where it ends.
@@ -81,10 +91,11 @@ class UnpackReferenceTest : public ::testing::Test {
   void expect_same(uint16_t data_end, const char* what) {
     SCOPED_TRACE(what);
     SCOPED_TRACE(::testing::Message() << "data_end " << data_end);
-    for (auto& b : expected->bytes) b = static_cast<uint8_t>(random());
+    copy_noise(*expected);
     *got = *expected;
     reference_unpack(*file, data_end, *expected);
     unpack_picture(*file, data_end, *got);
+    if (std::memcmp(got->data(), expected->data(), k_buffer_bytes) == 0) return;
     for (std::size_t i = 0; i < k_buffer_bytes; ++i)
       if ((*got)[i] != (*expected)[i]) {
         ADD_FAILURE() << "first difference at bitmap buffer offset " << i << ": " << int((*got)[i])
@@ -132,6 +143,7 @@ class UnpackReferenceTest : public ::testing::Test {
   std::unique_ptr<Buffer> file = std::make_unique<Buffer>();
   std::unique_ptr<Buffer> expected = std::make_unique<Buffer>();
   std::unique_ptr<Buffer> got = std::make_unique<Buffer>();
+  std::unique_ptr<Buffer> noise = std::make_unique<Buffer>();
 };
 
 TEST_F(UnpackReferenceTest, RandomRunsAcrossRowsAndPastThePicture) {
@@ -253,11 +265,18 @@ TEST_F(UnpackReferenceTest, LongRunsAtEveryPositionNearTheEnds) {
     }
     for (std::size_t header = k_buffer_bytes - 160; header < k_buffer_bytes; ++header) {
       noise_file(header % 3 == 0);
-      Bytes data;
-      if ((header - data_start()) % 2) add_run(data, true, 2);
-      while (data_start() + data.size() < header) add_run(data, true, 1);
-      add_run(data, probe.literal, probe.count);
-      put_data(data);
+      // One-byte literal runs of the noise up to the header (after a run of
+      // two when the distance is odd), then the probe, wrapping at the end.
+      std::size_t p = data_start();
+      if ((header - p) % 2) {
+        (*file)[p] = 1;
+        p += 3;
+      }
+      for (; p < header; p += 2) (*file)[p] = 0;
+      Bytes probe_run;
+      add_run(probe_run, probe.literal, probe.count);
+      for (std::size_t i = 0; i < probe_run.size(); ++i)
+        (*file)[(header + i) % k_buffer_bytes] = probe_run[i];
       expect_same(65535, "at the buffer's end");
       expect_same(static_cast<uint16_t>(header + 1), "the header the last byte of the data");
     }
@@ -267,7 +286,9 @@ TEST_F(UnpackReferenceTest, LongRunsAtEveryPositionNearTheEnds) {
 TEST_F(UnpackReferenceTest, NoiseAsData) {
   // Whole buffers of noise with any data_end: whatever the bytes decode to.
   for (int round = 0; round < 100; ++round) {
-    noise_file(round % 2);
+    for (auto& b : file->bytes) b = static_cast<uint8_t>(random());
+    file->bytes[0] = 0;
+    file->bytes[1] = round % 2;
     expect_same(static_cast<uint16_t>(random()), "noise");
   }
 }
