@@ -102,26 +102,33 @@ void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_
       file_buffer.data() + std::min<std::size_t>(data_end, k_buffer_bytes - k_run_reads);
   uint8_t* out = bitmap + stored;
   uint8_t* const out_end = bitmap + (k_bitmap_bytes - k_run_stores);
+  // A run reads at most twice the bytes it stores (two for one copy), so
+  // while out stays at or below out_stop every header lies below in_end:
+  // one test a run for both bounds.
   while (in < in_end && out <= out_end) {
-    const uint8_t header = in[0];
-    if (static_cast<int8_t>(header) > 0) [[unlikely]] {
-      const std::size_t count = header + 1u;  // 2 to 128
-      std::size_t i = 0;
-      do store_inverted_block(out + i, in + 1 + i);
-      while ((i += k_block) < count);
-      in += count + 1;
-      out += count;
-    } else {
-      const std::size_t count = k_run_tables.count[header];
-      const uint8_t* fill = k_run_tables.fill[in[1]];
-      fill_block(out, fill);
-      if (count > k_block) {
-        fill_block(out + k_block, fill);
-        for (std::size_t i = 2 * k_block; i < count; i += k_block) fill_block(out + i, fill);
+    uint8_t* const out_stop =
+        out + std::min<std::size_t>(out_end - out, static_cast<std::size_t>(in_end - in - 1) / 2);
+    do {
+      const uint8_t header = in[0];
+      if (static_cast<int8_t>(header) > 0) [[unlikely]] {
+        const std::size_t count = header + 1u;  // 2 to 128
+        std::size_t i = 0;
+        do store_inverted_block(out + i, in + 1 + i);
+        while ((i += k_block) < count);
+        in += count + 1;
+        out += count;
+      } else {
+        const std::size_t count = k_run_tables.count[header];
+        const uint8_t* fill = k_run_tables.fill[in[1]];
+        fill_block(out, fill);
+        if (count > k_block) {
+          fill_block(out + k_block, fill);
+          for (std::size_t i = 2 * k_block; i < count; i += k_block) fill_block(out + i, fill);
+        }
+        in += 2;
+        out += count;
       }
-      in += 2;
-      out += count;
-    }
+    } while (out <= out_stop);
   }
   p = static_cast<uint16_t>(in - file_buffer.data());
   stored = static_cast<std::size_t>(out - bitmap);
