@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "engine/display/layout.h"
 
 namespace engine {
@@ -32,40 +36,102 @@ void store_literal(const Buffer& file_buffer, uint16_t p, uint8_t* out, std::siz
   for (std::size_t i = first; i < count; ++i) out[i] = static_cast<uint8_t>(~src[i - first]);
 }
 
-// Runs stored by whole blocks, while there is room in the bitmap and the
-// file buffer for the largest run (129 bytes) rounded up to a block.
+// The fast loop stores every run with whole 16-byte blocks into the bitmap
+// and then moves on by the run's real length; the bytes a block stores past
+// its run are rewritten by the runs after it, or by the dark fill at the
+// end. A run stores at most 129 bytes (144 in whole blocks) and reads at
+// most 129 bytes from its header on, so the loop goes on while a whole run
+// fits in both buffers; the runs after that go byte by byte.
 constexpr std::size_t k_block = 16;
-constexpr std::size_t k_block_room = 144;
+constexpr std::size_t k_run_reads = 129;
+constexpr std::size_t k_run_stores = 144;
 
-void store_literal_blocks(const uint8_t* src, uint8_t* out, std::size_t count) {
-  for (std::size_t i = 0; i < count; i += k_block)
-    for (std::size_t j = 0; j < k_block; ++j) out[i + j] = static_cast<uint8_t>(~src[i + j]);
+// Per header byte: the bytes its run stores; per value byte: a block of the
+// value inverted, as a repeat run stores it.
+struct RunTables {
+  uint8_t count[256];
+  alignas(k_block) uint8_t fill[256][k_block];
+};
+
+constexpr RunTables make_run_tables() {
+  RunTables tables{};
+  for (int i = 0; i < 256; ++i) {
+    tables.count[i] = static_cast<uint8_t>(i <= 127 ? i + 1 : 257 - i);
+    for (std::size_t j = 0; j < k_block; ++j) tables.fill[i][j] = static_cast<uint8_t>(~i);
+  }
+  return tables;
 }
 
-void fill_blocks(uint8_t* out, uint8_t value, std::size_t count) {
-  for (std::size_t i = 0; i < count; i += k_block) std::memset(out + i, value, k_block);
+constexpr RunTables k_run_tables = make_run_tables();
+
+#ifdef __SSE2__
+inline void fill_block(uint8_t* out, const uint8_t* fill) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_load_si128(reinterpret_cast<const __m128i*>(fill)));
 }
 
-// Stores the runs from p on in whole blocks for as long as that stays
-// inside both buffers (a block's bytes past its run are rewritten by the
-// runs after it); leaves p and stored where the byte-by-byte loop goes on.
+inline void store_inverted_block(uint8_t* out, const uint8_t* in) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(bytes, _mm_set1_epi8(-1)));
+}
+#else
+inline void fill_block(uint8_t* out, const uint8_t* fill) {
+  std::memcpy(out, fill, k_block);
+}
+
+inline void store_inverted_block(uint8_t* out, const uint8_t* in) {
+  for (std::size_t i = 0; i < k_block; i += 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, in + i, 8);
+    bytes = ~bytes;
+    std::memcpy(out + i, &bytes, 8);
+  }
+}
+#endif
+
+// Stores the runs from p on while a whole run stays inside both buffers and
+// its header lies below data_end; leaves p and stored where the byte-by-byte
+// loop goes on. A one-byte literal run (header 0) is stored as a repeat run
+// of one copy, so the common runs, repeats and single bytes, take the same
+// path and move the read position by 2; only the longer literal runs branch
+// off. Most runs fit in one block, so the second block has its own test.
 void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_t& p,
                            uint8_t* bitmap, std::size_t& stored) {
-  const uint8_t* file = file_buffer.data();
-  while (p < data_end && stored + k_block_room <= k_bitmap_bytes &&
-         p + 1 + k_block_room <= k_buffer_bytes) {
-    const uint8_t header = file[p++];
-    if (header <= 127) {
-      const std::size_t count = header + 1u;
-      store_literal_blocks(file + p, bitmap + stored, count);
-      p = static_cast<uint16_t>(p + count);
-      stored += count;
-    } else {
-      const std::size_t count = 257u - header;
-      fill_blocks(bitmap + stored, static_cast<uint8_t>(~file[p++]), count);
-      stored += count;
-    }
+  const uint8_t* in = file_buffer.data() + p;
+  const uint8_t* const in_end =
+      file_buffer.data() + std::min<std::size_t>(data_end, k_buffer_bytes - k_run_reads);
+  uint8_t* out = bitmap + stored;
+  uint8_t* const out_end = bitmap + (k_bitmap_bytes - k_run_stores);
+  // A run reads at most twice the bytes it stores (two for one copy), so
+  // while out stays at or below out_stop every header lies below in_end:
+  // one test a run for both bounds.
+  while (in < in_end && out <= out_end) {
+    uint8_t* const out_stop =
+        out + std::min<std::size_t>(out_end - out, static_cast<std::size_t>(in_end - in - 1) / 2);
+    do {
+      const uint8_t header = in[0];
+      if (static_cast<int8_t>(header) > 0) [[unlikely]] {
+        const std::size_t count = header + 1u;  // 2 to 128
+        std::size_t i = 0;
+        do store_inverted_block(out + i, in + 1 + i);
+        while ((i += k_block) < count);
+        in += count + 1;
+        out += count;
+      } else {
+        const std::size_t count = k_run_tables.count[header];
+        const uint8_t* fill = k_run_tables.fill[in[1]];
+        fill_block(out, fill);
+        if (count > k_block) {
+          fill_block(out + k_block, fill);
+          for (std::size_t i = 2 * k_block; i < count; i += k_block) fill_block(out + i, fill);
+        }
+        in += 2;
+        out += count;
+      }
+    } while (out <= out_stop);
   }
+  p = static_cast<uint16_t>(in - file_buffer.data());
+  stored = static_cast<std::size_t>(out - bitmap);
 }
 
 }  // namespace
