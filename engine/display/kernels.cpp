@@ -325,6 +325,12 @@ ColourTables make_colour_tables(const uint8_t* bb) {
     t.sum_colour_low[n] = t.colour_low[count];
     t.sum_colour_low16[n] = static_cast<uint8_t>(t.colour_low[count] << 4);
   }
+  // Counts 0 and 1 give colour 0, 2 and 3 colour 2, 4 colour 1, 5 and 6
+  // colour 3 (entry 7 is never used).
+  constexpr uint8_t k_high[7] = {0, 0, 8, 8, 4, 12, 12};
+  constexpr uint8_t k_low[7] = {0, 0, 2, 2, 1, 3, 3};
+  t.engine_colours = t.counts_lit_pixels && std::memcmp(t.colour_high.data(), k_high, 7) == 0 &&
+                     std::memcmp(t.colour_low.data(), k_low, 7) == 0;
   return t;
 }
 
