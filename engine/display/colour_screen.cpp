@@ -138,9 +138,7 @@ struct RegularLines {
     // (16 bytes), p at line 0's row; line i's row is 2 i rows further.
     if constexpr (k_tail == 8) {
       auto pair = [](const uint8_t* first, const uint8_t* second) ENGINE_AVX2 {
-        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first));
-        return _mm_castpd_si128(
-            _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(second)));
+        return _mm_unpacklo_epi64(_mm_loadu_si64(first), _mm_loadu_si64(second));
       };
       return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(p, p + 2 * RowBytes)),
                                      pair(p + 4 * RowBytes, p + 6 * RowBytes), 1);
@@ -155,10 +153,10 @@ struct RegularLines {
     const __m128i low = _mm256_castsi256_si128(v);
     const __m128i high = _mm256_extracti128_si256(v, 1);
     if constexpr (k_tail == 8) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out[0] + 64), low);
-      _mm_storeh_pd(reinterpret_cast<double*>(out[1] + 64), _mm_castsi128_pd(low));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out[2] + 64), high);
-      _mm_storeh_pd(reinterpret_cast<double*>(out[3] + 64), _mm_castsi128_pd(high));
+      _mm_storeu_si64(out[0] + 64, low);
+      _mm_storeu_si64(out[1] + 64, _mm_unpackhi_epi64(low, low));
+      _mm_storeu_si64(out[2] + 64, high);
+      _mm_storeu_si64(out[3] + 64, _mm_unpackhi_epi64(high, high));
     } else {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out[0] + 64), low);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out[1] + 64), high);
