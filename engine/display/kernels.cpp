@@ -304,7 +304,9 @@ MaskBlock make_mask_block(const uint8_t* mask_pair_bytes) {
   return block;
 }
 
-ColourTables make_colour_tables(const uint8_t* bb) {
+namespace {
+
+ColourTables build_colour_tables(const uint8_t* bb) {
   using namespace layout;
   ColourTables t;
   std::memcpy(t.pair_count_nibble.data(), bb + k_pair_count_nibble, 16);
@@ -331,6 +333,28 @@ ColourTables make_colour_tables(const uint8_t* bb) {
   constexpr uint8_t k_low[7] = {0, 0, 2, 2, 1, 3, 3};
   t.engine_colours = t.counts_lit_pixels && std::memcmp(t.colour_high.data(), k_high, 7) == 0 &&
                      std::memcmp(t.colour_low.data(), k_low, 7) == 0;
+  return t;
+}
+
+}  // namespace
+
+ColourTables make_colour_tables(const uint8_t* bb) {
+  using namespace layout;
+  // Worked out again only when the small tables' bytes (pair_count_nibble,
+  // colour_high and colour_low, side by side) change, which after the
+  // first load they do not: this runs on every colorization drawing.
+  static_assert(k_colour_high == k_pair_count_nibble + 16 && k_colour_low == k_colour_high + 8);
+  struct Last {
+    bool valid = false;
+    std::array<uint8_t, 32> bytes{};
+    ColourTables tables;
+  };
+  thread_local Last last;
+  std::array<uint8_t, 32> bytes;
+  std::memcpy(bytes.data(), bb + k_pair_count_nibble, bytes.size());
+  if (!last.valid || bytes != last.bytes) last = {true, bytes, build_colour_tables(bb)};
+  ColourTables t = last.tables;
+  t.pair_count_table = bb + k_pair_count_table;
   return t;
 }
 
