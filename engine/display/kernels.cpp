@@ -304,7 +304,9 @@ MaskBlock make_mask_block(const uint8_t* mask_pair_bytes) {
   return block;
 }
 
-ColourTables make_colour_tables(const uint8_t* bb) {
+namespace {
+
+ColourTables build_colour_tables(const uint8_t* bb) {
   using namespace layout;
   ColourTables t;
   std::memcpy(t.pair_count_nibble.data(), bb + k_pair_count_nibble, 16);
@@ -325,6 +327,34 @@ ColourTables make_colour_tables(const uint8_t* bb) {
     t.sum_colour_low[n] = t.colour_low[count];
     t.sum_colour_low16[n] = static_cast<uint8_t>(t.colour_low[count] << 4);
   }
+  // Counts 0 and 1 give colour 0, 2 and 3 colour 2, 4 colour 1, 5 and 6
+  // colour 3 (entry 7 is never used).
+  constexpr uint8_t k_high[7] = {0, 0, 8, 8, 4, 12, 12};
+  constexpr uint8_t k_low[7] = {0, 0, 2, 2, 1, 3, 3};
+  t.engine_colours = t.counts_lit_pixels && std::memcmp(t.colour_high.data(), k_high, 7) == 0 &&
+                     std::memcmp(t.colour_low.data(), k_low, 7) == 0;
+  return t;
+}
+
+}  // namespace
+
+ColourTables make_colour_tables(const uint8_t* bb) {
+  using namespace layout;
+  // Worked out again only when the small tables' bytes (pair_count_nibble,
+  // colour_high and colour_low, side by side) change, which after the
+  // first load they do not: this runs on every colorization drawing.
+  static_assert(k_colour_high == k_pair_count_nibble + 16 && k_colour_low == k_colour_high + 8);
+  struct Last {
+    bool valid = false;
+    std::array<uint8_t, 32> bytes{};
+    ColourTables tables;
+  };
+  thread_local Last last;
+  std::array<uint8_t, 32> bytes;
+  std::memcpy(bytes.data(), bb + k_pair_count_nibble, bytes.size());
+  if (!last.valid || bytes != last.bytes) last = {true, bytes, build_colour_tables(bb)};
+  ColourTables t = last.tables;
+  t.pair_count_table = bb + k_pair_count_table;
   return t;
 }
 

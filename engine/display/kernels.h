@@ -75,6 +75,9 @@ struct ColourTables {
   // and two of their carry (see colour_lines): colour_high and colour_low,
   // each also times 16.
   bool counts_lit_pixels = false;
+  // When all three tables are the engine's own (as built at the first
+  // load): the colour of a count is then the one colour_screen works out.
+  bool engine_colours = false;
   alignas(16) std::array<uint8_t, k_block_bytes> sum_colour_high{};
   alignas(16) std::array<uint8_t, k_block_bytes> sum_colour_high16{};
   alignas(16) std::array<uint8_t, k_block_bytes> sum_colour_low{};
@@ -89,5 +92,29 @@ using MaskPair = std::array<MaskBlock, 2>;  // even lines, odd lines
 // Colorization: each window byte's four 2 x 3 blocks counted and coloured.
 void colour_lines(const ColourTables& tables, const Window& window, const MaskPair& masks,
                   std::span<const LineJob> lines, Isa isa = best_isa());
+
+// A whole colorization screen: line y from row top_row + 2y and its
+// neighbours (row 1 standing in for the row above it, the last row for the
+// row below it), between margins of zero bytes; line 0 always from a row,
+// the lines past the last row zero. Writes the 200 lines of 80 bytes and
+// nothing else of the video memory.
+struct ColourScreen {
+  const uint8_t* bitmap = nullptr;  // row 1
+  int rows = 0;
+  int row_bytes = 0;
+  int top_row = 1;
+  Window window;
+  int margin = 0;  // window + 2 x margin is a screen line
+  uint8_t* video = nullptr;
+};
+
+// The number of lines drawn from rows; the others are blank.
+int colour_screen_lines(const ColourScreen& screen);
+
+// With AVX2 and the engine's own tables the screen is made in one pass
+// that works out each block's colour with logical operations on the rows'
+// bits; otherwise line by line through colour_lines with the same isa.
+void colour_screen(const ColourTables& tables, const MaskPair& masks, const ColourScreen& screen,
+                   Isa isa = best_isa());
 
 }  // namespace engine::kernels

@@ -67,12 +67,12 @@ void draw_smart(const Frame& frame, Buffer& bb) {
 
 void draw_colour(const Frame& frame, Buffer& bb) {
   const LineSetup setup = line_setup(frame, bb);
-  // The lines are gathered first and coloured in one call.
-  std::array<kernels::LineJob, k_screen_lines> lines;
-  int count = 0;
-  for_each_line(frame, bb, [&](const kernels::LineJob& line) { lines[count++] = line; });
-  kernels::colour_lines(kernels::make_colour_tables(bb.data()), setup.window, setup.masks,
-                        std::span<const kernels::LineJob>(lines.data(), count));
+  const ViewState& v = frame.view;
+  const kernels::ColourScreen screen{frame.bitmap, v.rows,          v.row_bytes, v.top_row,
+                                     setup.window, margin_bytes(v), frame.video};
+  kernels::colour_screen(kernels::make_colour_tables(bb.data()), setup.masks, screen);
+  bb[k_view + k_field_line_scratch] =
+      static_cast<uint8_t>(kernels::colour_screen_lines(screen) - 1);
 }
 
 }  // namespace engine

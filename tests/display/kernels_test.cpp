@@ -111,6 +111,98 @@ TEST(Kernels, EveryLoopColoursAlike) {
       }
 }
 
+// Whole colorization screens of random pictures: every loop this
+// processor runs makes the bytes of the portable one, at every left offset,
+// for both views, at top rows where the first line has no row above it and
+// the last lines no row below or no row at all, and writes nothing of the
+// video memory but the 200 lines.
+TEST(Kernels, EveryLoopColoursScreensAlike) {
+  EngineRig rig;
+  rig.load({});
+  const kernels::ColourTables tables = kernels::make_colour_tables(rig.bitmap->data());
+  ASSERT_TRUE(tables.engine_colours);
+  // The picture with room around it, as in the engine's buffers.
+  Bytes picture(layout::k_bitmap + layout::k_bitmap_bytes + 1024);
+  uint32_t state = 99;
+  for (uint8_t& b : picture) {
+    state = state * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(state >> 24);
+  }
+  struct View {
+    int rows, row_bytes, window_bytes, margin;
+  };
+  for (const View& view : {View{720, 72, 72, 4}, View{576, 90, 80, 0}})
+    for (int top : {1, 3, 7, 201, view.rows - 401, view.rows - 399, view.rows - 9, view.rows - 2,
+                    view.rows - 1})
+      for (int left = 0; left < view.row_bytes; left += 2) {
+        const int level = (left / 2 + top) % 5;
+        SCOPED_TRACE(std::to_string(view.row_bytes) + " top " + std::to_string(top) + " left " +
+                     std::to_string(left) + " level " + std::to_string(level));
+        const uint8_t* mask_bytes = rig.bitmap->data() + layout::k_mask_table + 4 * level;
+        const kernels::MaskPair masks{kernels::make_mask_block(mask_bytes),
+                                      kernels::make_mask_block(mask_bytes + 2)};
+        std::vector<Bytes> screens;
+        for (Isa isa : isas()) {
+          Bytes video(platform::k_video_bytes, 0xEE);
+          const kernels::ColourScreen screen{
+              picture.data() + layout::k_bitmap,
+              view.rows,
+              view.row_bytes,
+              top,
+              kernels::make_window(view.row_bytes, left, view.window_bytes),
+              view.margin,
+              video.data()};
+          kernels::colour_screen(tables, masks, screen, isa);
+          screens.push_back(video);
+        }
+        const Bytes& expected = screens[0];
+        for (int gap : {8000, 16192}) {
+          ASSERT_EQ(expected[gap], 0xEE);
+          ASSERT_EQ(expected[gap + 191], 0xEE);
+        }
+        for (const Bytes& other : screens) ASSERT_EQ(other, expected);
+      }
+}
+
+// The portable screen against the line rule written out: a line from rows
+// k - 1, k and k + 1 (row 1 above row 1, the last row below itself), dark
+// margins, and dark lines past the last row.
+TEST(Kernels, PortableScreenFollowsTheLineRule) {
+  EngineRig rig;
+  rig.load({});
+  const kernels::ColourTables tables = kernels::make_colour_tables(rig.bitmap->data());
+  const Bytes rows = noise_rows();
+  const int row_bytes = 72, count = 40;
+  const uint8_t* mask_bytes = rig.bitmap->data() + layout::k_mask_table + 4 * 3;
+  const kernels::MaskPair masks{kernels::make_mask_block(mask_bytes),
+                                kernels::make_mask_block(mask_bytes + 2)};
+  for (int top : {1, 9, 39}) {
+    SCOPED_TRACE(top);
+    Bytes video(platform::k_video_bytes, 0xEE);
+    const uint8_t* bitmap = rows.data() + 512;
+    const kernels::ColourScreen screen{
+        bitmap, count, row_bytes, top, kernels::make_window(row_bytes, 8, 72), 4, video.data()};
+    kernels::colour_screen(tables, masks, screen, Isa::portable);
+    const int lines = kernels::colour_screen_lines(screen);
+    EXPECT_EQ(lines, (count - top) / 2 + 1);
+    auto row = [&](int k) { return bitmap + (k - 1) * row_bytes; };
+    for (int y = 0; y < layout::k_screen_lines; ++y) {
+      const uint8_t* line = video.data() + platform::line_offset(y);
+      if (y >= lines) {
+        EXPECT_EQ(Bytes(line, line + 80), Bytes(80, 0)) << y;
+        continue;
+      }
+      const int k = top + 2 * y;
+      Bytes expected(80, 0);
+      const kernels::LineJob job{row(k > 1 ? k - 1 : 1), row(k), row(k < count ? k + 1 : k),
+                                 expected.data() + 4, y & 1};
+      kernels::colour_lines(tables, kernels::make_window(row_bytes, 8, 72), masks, {&job, 1},
+                            Isa::portable);
+      EXPECT_EQ(Bytes(line, line + 80), expected) << y;
+    }
+  }
+}
+
 TEST(Kernels, BothWaysOfTurningAgree) {
   Bytes upright = sample_ink(31);
   for (std::size_t i = 0; i < upright.size(); i += 7) upright[i] ^= static_cast<uint8_t>(i);
