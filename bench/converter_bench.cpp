@@ -35,12 +35,22 @@ std::shared_ptr<const std::vector<uint8_t>> printer_art(int lines, int columns) 
   return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
 }
 
-void convert_page(benchmark::State& state, converter::Sizing sizing) {
+platform::Options headless_options() {
   platform::Options options;
   options.display = platform::DisplayKind::headless;
-  platform::Platform pf(options, platform::make_headless_backend(), {});
-  auto st = std::make_unique<converter::State>(pf);
-  converter::render::build_shape_table();
+  return options;
+}
+
+// A converter on a headless platform, its shape table built.
+struct Converter {
+  platform::Platform platform{headless_options(), platform::make_headless_backend(), {}};
+  std::unique_ptr<converter::State> state = std::make_unique<converter::State>(platform);
+  Converter() { converter::render::build_shape_table(); }
+};
+
+void convert_page(benchmark::State& state, converter::Sizing sizing) {
+  Converter converter;
+  converter::State* const st = converter.state.get();
   st->sizing = sizing;
   st->contrast = 1;
   const auto art = printer_art(120, 132);
@@ -64,11 +74,8 @@ void BM_ConvertSqueezed(benchmark::State& state) {
 // over all of it (the measuring pass reads to the end; the drawing pass
 // stops after the lines that fit), without reading the host file.
 void BM_ConvertLargeFile(benchmark::State& state) {
-  platform::Options options;
-  options.display = platform::DisplayKind::headless;
-  platform::Platform pf(options, platform::make_headless_backend(), {});
-  auto st = std::make_unique<converter::State>(pf);
-  converter::render::build_shape_table();
+  Converter converter;
+  converter::State* const st = converter.state.get();
   const auto page = printer_art(500, 132);
   auto big = std::make_shared<std::vector<uint8_t>>();
   while (big->size() < 60u * 1024 * 1024) big->insert(big->end(), page->begin(), page->end());
@@ -85,11 +92,8 @@ BENCHMARK(BM_ConvertLargeFile)->Unit(benchmark::kMillisecond);
 // The same file read from the host in pieces, as `vorn --convert` reads it
 // (from the page cache after the first run).
 void BM_ConvertLargeHostFile(benchmark::State& state) {
-  platform::Options options;
-  options.display = platform::DisplayKind::headless;
-  platform::Platform pf(options, platform::make_headless_backend(), {});
-  auto st = std::make_unique<converter::State>(pf);
-  converter::render::build_shape_table();
+  Converter converter;
+  converter::State* const st = converter.state.get();
   const auto page = printer_art(500, 132);
   const auto path = std::filesystem::temp_directory_path() /
                     ("converter_bench_" + std::to_string(::getpid()) + ".txt");

@@ -101,28 +101,34 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
   return finish_pass(st, st.stop_requested() ? PassEnd::stopped : PassEnd::complete);
 }
 
-util::Result<void, InputError> convert_bytes(State& st, host::Bytes bytes,
-                                             const std::string& name) {
-  st.input_bytes = std::move(bytes);
+namespace {
+
+// Both passes over the input that the caller has put into st.
+util::Result<void, InputError> convert_input(State& st, const std::string& name) {
   st.input_path = name;
   st.OPTN = Optn::conversion;
   auto measured = measure_picture(st);
   auto drawn = measured ? draw_picture(st) : util::Result<PassEnd, InputError>(measured);
-  st.input_bytes.reset();
   if (!drawn) return util::fail(drawn.error());
   return {};
+}
+
+}  // namespace
+
+util::Result<void, InputError> convert_bytes(State& st, host::Bytes bytes,
+                                             const std::string& name) {
+  st.input_bytes = std::move(bytes);
+  auto done = convert_input(st, name);
+  st.input_bytes.reset();
+  return done;
 }
 
 util::Result<void, InputError> convert_file(State& st, std::shared_ptr<const host::FileReader> file,
                                             const std::string& name) {
   st.input_file = std::move(file);
-  st.input_path = name;
-  st.OPTN = Optn::conversion;
-  auto measured = measure_picture(st);
-  auto drawn = measured ? draw_picture(st) : util::Result<PassEnd, InputError>(measured);
+  auto done = convert_input(st, name);
   st.input_file.reset();
-  if (!drawn) return util::fail(drawn.error());
-  return {};
+  return done;
 }
 
 }  // namespace converter

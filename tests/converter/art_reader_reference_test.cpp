@@ -19,15 +19,7 @@
 namespace converter {
 namespace {
 
-struct Segment {
-  std::string text;
-  int end;
-  bool operator==(const Segment&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Segment& s) {
-  return os << "{" << ::testing::PrintToString(s.text) << ", end " << s.end << "}";
-}
+using testing::Segment;
 
 struct Reference {
   std::vector<Segment> segments;

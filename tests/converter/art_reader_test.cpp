@@ -10,15 +10,7 @@
 namespace converter {
 namespace {
 
-struct Segment {
-  std::string text;
-  int end;
-  bool operator==(const Segment&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Segment& s) {
-  return os << "{\"" << s.text << "\" (" << s.text.size() << " bytes), end " << s.end << "}";
-}
+using testing::Segment;
 
 constexpr int LF = k_line_feed;
 const std::string EOFM = "\x1a";  // an end-of-file mark

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -45,5 +46,16 @@ std::vector<uint8_t> decode_rows(const std::vector<uint8_t>& file);
 std::vector<uint8_t> read_host_file(const std::filesystem::path& path);
 
 std::string bytes_of(const std::vector<uint8_t>& bytes);
+
+// One piece of a line as the reader hands it out, and how it ended.
+struct Segment {
+  std::string text;
+  int end;
+  bool operator==(const Segment&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Segment& s) {
+  return os << "{\"" << s.text << "\" (" << s.text.size() << " bytes), end " << s.end << "}";
+}
 
 }  // namespace converter::testing
