@@ -46,23 +46,19 @@ constexpr std::size_t k_block = 16;
 constexpr std::size_t k_run_reads = 129;
 constexpr std::size_t k_run_stores = 144;
 
-// Per header byte: the bytes its run stores; per value byte: a block of the
-// value inverted, as a repeat run stores it.
-struct RunTables {
-  uint8_t count[256];
+// Per value byte: a block of the value inverted, as a repeat run stores it.
+struct FillTable {
   alignas(k_block) uint8_t fill[256][k_block];
 };
 
-constexpr RunTables make_run_tables() {
-  RunTables tables{};
-  for (int i = 0; i < 256; ++i) {
-    tables.count[i] = static_cast<uint8_t>(i <= 127 ? i + 1 : 257 - i);
-    for (std::size_t j = 0; j < k_block; ++j) tables.fill[i][j] = static_cast<uint8_t>(~i);
-  }
-  return tables;
+constexpr FillTable make_fill_table() {
+  FillTable table{};
+  for (int i = 0; i < 256; ++i)
+    for (std::size_t j = 0; j < k_block; ++j) table.fill[i][j] = static_cast<uint8_t>(~i);
+  return table;
 }
 
-constexpr RunTables k_run_tables = make_run_tables();
+constexpr FillTable k_fill_table = make_fill_table();
 
 #ifdef __SSE2__
 inline void fill_block(uint8_t* out, const uint8_t* fill) {
@@ -118,8 +114,11 @@ void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_
         in += count + 1;
         out += count;
       } else {
-        const std::size_t count = k_run_tables.count[header];
-        const uint8_t* fill = k_run_tables.fill[in[1]];
+        // 257 - header for a repeat, 1 for header 0: both are 1 - header
+        // in eight bits. Worked out rather than looked up, the count keeps
+        // a load off the way to the next run's store.
+        const std::size_t count = static_cast<uint8_t>(1u - header);
+        const uint8_t* fill = k_fill_table.fill[in[1]];
         fill_block(out, fill);
         if (count > k_block) {
           fill_block(out + k_block, fill);
