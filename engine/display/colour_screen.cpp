@@ -112,9 +112,10 @@ ENGINE_AVX2 inline __m256i colour_bits(__m256i above, __m256i at, __m256i below,
 // even line, for a row of RowBytes bytes and a window of Width bytes (64
 // and a tail of 8 or 16). Each line's first 64 window bytes are two blocks
 // of 32; the tails of the four lines go together into one block (8 bytes)
-// or two (16 bytes). A block that holds the wrap-around is read twice,
-// from its row offset up to the wrap and from the row's beginning after it,
-// and the two are merged by a byte mask; Split names that block (0 and 1
+// or two (16 bytes). Each row of a group is read once a block, and each
+// line passes its row below on to the next line as its row above. In a
+// block that holds the wrap-around the bytes past the wrap are taken by a
+// byte mask from the row before's load; Split names that block (0 and 1
 // the 32-byte blocks, 2 the tail), -1 when there is none.
 template <int RowBytes, int Width, int Split>
 struct RegularLines {
@@ -122,11 +123,10 @@ struct RegularLines {
   static constexpr int k_margin = (platform::k_line_bytes - Width) / 2;
   static_assert(k_tail == 8 || k_tail == 16);
 
-  // Window byte j of a line is row byte from + j, or wrapped + j after
-  // the wrap (the row's beginning).
+  // Window byte j of a block is row byte from + j up to the wrap, and
+  // from + j - RowBytes after it (the row's beginning).
   struct Offsets {
     int from[3];
-    int wrapped[3];
   };
 
   static ENGINE_AVX2 __m256i load_mask(const MaskBlock& m) {
@@ -187,7 +187,6 @@ struct RegularLines {
     for (int b = 0; b < 3; ++b) {
       const int j = 32 * b;
       at.from[b] = j < w.first ? w.left + j : j - w.first;
-      at.wrapped[b] = j - w.first;
     }
     alignas(32) uint8_t take_bytes[32];
     const int split_j = 32 * (Split < 0 ? 0 : Split);
@@ -197,17 +196,45 @@ struct RegularLines {
     const __m256i mask[2] = {load_mask(masks[0]), load_mask(masks[1])};
     const __m256i tail_mask = _mm256_blend_epi32(mask[0], mask[1], k_tail == 8 ? 0xCC : 0xF0);
 
-    auto block = [&](const uint8_t* row, auto b) ENGINE_AVX2 {
-      const __m256i v = load32(row + at.from[b]);
-      if constexpr (b == Split)
-        return _mm256_or_si256(_mm256_andnot_si256(take, v),
-                               _mm256_and_si256(take, load32(row + at.wrapped[b])));
-      return v;
+    // Row r's load of a block, from `from`, runs past the row's end into
+    // row r + 1's beginning: so the wrapped bytes of row r's block are
+    // those that row r - 1's load holds there, and each row is read once.
+    auto merge = [&](__m256i v, __m256i before)
+                     ENGINE_AVX2 { return _mm256_blendv_epi8(v, before, take); };
+    auto block_column = [&](const uint8_t* above, uint8_t* const* out, auto b) ENGINE_AVX2 {
+      const uint8_t* p = above + at.from[b];
+      __m256i raw = load32(p);
+      __m256i top = raw;
+      if constexpr (b == Split) top = merge(raw, load32(p - RowBytes));
+#pragma GCC unroll 4
+      for (int i = 0; i < 4; ++i) {
+        const __m256i raw_at = load32(p + (2 * i + 1) * RowBytes);
+        const __m256i raw_below = load32(p + (2 * i + 2) * RowBytes);
+        __m256i middle = raw_at;
+        __m256i bottom = raw_below;
+        if constexpr (b == Split) {
+          middle = merge(raw_at, raw);
+          bottom = merge(raw_below, raw_at);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[i] + 32 * b),
+                            colour_bits(top, middle, bottom, mask[i & 1]));
+        raw = raw_below;
+        top = bottom;
+      }
     };
-    auto tail = [&](const uint8_t* row) ENGINE_AVX2 {
-      const __m256i v = load_tail(row + at.from[2]);
-      if constexpr (Split == 2) return _mm256_blendv_epi8(v, load_tail(row + at.wrapped[2]), take);
-      return v;
+    auto tails = [&](const uint8_t* above, uint8_t* const* out) ENGINE_AVX2 {
+#pragma GCC unroll 4
+      for (int i = 0; i < 4; i += 32 / k_tail) {
+        const uint8_t* p = above + 2 * i * RowBytes + at.from[2];
+        __m256i t[3] = {load_tail(p), load_tail(p + RowBytes), load_tail(p + 2 * RowBytes)};
+        if constexpr (Split == 2) {
+          const __m256i before = load_tail(p - RowBytes);
+          t[2] = merge(t[2], t[1]);
+          t[1] = merge(t[1], t[0]);
+          t[0] = merge(t[0], before);
+        }
+        store_tail(colour_bits(t[0], t[1], t[2], tail_mask), out + i);
+      }
     };
     using B0 = std::integral_constant<int, 0>;
     using B1 = std::integral_constant<int, 1>;
@@ -220,27 +247,16 @@ struct RegularLines {
           k >= 2 && k + 7 <= s.rows ? s.bitmap + (k - 2) * RowBytes : group_rows(s, y, scratch);
       uint8_t* out[4];
 #pragma GCC unroll 4
-      for (int i = 0; i < 4; ++i) out[i] = line_window(s, y + i);
-#pragma GCC unroll 4
       for (int i = 0; i < 4; ++i) {
-        const uint8_t* a = above + 2 * i * RowBytes;
+        out[i] = line_window(s, y + i);
         if constexpr (k_margin > 0) {
           std::memset(out[i] - k_margin, 0, k_margin);
           std::memset(out[i] + Width, 0, k_margin);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[i]),
-                            colour_bits(block(a, B0()), block(a + RowBytes, B0()),
-                                        block(a + 2 * RowBytes, B0()), mask[i & 1]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[i] + 32),
-                            colour_bits(block(a, B1()), block(a + RowBytes, B1()),
-                                        block(a + 2 * RowBytes, B1()), mask[i & 1]));
       }
-#pragma GCC unroll 4
-      for (int i = 0; i < 4; i += 32 / k_tail) {
-        const uint8_t* a = above + 2 * i * RowBytes;
-        store_tail(colour_bits(tail(a), tail(a + RowBytes), tail(a + 2 * RowBytes), tail_mask),
-                   out + i);
-      }
+      block_column(above, out, B0());
+      block_column(above, out, B1());
+      tails(above, out);
     }
   }
 };
