@@ -201,8 +201,7 @@ TEST_F(InstalledTree, FilesAreWhereTheDesktopLooks) {
   };
   files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_png.so");
   if (HAVE_WINDOW_MODULE) files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_window.so");
-  if (HAVE_TERMINAL_MODULE)
-    files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_terminal.so");
+  if (HAVE_TERMINAL_MODULE) files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_terminal.so");
   for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
 }
 
@@ -214,8 +213,8 @@ TEST_F(InstalledTree, AMovedTreeStillFindsItsFiles) {
   TempDir elsewhere;
   // A PNG is written through the PNG module, found from the moved program.
   const fs::path sample = moved / DATA_INSTALL_DIR / "samples" / "RINGS.MAC";
-  const RunResult png = run_in(elsewhere.path(), program(moved, "luxo"),
-                               {"--export=rings.png", sample.string()});
+  const RunResult png =
+      run_in(elsewhere.path(), program(moved, "luxo"), {"--export=rings.png", sample.string()});
   EXPECT_EQ(png.status, 0) << png.err;
   EXPECT_TRUE(fs::is_regular_file(elsewhere.path() / "rings.png"));
   if (!HAVE_WINDOW_MODULE) return;
