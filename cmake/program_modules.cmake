@@ -13,11 +13,11 @@
 
 # The C++ runtime (libstdc++, libgcc) linked into the programs and their
 # modules: loading and relocating the shared libstdc++ costs a short batch run
-# (one --export) more than its own work. Sanitizer and fuzz builds keep the
-# shared runtime their tools expect.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT LUXO_SANITIZE AND NOT LUXO_FUZZ AND NOT EMSCRIPTEN)
-  set(LUXO_STATIC_CXX_RUNTIME ON)
-else()
+# (one --export) more than its own work. On by default with GCC; a packager
+# who wants the shared runtime turns it off. Sanitizer and fuzz builds always
+# keep the shared runtime their tools expect.
+option(LUXO_STATIC_CXX_RUNTIME "Link libstdc++ and libgcc into the programs and modules" ON)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR LUXO_SANITIZE OR LUXO_FUZZ OR EMSCRIPTEN)
   set(LUXO_STATIC_CXX_RUNTIME OFF)
 endif()
 
