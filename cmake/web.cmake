@@ -26,9 +26,18 @@ foreach(program luxo vorn)
     LINK_DEPENDS "${PROJECT_SOURCE_DIR}/data/VORNHELP.DAT")
 endforeach()
 
-# The pages themselves.
-file(GLOB web_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+# The pages themselves: each program's page from one template, the rest as
+# they are.
 set(site_page_files "")
+foreach(program_role luxo:viewer vorn:converter)
+  string(REPLACE ":" ";" pair ${program_role})
+  list(GET pair 0 program)
+  list(GET pair 1 role)
+  configure_file(${PROJECT_SOURCE_DIR}/web/program.html.in ${LUXO_SITE_DIR}/${program}.html @ONLY)
+  list(APPEND site_page_files ${LUXO_SITE_DIR}/${program}.html)
+endforeach()
+file(GLOB web_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+list(FILTER web_page_files EXCLUDE REGEX "\\.in$")
 foreach(file ${web_page_files})
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${LUXO_SITE_DIR}/${name}

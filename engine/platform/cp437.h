@@ -17,6 +17,10 @@ std::string cp437_to_utf8(std::string_view text);
 // The Unicode code point of one code page 437 character, as above.
 char32_t cp437_to_unicode(uint8_t ch);
 
+// Appends the UTF-8 form of a code point of the Basic Multilingual Plane
+// (every character a PC screen shows).
+void append_utf8(std::string& out, char32_t code_point);
+
 // Decodes the UTF-8 character at the start of text into out; returns its
 // length in bytes, 0 when the bytes are not a whole valid character.
 std::size_t decode_utf8(std::string_view text, char32_t& out);

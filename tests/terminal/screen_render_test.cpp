@@ -7,30 +7,16 @@
 #include <bit>
 #include <string>
 
+#include "engine/platform/cp437.h"
 #include "engine/platform/font.h"
 
 namespace platform::terminal {
 namespace {
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-  return out;
-}
-
 // Characters of grid row `row` from `column`, `count` of them, as UTF-8.
 std::string row_text(const Grid& grid, int row, int column, int count) {
   std::string out;
-  for (int c = column; c < column + count; ++c) out += utf8(grid.at(row, c).ch);
+  for (int c = column; c < column + count; ++c) append_utf8(out, grid.at(row, c).ch);
   return out;
 }
 

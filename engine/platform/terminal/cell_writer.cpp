@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/platform/cp437.h"
 #include "engine/platform/terminal/screen_render.h"
 
 namespace platform::terminal {
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
 
 std::string sgr_colour(int base, int colour) {
   if (colour < 8) return "\x1b[" + std::to_string(base + colour) + "m";
