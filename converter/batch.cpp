@@ -26,6 +26,9 @@ constexpr const char* k_contrast_option = "contrast";
 constexpr const char* k_force_option = "force";
 constexpr const char* k_out_dir_option = "out-dir";
 constexpr const char* k_charset_option = "charset";
+constexpr const char* k_fit_option = "fit";
+constexpr const char* k_dither_option = "dither";
+constexpr const char* k_invert_option = "invert";
 
 // The contrasts in their numeric order, by the names the menu shows.
 constexpr std::array<const char*, 5> k_contrast_names = {"soft", "normal", "enhanced", "crispy",
@@ -46,8 +49,8 @@ std::optional<std::string> extension_of(const std::string& path) {
 }
 
 // The bytes a job writes: the assembled picture file, or its export.
-util::Result<std::vector<uint8_t>, std::string> output_bytes(const State& st, const BatchJob& job) {
-  const std::span<const uint8_t> picture = picture_bytes(st);
+util::Result<std::vector<uint8_t>, std::string> output_bytes(std::span<const uint8_t> picture,
+                                                             const BatchJob& job) {
   switch (job.format) {
     case OutputFormat::mac:
       return std::vector<uint8_t>(picture.begin(), picture.end());
@@ -108,8 +111,53 @@ std::vector<std::string> conversion_warnings(const State& st, std::span<const ui
   return warnings;
 }
 
+// What a job did, for its progress line.
+struct JobSummary {
+  std::optional<image::ImageKind> image;  // the input was an image of this kind
+  int width = 0;
+  int height = 0;
+};
+
+// The kind of image a file or standard input holds, by its first bytes.
+image::ImageKind kind_of_input(const host::FileContents& contents,
+                               const std::shared_ptr<const host::FileReader>& file) {
+  if (!file) return image::image_kind_of(contents.bytes);
+  std::array<uint8_t, image::k_sniff_bytes> head{};
+  const auto got = file->read_at(0, head);
+  return got ? image::image_kind_of(std::span(head).first(*got)) : image::ImageKind::none;
+}
+
+// Decodes, dithers and writes an image input.
+util::Result<std::vector<std::string>, std::string> convert_image(const BatchJob& job,
+                                                                  const BatchRequest& request,
+                                                                  host::FileContents contents,
+                                                                  image::ImageKind kind,
+                                                                  JobSummary& summary) {
+  if (contents.length > k_max_batch_image_bytes)
+    return util::fail(job.input + ": too large (more than 256 MB)");
+  if (!is_stream(job.input)) {
+    auto read = host::read_file(job.input, k_max_batch_image_bytes);
+    if (!read) return util::fail(read.error());
+    contents = std::move(*read);
+  }
+  auto picture = image::image_picture(contents.bytes, kind, request.image, header_name(job.input));
+  if (!picture) return util::fail(job.input + ": " + picture.error());
+  summary.image = kind;
+  summary.width = picture->source_width;
+  summary.height = picture->source_height;
+  auto bytes_out = output_bytes(picture->file, job);
+  if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
+  const auto overwrite = request.force ? host::Overwrite::allow : host::Overwrite::refuse;
+  auto written = is_stream(job.output) ? host::write_standard_output(*bytes_out)
+                                       : host::write_file(job.output, *bytes_out, overwrite);
+  if (!written) return util::fail(written.error());
+  return std::vector<std::string>{};
+}
+
 util::Result<std::vector<std::string>, std::string> convert_job(State& st, const BatchJob& job,
-                                                                bool force) {
+                                                                const BatchRequest& request,
+                                                                JobSummary& summary) {
+  const bool force = request.force;
   const bool from_stdin = is_stream(job.input);
   const bool to_stdout = is_stream(job.output);
   // A missing or unreadable input fails with the host's own reason ("no
@@ -117,7 +165,9 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
   host::FileContents contents;
   std::shared_ptr<const host::FileReader> file;
   if (from_stdin) {
-    auto read = host::read_standard_input(k_max_batch_input_bytes);
+    // Kept up to the size of an image; printer art is held to its own
+    // limit below.
+    auto read = host::read_standard_input(k_max_batch_image_bytes);
     if (!read) return util::fail(read.error());
     contents = std::move(*read);
   } else {
@@ -128,6 +178,10 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
   }
   if (!to_stdout && !force && host::exists(job.output))
     return util::fail(job.output + ": exists (use --force to replace it)");
+  if (const image::ImageKind kind = kind_of_input(contents, file); kind != image::ImageKind::none) {
+    file.reset();
+    return convert_image(job, request, std::move(contents), kind, summary);
+  }
   // Before any of a file is read.
   if (contents.length > k_max_batch_input_bytes)
     return util::fail(job.input + ": too large (more than 64 MB)");
@@ -144,7 +198,7 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
           file ? convert_file(st, file, name) : convert_bytes(st, contents.bytes, name);
       !converted)
     return util::fail(job.input + ": " + std::string(to_string(converted.error())));
-  auto bytes_out = output_bytes(st, job);
+  auto bytes_out = output_bytes(picture_bytes(st), job);
   if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
   const auto overwrite = force ? host::Overwrite::allow : host::Overwrite::refuse;
   auto written = to_stdout ? host::write_standard_output(*bytes_out)
@@ -172,6 +226,7 @@ struct JobOutcome {
   util::Result<std::vector<std::string>, std::string> done = std::vector<std::string>{};
   int lines = 0;
   int columns = 0;
+  JobSummary summary;
 };
 
 // What names a file whether or not it exists yet: its folder's identity and
@@ -251,7 +306,8 @@ util::Result<BatchJob, std::string> pair_job(const std::string& input, const std
 
 std::vector<platform::OptionSpec> batch_option_specs() {
   return {{k_convert_option, false}, {k_sizing_option, true},  {k_contrast_option, true},
-          {k_force_option, false},   {k_out_dir_option, true}, {k_charset_option, true}};
+          {k_force_option, false},   {k_out_dir_option, true}, {k_charset_option, true},
+          {k_fit_option, true},      {k_dither_option, true},  {k_invert_option, false}};
 }
 
 std::string batch_usage() {
@@ -266,6 +322,14 @@ std::string batch_usage() {
          "                                 shapes, a column a character (default: bytes,\n"
          "                                 high bit folded)\n"
          "  --force                        replace existing output files\n"
+         "  An IN that is an image (PNG, JPEG, GIF, WebP, TIFF, BMP, PNM or PAM, told\n"
+         "  by its content) is dithered to a picture:\n"
+         "  --fit=contain|cover|stretch    the whole image on white (default), the\n"
+         "                                 page filled and cut at the centre, or both\n"
+         "                                 sides stretched to the page\n"
+         "  --dither=METHOD                atkinson (default), floyd-steinberg,\n"
+         "                                 ordered (8x8 Bayer) or threshold\n"
+         "  --invert                       the image as a negative\n"
          "  OUT: .MAC (added when OUT has no extension), or .png/.pbm for the picture\n"
          "  as the viewer shows it; the folder of --out-dir is created when missing\n"
          "  \"-\" as IN is standard input, as OUT standard output";
@@ -305,6 +369,20 @@ util::Result<BatchRequest, std::string> parse_batch(
     if (!named) return util::fail("unknown charset '" + charset->value + "' (use utf-8 or cp437)");
     request.charset = *named;
   }
+  if (const auto* fit = platform::find_option(options, k_fit_option)) {
+    const auto named = image::fit_named(fit->value);
+    if (!named)
+      return util::fail("unknown fit '" + fit->value + "' (use contain, cover or stretch)");
+    request.image.fit = *named;
+  }
+  if (const auto* dither = platform::find_option(options, k_dither_option)) {
+    const auto named = image::dither_named(dither->value);
+    if (!named)
+      return util::fail("unknown dither '" + dither->value +
+                        "' (use atkinson, floyd-steinberg, ordered or threshold)");
+    request.image.dither = *named;
+  }
+  request.image.invert = platform::find_option(options, k_invert_option) != nullptr;
   request.force = platform::find_option(options, k_force_option) != nullptr;
   if (args.empty())
     return util::fail(std::string("--convert needs IN OUT pairs or --out-dir=DIR and INs"));
@@ -360,7 +438,7 @@ int run_batch(State& st, const BatchRequest& request) {
   const bool independent = refuse_clashes(jobs, outcomes);
   const auto convert = [&](State& state, std::size_t i) {
     if (outcomes[i].refusal) return;
-    outcomes[i].done = convert_job(state, jobs[i], request.force);
+    outcomes[i].done = convert_job(state, jobs[i], request, outcomes[i].summary);
     outcomes[i].lines = state.picture_lines;
     outcomes[i].columns = state.picture_columns;
   };
@@ -394,9 +472,14 @@ int run_batch(State& st, const BatchRequest& request) {
     }
     for (const std::string& warning : *outcome.done)
       host::print_error("vorn: " + jobs[i].input + ": warning: " + warning);
+    const JobSummary& summary = outcome.summary;
     host::print_progress("vorn: " + jobs[i].input + " -> " + jobs[i].output + " (" +
-                         std::to_string(outcome.lines) + " lines, " +
-                         std::to_string(outcome.columns) + " columns)");
+                         (summary.image ? std::string(image::to_string(*summary.image)) + " " +
+                                              std::to_string(summary.width) + " x " +
+                                              std::to_string(summary.height)
+                                        : std::to_string(outcome.lines) + " lines, " +
+                                              std::to_string(outcome.columns) + " columns") +
+                         ")");
   }
   return status;
 }

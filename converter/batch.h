@@ -2,9 +2,12 @@
 //   vorn --convert IN OUT [IN OUT ...] [--sizing=normal|squeezed]
 //        [--contrast=0..4|soft|normal|enhanced|crispy|solarized]
 //        [--charset=utf-8|cp437] [--force]
+//        [--fit=contain|cover|stretch] [--dither=METHOD] [--invert]
 //   vorn --convert --out-dir=DIR IN ...
 // runs the interactive conversion's measuring pass, drawing pass and writer
-// on the (unshown) two-colour screen and writes the same bytes.
+// on the (unshown) two-colour screen and writes the same bytes. An input
+// that is an image (PNG, JPEG, GIF, WebP, TIFF, BMP, netpbm, by its content)
+// is decoded, laid on the page and dithered instead (image_picture.h).
 #pragma once
 
 #include <memory>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "converter/art_stream.h"
+#include "converter/image/image_picture.h"
 #include "converter/state.h"
 #include "engine/platform/options.h"
 #include "engine/util/result.h"
@@ -22,6 +26,8 @@ namespace converter {
 inline constexpr const char* k_convert_option = "convert";
 // Larger printer-art files are refused rather than read into memory.
 inline constexpr std::size_t k_max_batch_input_bytes = 64u << 20;
+// Image files (told by their content, image_kind.h) may be larger.
+inline constexpr std::size_t k_max_batch_image_bytes = 256u << 20;
 
 // What a job writes: the picture file itself, or the picture as the viewer
 // shows it in a format for modern tools.
@@ -38,6 +44,7 @@ struct BatchRequest {
   Sizing sizing = Sizing::normal;
   int contrast = 1;
   Charset charset = Charset::bytes;  // bytes: the default, no --charset
+  image::ImageOptions image;         // --fit, --dither, --invert: for image inputs
   bool force = false;
   std::optional<std::string> out_dir;  // created when missing
   std::vector<BatchJob> jobs;

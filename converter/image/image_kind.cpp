@@ -1,0 +1,117 @@
+#include "converter/image/image_kind.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace image {
+namespace {
+
+bool starts_with(std::span<const uint8_t> head, std::string_view magic, std::size_t at = 0) {
+  return head.size() >= at + magic.size() &&
+         std::memcmp(head.data() + at, magic.data(), magic.size()) == 0;
+}
+
+uint32_t little32(std::span<const uint8_t> head, std::size_t at) {
+  return uint32_t{head[at]} | uint32_t{head[at + 1]} << 8 | uint32_t{head[at + 2]} << 16 |
+         uint32_t{head[at + 3]} << 24;
+}
+
+// A Windows or OS/2 bitmap: "BM", then at offset 14 one of the sizes its
+// info header comes in.
+bool is_bmp(std::span<const uint8_t> head) {
+  if (!starts_with(head, "BM") || head.size() < 18) return false;
+  static constexpr uint32_t k_header_sizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
+  return std::ranges::find(k_header_sizes, little32(head, 14)) != std::end(k_header_sizes);
+}
+
+bool netpbm_space(uint8_t ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+// Skips blanks and "#" comments of a netpbm header; true when at least one
+// blank was there.
+bool skip_blanks(std::span<const uint8_t> head, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < head.size()) {
+    if (netpbm_space(head[at])) {
+      ++at;
+    } else if (head[at] == '#') {
+      while (at < head.size() && head[at] != '\n' && head[at] != '\r') ++at;
+    } else {
+      break;
+    }
+  }
+  return at > start;
+}
+
+bool positive_number(std::span<const uint8_t> head, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < head.size() && head[at] >= '0' && head[at] <= '9') ++at;
+  return at > start && at - start <= 9 && !(at - start > 1 && head[start] == '0') &&
+         !(at - start == 1 && head[start] == '0');
+}
+
+// "P1" to "P6", a blank, the width, a blank and the height.
+bool is_pnm(std::span<const uint8_t> head) {
+  if (head.size() < 3 || head[0] != 'P' || head[1] < '1' || head[1] > '6') return false;
+  std::size_t at = 2;
+  if (!skip_blanks(head, at) || !positive_number(head, at)) return false;
+  if (!skip_blanks(head, at) || !positive_number(head, at)) return false;
+  return at == head.size() || netpbm_space(head[at]) || head[at] == '#';
+}
+
+// "P7", a line end, then a header of keyword lines ("WIDTH 10").
+bool is_pam(std::span<const uint8_t> head) {
+  if (!starts_with(head, "P7\n") && !starts_with(head, "P7\r\n")) return false;
+  static constexpr std::string_view k_keywords[] = {"WIDTH",    "HEIGHT", "DEPTH", "MAXVAL",
+                                                    "TUPLTYPE", "ENDHDR", "#"};
+  std::size_t at = head[2] == '\n' ? 3 : 4;
+  while (at < head.size() && netpbm_space(head[at])) ++at;
+  return std::ranges::any_of(k_keywords,
+                             [&](std::string_view k) { return starts_with(head, k, at); });
+}
+
+}  // namespace
+
+ImageKind image_kind_of(std::span<const uint8_t> head) {
+  if (head.size() > k_sniff_bytes) head = head.first(k_sniff_bytes);
+  if (starts_with(head, "\x89PNG\r\n\x1a\n")) return ImageKind::png;
+  if (starts_with(head, "\xff\xd8\xff")) return ImageKind::jpeg;
+  if (starts_with(head, "GIF87a") || starts_with(head, "GIF89a")) return ImageKind::gif;
+  if (starts_with(head, "RIFF") && starts_with(head, "WEBP", 8)) return ImageKind::webp;
+  if (starts_with(head, std::string_view("II*\0", 4)) ||
+      starts_with(head, std::string_view("MM\0*", 4)) ||
+      starts_with(head, std::string_view("II+\0", 4)) ||
+      starts_with(head, std::string_view("MM\0+", 4)))
+    return ImageKind::tiff;
+  if (is_bmp(head)) return ImageKind::bmp;
+  if (is_pnm(head)) return ImageKind::pnm;
+  if (is_pam(head)) return ImageKind::pam;
+  return ImageKind::none;
+}
+
+std::string_view to_string(ImageKind kind) {
+  switch (kind) {
+    case ImageKind::none:
+      return "none";
+    case ImageKind::png:
+      return "PNG";
+    case ImageKind::jpeg:
+      return "JPEG";
+    case ImageKind::gif:
+      return "GIF";
+    case ImageKind::webp:
+      return "WebP";
+    case ImageKind::tiff:
+      return "TIFF";
+    case ImageKind::bmp:
+      return "BMP";
+    case ImageKind::pnm:
+      return "PNM";
+    case ImageKind::pam:
+      return "PAM";
+  }
+  return "?";
+}
+
+}  // namespace image

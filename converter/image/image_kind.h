@@ -1,0 +1,28 @@
+// Which image format a file holds, told by its first bytes and never by its
+// name: batch conversion reads a file of one of these kinds as an image and
+// any other file as printer art, as before.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace image {
+
+enum class ImageKind { none, png, jpeg, gif, webp, tiff, bmp, pnm, pam };
+
+// How many leading bytes image_kind_of looks at; a shorter file is judged
+// on what it has.
+inline constexpr std::size_t k_sniff_bytes = 512;
+
+// The kind of image that starts with these bytes, or none. The signatures
+// are checked strictly enough that a text file (one beginning "BM" or "P5
+// runs", say) stays printer art: a BMP needs a known header size, a netpbm
+// file its magic number followed by the width and height it declares.
+ImageKind image_kind_of(std::span<const uint8_t> head);
+
+// The format's usual name ("PNG", "JPEG", ...).
+std::string_view to_string(ImageKind kind);
+
+}  // namespace image

@@ -1,0 +1,293 @@
+// The image module: decoding, colour management and resampling through
+// libvips, handed to the converter as a table of functions (image_module.h).
+//
+// The pipeline reads the header first and refuses an image that declares
+// too many pixels before any of it is decoded. JPEG files are then decoded
+// already shrunk (by 2, 4 or 8, leaving at least a factor of two to the
+// final resampling), so a large photo never exists in memory at full size.
+// Everything is streamed in one pass: an embedded colour profile to sRGB,
+// transparency laid on white, sRGB to linear light, luminance, Lanczos
+// resampling in linear light to the page size, and only then the turn the
+// EXIF orientation asks for, on the small image.
+#include <vips/vips.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "converter/image/image_module.h"
+
+namespace image::vips_codec {
+namespace {
+
+// The objects a decode made, released together.
+class Objects {
+ public:
+  Objects() = default;
+  Objects(const Objects&) = delete;
+  Objects& operator=(const Objects&) = delete;
+  ~Objects() {
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it) g_object_unref(*it);
+  }
+  template <class T>
+  T* keep(T* object) {
+    if (object) held_.push_back(G_OBJECT(object));
+    return object;
+  }
+
+ private:
+  std::vector<GObject*> held_;
+};
+
+// libvips reports through GLib's log as well as its error buffer; the
+// converter prints its own one-line messages, so the log says nothing.
+void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+bool start_vips(std::string& failure) {
+  static const std::string started = [] {
+    g_log_set_default_handler(quiet_log, nullptr);
+    g_log_set_handler(
+        "VIPS",
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+        quiet_log, nullptr);
+    if (VIPS_INIT("vorn") != 0) return std::string("libvips cannot start");
+    // Every image is read once: nothing is worth keeping for later.
+    vips_cache_set_max(0);
+    return std::string();
+  }();
+  failure = started;
+  return started.empty();
+}
+
+// The first line of what libvips said, without the name of the part that
+// said it ("VipsJpeg: "), or a fallback.
+std::string vips_reason(std::string_view fallback) {
+  std::string text = vips_error_buffer();
+  vips_error_clear();
+  const std::size_t end = text.find('\n');
+  if (end != std::string::npos) text.resize(end);
+  const std::size_t colon = text.find(": ");
+  if (colon != std::string::npos && colon > 0 && text.compare(0, 4, "Vips") == 0 &&
+      text.find(' ') > colon)
+    text.erase(0, colon + 2);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
+  if (text.empty()) return std::string(fallback);
+  return text;
+}
+
+util::Unexpected<std::string> decode_failure(ImageKind kind) {
+  return util::fail(
+      vips_reason("the " + std::string(to_string(kind)) + " image cannot be decoded"));
+}
+
+// Opens the image, header only until its pixels are asked for. shrink is the
+// JPEG decoder's own reduction (1, 2, 4 or 8).
+VipsImage* open_image(const DecodeRequest& request, int shrink, Objects& objects) {
+  VipsImage* out = nullptr;
+  const std::span<const uint8_t> bytes = request.bytes;
+  // Truncated or damaged data is an error, not a grey patch in the picture.
+  const VipsFailOn fail_on = VIPS_FAIL_ON_TRUNCATED;
+  const VipsAccess access = VIPS_ACCESS_SEQUENTIAL;
+  if (request.kind == ImageKind::bmp || request.kind == ImageKind::pam) {
+    // No loader of libvips' own reads these two: they go through its
+    // ImageMagick loader.
+    if (vips_magickload_buffer(const_cast<uint8_t*>(bytes.data()), bytes.size(), &out, nullptr) !=
+        0)
+      return nullptr;
+    return objects.keep(out);
+  }
+  VipsSource* source = objects.keep(vips_source_new_from_memory(bytes.data(), bytes.size()));
+  if (!source) return nullptr;
+  int failed = 0;
+  switch (request.kind) {
+    case ImageKind::jpeg:
+      failed = vips_jpegload_source(source, &out, "shrink", shrink, "access", access, "fail_on",
+                                    fail_on, nullptr);
+      break;
+    case ImageKind::png:
+      failed = vips_pngload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
+      break;
+    case ImageKind::gif:
+      failed = vips_gifload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
+      break;
+    case ImageKind::webp:
+      failed = vips_webpload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
+      break;
+    case ImageKind::tiff:
+      failed = vips_tiffload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
+      break;
+    case ImageKind::pnm:
+      failed = vips_ppmload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
+      break;
+    default:
+      vips_error("luxo", "%s", "not an image of a known kind");
+      return nullptr;
+  }
+  if (failed != 0) return nullptr;
+  return objects.keep(out);
+}
+
+int orientation_of(VipsImage* image) {
+  int orientation = 1;
+  if (vips_image_get_typeof(image, VIPS_META_ORIENTATION) != 0 &&
+      vips_image_get_int(image, VIPS_META_ORIENTATION, &orientation) != 0) {
+    vips_error_clear();
+    orientation = 1;
+  }
+  return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+// An image in any colour space, with or without transparency, as one band
+// of luminance in linear light.
+VipsImage* linear_luminance(VipsImage* in, Objects& objects) {
+  VipsImage* image = in;
+  VipsImage* out = nullptr;
+  if (vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0) {
+    const int depth = image->BandFmt == VIPS_FORMAT_USHORT ? 16 : 8;
+    if (vips_icc_transform(image, &out, "srgb", "embedded", TRUE, "depth", depth, "intent",
+                           VIPS_INTENT_RELATIVE, nullptr) == 0) {
+      image = objects.keep(out);
+    } else {
+      // A profile that cannot be read is ignored, as viewers do.
+      vips_error_clear();
+    }
+  }
+  if (vips_image_hasalpha(image)) {
+    const bool wide = image->BandFmt == VIPS_FORMAT_USHORT ||
+                      image->Type == VIPS_INTERPRETATION_RGB16 ||
+                      image->Type == VIPS_INTERPRETATION_GREY16;
+    const double max_alpha = wide ? 65535.0 : 255.0;
+    const double white[] = {max_alpha, max_alpha, max_alpha, max_alpha};
+    VipsArrayDouble* background =
+        vips_array_double_new(white, std::min(4, std::max(1, image->Bands - 1)));
+    const int failed =
+        vips_flatten(image, &out, "background", background, "max_alpha", max_alpha, nullptr);
+    vips_area_unref(VIPS_AREA(background));
+    if (failed != 0) return nullptr;
+    image = objects.keep(out);
+  }
+  if (vips_colourspace(image, &out, VIPS_INTERPRETATION_scRGB, nullptr) != 0) return nullptr;
+  image = objects.keep(out);
+  if (image->Bands > 3) {
+    if (vips_extract_band(image, &out, 0, "n", 3, nullptr) != 0) return nullptr;
+    image = objects.keep(out);
+  }
+  // Rec. 709 luminance of the linear sRGB primaries.
+  VipsImage* weights = objects.keep(vips_image_new_matrixv(3, 1, 0.2126, 0.7152, 0.0722));
+  if (!weights || vips_recomb(image, &out, weights, nullptr) != 0) return nullptr;
+  return objects.keep(out);
+}
+
+struct Geometry {
+  int width = 0;  // the image on the page (before a cover's cut)
+  int height = 0;
+};
+
+Geometry page_geometry(int width, int height, const DecodeRequest& request) {
+  const double pw = request.page_width;
+  const double ph = request.page_height;
+  const auto scaled = [](double size, double scale) {
+    return std::max(1, static_cast<int>(std::lround(size * scale)));
+  };
+  switch (request.fit) {
+    case Fit::stretch:
+      return {request.page_width, request.page_height};
+    case Fit::cover: {
+      const double scale = std::max(pw / width, ph / height);
+      return {std::max(request.page_width, scaled(width, scale)),
+              std::max(request.page_height, scaled(height, scale))};
+    }
+    case Fit::contain:
+      break;
+  }
+  const double scale = std::min(pw / width, ph / height);
+  return {std::min(request.page_width, scaled(width, scale)),
+          std::min(request.page_height, scaled(height, scale))};
+}
+
+util::Result<PlacedImage, std::string> decode(const DecodeRequest& request) {
+  std::string failure;
+  if (!start_vips(failure)) return util::fail(failure);
+  Objects objects;
+  VipsImage* header = open_image(request, 1, objects);
+  if (!header) return decode_failure(request.kind);
+  const int orientation = orientation_of(header);
+  const bool turned = orientation >= 5;  // a quarter turn swaps the sides
+  const int width = turned ? header->Ysize : header->Xsize;
+  const int height = turned ? header->Xsize : header->Ysize;
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  if (pixels > request.max_pixels)
+    return util::fail("the image is " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels, more than " + std::to_string(request.max_pixels / 1'000'000) +
+                      " megapixels");
+  const Geometry target = page_geometry(width, height, request);
+
+  VipsImage* image = header;
+  if (request.kind == ImageKind::jpeg) {
+    // The largest reduction that leaves at least twice the target size.
+    int shrink = 8;
+    while (shrink > 1 && (width / shrink < 2 * target.width || height / shrink < 2 * target.height))
+      shrink /= 2;
+    if (shrink > 1) {
+      image = open_image(request, shrink, objects);
+      if (!image) return decode_failure(request.kind);
+    }
+  }
+  VipsImage* grey = linear_luminance(image, objects);
+  if (!grey) return decode_failure(request.kind);
+
+  // Resampled before the turn, in the image's own orientation.
+  const int stored_width = turned ? target.height : target.width;
+  const int stored_height = turned ? target.width : target.height;
+  const double hscale = double(stored_width) / grey->Xsize;
+  const double vscale = double(stored_height) / grey->Ysize;
+  VipsImage* out = nullptr;
+  if (vips_resize(grey, &out, hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr) !=
+      0)
+    return decode_failure(request.kind);
+  VipsImage* sized = objects.keep(out);
+  if (orientation != 1) {
+    if (vips_autorot(sized, &out, nullptr) != 0) return decode_failure(request.kind);
+    sized = objects.keep(out);
+  }
+
+  PlacedImage placed;
+  placed.source_width = width;
+  placed.source_height = height;
+  placed.width = std::min(sized->Xsize, request.page_width);
+  placed.height = std::min(sized->Ysize, request.page_height);
+  const int cut_left = (sized->Xsize - placed.width) / 2;
+  const int cut_top = (sized->Ysize - placed.height) / 2;
+  if (cut_left > 0 || cut_top > 0 || placed.width != sized->Xsize ||
+      placed.height != sized->Ysize) {
+    if (vips_extract_area(sized, &out, cut_left, cut_top, placed.width, placed.height, nullptr) !=
+        0)
+      return decode_failure(request.kind);
+    sized = objects.keep(out);
+  }
+  if (sized->BandFmt != VIPS_FORMAT_FLOAT) {
+    if (vips_cast(sized, &out, VIPS_FORMAT_FLOAT, nullptr) != 0)
+      return decode_failure(request.kind);
+    sized = objects.keep(out);
+  }
+  placed.left = (request.page_width - placed.width) / 2;
+  placed.top = (request.page_height - placed.height) / 2;
+  placed.linear.resize(std::size_t(placed.width) * std::size_t(placed.height));
+  std::size_t size = 0;
+  void* memory = vips_image_write_to_memory(sized, &size);
+  if (!memory) return decode_failure(request.kind);
+  std::memcpy(placed.linear.data(), memory, std::min(size, placed.linear.size() * sizeof(float)));
+  g_free(memory);
+  return placed;
+}
+
+}  // namespace
+}  // namespace image::vips_codec
+
+// The module's entry point, the only symbol it exports.
+extern "C" __attribute__((visibility("default"))) const image::ImageCodec* luxo_image_codec_v1(
+    std::uint64_t layout) {
+  static constexpr image::ImageCodec codec{image::vips_codec::decode};
+  return layout == image::k_image_module_layout ? &codec : nullptr;
+}
