@@ -3,12 +3,13 @@
 //
 // The pipeline reads the header first and refuses an image that declares
 // too many pixels before any of it is decoded. JPEG files are then decoded
-// already shrunk (by 2, 4 or 8, leaving at least a factor of two to the
-// final resampling), so a large photo never exists in memory at full size.
+// already shrunk (by 2, 4 or 8, to no less than the size it gets on the
+// page), so a large photo never exists in memory at full size.
 // Everything is streamed in one pass: an embedded colour profile to sRGB,
 // transparency laid on white, sRGB to linear light, luminance, Lanczos
 // resampling in linear light to the page size, and only then the turn the
 // EXIF orientation asks for, on the small image.
+#include <gmodule.h>
 #include <vips/vips.h>
 
 #include <algorithm>
@@ -44,6 +45,13 @@ class Objects {
 // converter prints its own one-line messages, so the log says nothing.
 void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
+// Where libvips keeps its optional loaders (HEIF, JPEG XL, PDF, ImageMagick,
+// ...), found before it starts.
+std::string& loader_folder() {
+  static std::string folder;
+  return folder;
+}
+
 bool start_vips(std::string& failure) {
   static const std::string started = [] {
     g_log_set_default_handler(quiet_log, nullptr);
@@ -51,6 +59,14 @@ bool start_vips(std::string& failure) {
         "VIPS",
         static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
         quiet_log, nullptr);
+    // libvips opens all its optional loaders as it starts, and with them
+    // libraries that cost more to load than a photo costs to decode; none
+    // of them reads the formats here but the ImageMagick one (BMP, PAM),
+    // which is opened when such an image comes. A libvips home without
+    // loaders keeps it from opening the others.
+    loader_folder() = std::string(LUXO_VIPS_LIBDIR) + "/vips-modules-" +
+                      std::to_string(VIPS_MAJOR_VERSION) + "." + std::to_string(VIPS_MINOR_VERSION);
+    g_setenv("VIPSHOME", "/nonexistent/luxo-vips-home", TRUE);
     if (VIPS_INIT("vorn") != 0) return std::string("libvips cannot start");
     // Every image is read once: nothing is worth keeping for later.
     vips_cache_set_max(0);
@@ -60,25 +76,48 @@ bool start_vips(std::string& failure) {
   return started.empty();
 }
 
-// The first line of what libvips said, without the name of the part that
-// said it ("VipsJpeg: "), or a fallback.
+// Opens libvips' ImageMagick loader once; false when it is not there.
+bool open_magick_loader() {
+  static const bool opened = [] {
+    const std::string path = loader_folder() + "/vips-magick.so";
+    GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LAZY);
+    if (!module) return false;
+    gpointer init = nullptr;
+    if (!g_module_symbol(module, "g_module_check_init", &init) || !init) return false;
+    using CheckInit = const gchar* (*)(GModule*);
+    if (reinterpret_cast<CheckInit>(init)(module) != nullptr) return false;
+    g_module_make_resident(module);
+    return true;
+  }();
+  return opened;
+}
+
+// The first line of what libvips said, without the names of the parts that
+// said it ("vipspng: ", "magick2vips: libMagick error: ") and ImageMagick's
+// source position, or a fallback.
 std::string vips_reason(std::string_view fallback) {
   std::string text = vips_error_buffer();
   vips_error_clear();
   const std::size_t end = text.find('\n');
   if (end != std::string::npos) text.resize(end);
-  const std::size_t colon = text.find(": ");
-  if (colon != std::string::npos && colon > 0 && text.compare(0, 4, "Vips") == 0 &&
-      text.find(' ') > colon)
+  for (;;) {
+    const std::size_t colon = text.find(": ");
+    if (colon == std::string::npos || colon == 0 || text.find(' ') < colon) break;
     text.erase(0, colon + 2);
+  }
+  if (text.compare(0, 17, "libMagick error: ") == 0) text.erase(0, 17);
+  if (const std::size_t at = text.find(" `"); at != std::string::npos) text.resize(at);
   while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
+  // The netpbm loader maps the file and reports a short one as a short
+  // memory area.
+  if (text.find("memory area too small") != std::string::npos) text = "the pixel data ends early";
   if (text.empty()) return std::string(fallback);
   return text;
 }
 
 util::Unexpected<std::string> decode_failure(ImageKind kind) {
-  return util::fail(
-      vips_reason("the " + std::string(to_string(kind)) + " image cannot be decoded"));
+  return util::fail("cannot decode the " + std::string(to_string(kind)) + " image (" +
+                    vips_reason("no reason given") + ")");
 }
 
 // Opens the image, header only until its pixels are asked for. shrink is the
@@ -87,11 +126,17 @@ VipsImage* open_image(const DecodeRequest& request, int shrink, Objects& objects
   VipsImage* out = nullptr;
   const std::span<const uint8_t> bytes = request.bytes;
   // Truncated or damaged data is an error, not a grey patch in the picture.
-  const VipsFailOn fail_on = VIPS_FAIL_ON_TRUNCATED;
+  // The JPEG decoder reports damaged data only as warnings.
+  const VipsFailOn fail_on =
+      request.kind == ImageKind::jpeg ? VIPS_FAIL_ON_WARNING : VIPS_FAIL_ON_ERROR;
   const VipsAccess access = VIPS_ACCESS_SEQUENTIAL;
   if (request.kind == ImageKind::bmp || request.kind == ImageKind::pam) {
     // No loader of libvips' own reads these two: they go through its
     // ImageMagick loader.
+    if (!open_magick_loader()) {
+      vips_error("luxo", "%s", "the ImageMagick loader of libvips is not installed");
+      return nullptr;
+    }
     if (vips_magickload_buffer(const_cast<uint8_t*>(bytes.data()), bytes.size(), &out, nullptr) !=
         0)
       return nullptr;
@@ -225,9 +270,9 @@ util::Result<PlacedImage, std::string> decode(const DecodeRequest& request) {
 
   VipsImage* image = header;
   if (request.kind == ImageKind::jpeg) {
-    // The largest reduction that leaves at least twice the target size.
+    // The largest reduction that leaves at least the target size.
     int shrink = 8;
-    while (shrink > 1 && (width / shrink < 2 * target.width || height / shrink < 2 * target.height))
+    while (shrink > 1 && (width / shrink < target.width || height / shrink < target.height))
       shrink /= 2;
     if (shrink > 1) {
       image = open_image(request, shrink, objects);
