@@ -7,7 +7,9 @@
 #   bash bench/run-peers.sh [BUILD_DIR]      (default: build, a Release build)
 #
 # Peers: wc -l (reading a large printer-art file), ansilove (rendering a page
-# of text to a picture) and netpbm's macptopbm (reading a picture file).
+# of text to a picture), netpbm's macptopbm (reading a picture file) and
+# netpbm's pipeline from a photo to a picture (jpegtopnm | pamscale |
+# ppmtopgm | pamditherbw | pbmtomacp, against vorn --convert of the photo).
 # A missing peer skips its pair.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -93,4 +95,12 @@ if have macptopbm; then
   # compare the safe replacement of an existing file (synced) instead.
   pair "luxo --export=PBM / macptopbm" \
     "$luxo --export=- $work/RINGS.MAC >$work/out.pbm" "macptopbm $work/RINGS.MAC >$work/peer.pbm"
+fi
+if have jpegtopnm && have pbmtomacp && have convert; then
+  # A 6000 x 4000 photo of smooth shapes and fine texture, at quality 92.
+  convert -seed 5 -size 6000x4000 plasma:fractal -blur 0x3 -quality 92 "$work/photo.jpg"
+  pair "vorn --convert photo / netpbm pipeline" \
+    "rm -f $work/photo.mac; $vorn --convert $work/photo.jpg $work/photo.mac" \
+    "jpegtopnm $work/photo.jpg | pamscale -xyfit 576 720 | ppmtopgm | pamditherbw -atkinson |
+     pamtopnm | pbmtomacp >$work/photo-peer.mac"
 fi
