@@ -39,8 +39,12 @@ void ordered(std::span<const float> linear, int width, int height, std::vector<u
   }
 }
 
-// Atkinson: an eighth of the error to each of six neighbours, two to the
-// right, three below and one two rows down.
+// Atkinson's neighbourhood: two to the right, three below and one two rows
+// down. His weights (an eighth each) drop a quarter of the error, which in
+// linear light turns every grey darker than about a fifth to solid black
+// and every grey lighter than four fifths to white; here each takes a
+// sixth, so that a flat grey keeps its brightness, and the pattern keeps
+// the short, open texture of that neighbourhood.
 void atkinson(std::span<float> v, int width, int height, std::vector<uint8_t>& out) {
   const auto at = [&](int x, int y) -> float* {
     if (x < 0 || x >= width || y >= height) return nullptr;
@@ -52,7 +56,7 @@ void atkinson(std::span<float> v, int width, int height, std::vector<uint8_t>& o
       const float value = std::clamp(here, 0.0f, 1.0f);
       const uint8_t white = quantise(value);
       out[std::size_t(y) * width + x] = white;
-      const float share = (value - white) / 8.0f;
+      const float share = (value - white) / 6.0f;
       for (const auto& [dx, dy] : {std::pair{1, 0}, {2, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 2}}) {
         if (float* p = at(x + dx, y + dy)) *p += share;
       }

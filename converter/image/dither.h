@@ -11,9 +11,9 @@
 
 namespace image {
 
-// atkinson: error diffusion passing on three quarters of the error (light
-// areas stay clean, shadows open); floyd_steinberg: the whole error, rows
-// taken in alternating directions; ordered: an 8 x 8 Bayer matrix;
+// atkinson: error diffusion over Atkinson's six neighbours, each a sixth
+// of the error; floyd_steinberg: Floyd and Steinberg's four, rows taken in
+// alternating directions; ordered: an 8 x 8 Bayer matrix;
 // threshold: each pixel to the nearer of black and white (line drawings).
 enum class Dither { atkinson, floyd_steinberg, ordered, threshold };
 
