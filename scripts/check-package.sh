@@ -2,7 +2,8 @@
 # Builds the Debian package from a configured and built build folder
 # (default: build), unpacks it into a scratch root and, from a folder
 # outside the source and build trees, runs what it holds: the viewer's
-# export of an installed sample, the converter's help (F8) headless, the
+# export of an installed sample and the converter's reading of it, the
+# converter's help (F8) headless, the
 # manual pages, and a window under a private X server when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +29,9 @@ dpkg-deb -f "$deb" Depends | grep -q libpng || fail "no dependencies from the li
 "$root/usr/bin/luxo" --export=rings.png "$root/usr/share/luxo/samples/RINGS.MAC" ||
   fail "luxo --export of the installed sample failed"
 [ -s rings.png ] || fail "luxo --export wrote nothing"
+# The PNG back to a picture, through the image module.
+"$root/usr/bin/vorn" --convert rings.png rings.MAC || fail "vorn --convert of a PNG failed"
+[ -s rings.MAC ] || fail "vorn --convert of a PNG wrote nothing"
 
 "$root/usr/bin/vorn" --display=headless --keys='F8 Snap' --snap-dir=help ||
   fail "vorn's F8 help run failed"

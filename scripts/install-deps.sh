@@ -4,11 +4,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev
+  libpng-dev zlib1g-dev libvips-dev
   libsdl2-dev libx11-dev libncurses-dev
   mandoc desktop-file-utils
   console-data
-  netpbm imagemagick ansilove
+  netpbm imagemagick ansilove python3-numpy python3-scipy
   xvfb xauth xdotool x11-utils tmux dpkg-dev strace
   xterm libsixel-bin
   clang libclang-rt-14-dev

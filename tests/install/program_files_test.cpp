@@ -200,6 +200,7 @@ TEST_F(InstalledTree, FilesAreWhereTheDesktopLooks) {
       data + "/doc/luxo/copyright",
   };
   files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_png.so");
+  files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_image.so");
   if (HAVE_WINDOW_MODULE) files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_window.so");
   if (HAVE_TERMINAL_MODULE) files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_terminal.so");
   for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
