@@ -5,6 +5,7 @@
 // a PNG and still does everything else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ TEST(LibraryLoading, EachRunLoadsOnlyWhatItUses) {
     EXPECT_EQ(loaded(run, "libz.so"), c.png) << run.err;
     EXPECT_FALSE(loaded(run, "libncursesw.so")) << run.err;
     EXPECT_FALSE(loaded(run, "libtinfo.so")) << run.err;
+    EXPECT_FALSE(loaded(run, "luxo_image.so")) << run.err;
+    EXPECT_FALSE(loaded(run, "libvips.so")) << run.err;
     if (STATIC_CXX_RUNTIME) {
       EXPECT_FALSE(loaded(run, "libstdc++.so")) << run.err;
     }
@@ -76,6 +79,41 @@ TEST(LibraryLoading, TheTerminalDisplayOpensCurses) {
   EXPECT_NE(run.err.find("the terminal display needs a terminal as standard input and output"),
             std::string::npos)
       << run.err;
+}
+
+// Converting an image opens the image module and libvips, and nothing of
+// libvips' optional loaders (HEIF, PDF, ...) for a PNG.
+TEST(LibraryLoading, AnImageOpensTheImageModule) {
+  TempDir dir;
+  const std::string png = dir.file("rings.png");
+  ASSERT_EQ(run_program(LUXO_BINARY, {"--export=" + png, SAMPLES_DIR "/RINGS.MAC"}).status, 0);
+  const RunResult run = run_reporting_libraries(VORN_BINARY, {"--convert", png, dir.file("R.MAC")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(loaded(run, "luxo_image.so")) << run.err;
+  EXPECT_TRUE(loaded(run, "libvips.so")) << run.err;
+  EXPECT_FALSE(loaded(run, "vips-modules-")) << run.err;
+}
+
+// Without the image module an image is one line saying so; printer art is
+// converted as ever.
+TEST(LibraryLoading, WithoutTheImageModuleOnlyImagesFail) {
+  TempDir root;
+  const fs::path binary = root.path() / "prefix" / "bin" / "vorn";
+  fs::create_directories(binary.parent_path());
+  fs::copy_file(VORN_BINARY, binary);
+  fs::permissions(binary, fs::perms::owner_all);
+  const std::string png = root.file("rings.png");
+  ASSERT_EQ(run_program(LUXO_BINARY, {"--export=" + png, SAMPLES_DIR "/RINGS.MAC"}).status, 0);
+  const RunResult refused = run_program(binary.string(), {"--convert", png, root.file("R.MAC")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.rfind("vorn: " + png + ": images cannot be read (no luxo_image.so in ", 0),
+            0u)
+      << refused.err;
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  test_support::write_text(root.path() / "art.txt", "  /\\_/\\\r\n");
+  const RunResult art =
+      run_program(binary.string(), {"--convert", root.file("art.txt"), root.file("ART.MAC")});
+  EXPECT_EQ(art.status, 0) << art.err;
 }
 
 // A copy of the viewer alone in the binary folder of a fresh prefix, outside
