@@ -21,7 +21,8 @@ uint32_t little32(std::span<const uint8_t> head, std::size_t at) {
 bool is_bmp(std::span<const uint8_t> head) {
   if (!starts_with(head, "BM") || head.size() < 18) return false;
   static constexpr uint32_t k_header_sizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
-  return std::ranges::find(k_header_sizes, little32(head, 14)) != std::end(k_header_sizes);
+  return std::find(std::begin(k_header_sizes), std::end(k_header_sizes), little32(head, 14)) !=
+         std::end(k_header_sizes);
 }
 
 bool netpbm_space(uint8_t ch) {
@@ -67,8 +68,8 @@ bool is_pam(std::span<const uint8_t> head) {
                                                     "TUPLTYPE", "ENDHDR", "#"};
   std::size_t at = head[2] == '\n' ? 3 : 4;
   while (at < head.size() && netpbm_space(head[at])) ++at;
-  return std::ranges::any_of(k_keywords,
-                             [&](std::string_view k) { return starts_with(head, k, at); });
+  return std::any_of(std::begin(k_keywords), std::end(k_keywords),
+                     [&](std::string_view k) { return starts_with(head, k, at); });
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // and oversized inputs, and the picture read back by the viewer and netpbm.
 // The fixtures are made with ImageMagick.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -372,6 +375,28 @@ TEST_F(VornImageTest, ThePictureReadsBackInTheViewerAndInNetpbm) {
   const Page ours = read_pbm(dir.path() / "photo.pbm");
   const Page theirs = read_pbm(dir.path() / "netpbm.pbm");
   EXPECT_EQ(ours.white, theirs.white);
+}
+
+// A 6000 x 4000 photo is decoded shrunk and streamed: the whole run stays
+// well within 200 MB.
+TEST_F(VornImageTest, ALargePhotoStaysWithinItsMemory) {
+  magick("-size 6000x4000 gradient:red-blue -quality 90 large.jpg");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string in = dir.file("large.jpg");
+    const std::string out = dir.file("large.MAC");
+    execl(VORN_BINARY, VORN_BINARY, "--convert", in.c_str(), out.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // ru_maxrss is in kilobytes.
+  EXPECT_LT(usage.ru_maxrss, 200 * 1024);
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / "large.MAC"));
 }
 
 // Standard input and output, and an output folder.
