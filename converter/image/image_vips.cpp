@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 #include <string_view>
 
 #include "converter/image/image_module.h"
@@ -251,9 +253,7 @@ Geometry page_geometry(int width, int height, const DecodeRequest& request) {
           std::min(request.page_height, scaled(height, scale))};
 }
 
-util::Result<PlacedImage, std::string> decode(const DecodeRequest& request) {
-  std::string failure;
-  if (!start_vips(failure)) return util::fail(failure);
+util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request) {
   Objects objects;
   VipsImage* header = open_image(request, 1, objects);
   if (!header) return decode_failure(request.kind);
@@ -325,6 +325,24 @@ util::Result<PlacedImage, std::string> decode(const DecodeRequest& request) {
   std::memcpy(placed.linear.data(), memory, std::min(size, placed.linear.size() * sizeof(float)));
   g_free(memory);
   return placed;
+}
+
+// libvips keeps one error buffer for all threads, so that the reason for a
+// failure may be another image's when several are decoded at once. An image
+// that fails is therefore decoded once more alone, all others waiting, and
+// the reason is taken from that run.
+util::Result<PlacedImage, std::string> decode(const DecodeRequest& request) {
+  std::string failure;
+  if (!start_vips(failure)) return util::fail(failure);
+  static std::shared_mutex alone;
+  {
+    std::shared_lock<std::shared_mutex> together(alone);
+    auto decoded = decode_once(request);
+    if (decoded) return decoded;
+  }
+  std::unique_lock<std::shared_mutex> only(alone);
+  vips_error_clear();
+  return decode_once(request);
 }
 
 }  // namespace
