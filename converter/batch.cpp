@@ -370,13 +370,13 @@ util::Result<BatchRequest, std::string> parse_batch(
     request.charset = *named;
   }
   if (const auto* fit = platform::find_option(options, k_fit_option)) {
-    const auto named = image::fit_named(fit->value);
+    const auto named = image::fit_named(lower_case(fit->value));
     if (!named)
       return util::fail("unknown fit '" + fit->value + "' (use contain, cover or stretch)");
     request.image.fit = *named;
   }
   if (const auto* dither = platform::find_option(options, k_dither_option)) {
-    const auto named = image::dither_named(dither->value);
+    const auto named = image::dither_named(lower_case(dither->value));
     if (!named)
       return util::fail("unknown dither '" + dither->value +
                         "' (use atkinson, floyd-steinberg, ordered or threshold)");

@@ -179,7 +179,7 @@ TEST_F(VornImageTest, EachFitPutsTheMarginsWhereTheyBelong) {
   EXPECT_LT(contain.white_share(150, 292, 426, 428), 0.01);
   EXPECT_GT(contain.white_share(0, 292, 138, 428), 0.99);
   // cover: 2880 x 720 cut to its middle, which is all black.
-  EXPECT_LT(page_of("wide.png", {"--fit=cover"}).mean(), 0.01);
+  EXPECT_LT(page_of("wide.png", {"--fit=Cover"}).mean(), 0.01);  // any case
   // stretch: the black half is the middle half of the page, top to bottom.
   const Page stretch = page_of("wide.png", {"--fit=stretch"});
   EXPECT_LT(stretch.white_share(150, 0, 426, k_height), 0.01);
