@@ -1,7 +1,9 @@
 #include "converter/image/image_kind.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace image {
 namespace {
@@ -72,7 +74,46 @@ bool is_pam(std::span<const uint8_t> head) {
                      [&](std::string_view k) { return starts_with(head, k, at); });
 }
 
+// The number after a PAM header keyword ("WIDTH 640"), in the header.
+std::optional<uint64_t> pam_field(std::string_view header, std::string_view keyword) {
+  std::size_t at = 0;
+  while ((at = header.find(keyword, at)) != std::string_view::npos) {
+    const bool line_start = at == 0 || header[at - 1] == '\n';
+    at += keyword.size();
+    if (!line_start || at >= header.size() || (header[at] != ' ' && header[at] != '\t')) continue;
+    while (at < header.size() && (header[at] == ' ' || header[at] == '\t')) ++at;
+    uint64_t value = 0;
+    std::size_t digits = 0;
+    while (at < header.size() && header[at] >= '0' && header[at] <= '9' && digits < 12) {
+      value = value * 10 + uint64_t(header[at++] - '0');
+      ++digits;
+    }
+    if (digits > 0) return value;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<DeclaredSize> declared_size(std::span<const uint8_t> file, ImageKind kind) {
+  if (kind == ImageKind::bmp && file.size() >= 26) {
+    if (little32(file, 14) == 12)  // the OS/2 header: 16-bit sizes
+      return DeclaredSize{uint64_t{file[18]} | uint64_t{file[19]} << 8,
+                          uint64_t{file[20]} | uint64_t{file[21]} << 8};
+    const auto width = static_cast<int32_t>(little32(file, 18));
+    const auto height = static_cast<int32_t>(little32(file, 22));  // negative: top down
+    return DeclaredSize{uint64_t(std::abs(int64_t{width})), uint64_t(std::abs(int64_t{height}))};
+  }
+  if (kind == ImageKind::pam) {
+    const std::string_view text(reinterpret_cast<const char*>(file.data()),
+                                std::min<std::size_t>(file.size(), 4096));
+    const std::string_view header = text.substr(0, text.find("ENDHDR"));
+    const auto width = pam_field(header, "WIDTH");
+    const auto height = pam_field(header, "HEIGHT");
+    if (width && height) return DeclaredSize{*width, *height};
+  }
+  return std::nullopt;
+}
 
 ImageKind image_kind_of(std::span<const uint8_t> head) {
   if (head.size() > k_sniff_bytes) head = head.first(k_sniff_bytes);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -21,6 +22,16 @@ inline constexpr std::size_t k_sniff_bytes = 512;
 // runs", say) stays printer art: a BMP needs a known header size, a netpbm
 // file its magic number followed by the width and height it declares.
 ImageKind image_kind_of(std::span<const uint8_t> head);
+
+// The width and height that a BMP or PAM header declares, read before the
+// file goes to a decoder that would try to make room for them; nothing for
+// the other kinds (their decoders read the header alone first) or a header
+// that declares none.
+struct DeclaredSize {
+  uint64_t width = 0;
+  uint64_t height = 0;
+};
+std::optional<DeclaredSize> declared_size(std::span<const uint8_t> file, ImageKind kind);
 
 // The format's usual name ("PNG", "JPEG", ...).
 std::string_view to_string(ImageKind kind);

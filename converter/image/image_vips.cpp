@@ -253,7 +253,17 @@ Geometry page_geometry(int width, int height, const DecodeRequest& request) {
           std::min(request.page_height, scaled(height, scale))};
 }
 
+util::Unexpected<std::string> too_large(uint64_t width, uint64_t height,
+                                        const DecodeRequest& request) {
+  return util::fail("the image is " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels, more than " + std::to_string(request.max_pixels / 1'000'000) +
+                    " megapixels");
+}
+
 util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request) {
+  if (const auto declared = declared_size(request.bytes, request.kind);
+      declared && declared->width * declared->height > request.max_pixels)
+    return too_large(declared->width, declared->height, request);
   Objects objects;
   VipsImage* header = open_image(request, 1, objects);
   if (!header) return decode_failure(request.kind);
@@ -262,10 +272,7 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   const int width = turned ? header->Ysize : header->Xsize;
   const int height = turned ? header->Xsize : header->Ysize;
   const uint64_t pixels = uint64_t(width) * uint64_t(height);
-  if (pixels > request.max_pixels)
-    return util::fail("the image is " + std::to_string(width) + " x " + std::to_string(height) +
-                      " pixels, more than " + std::to_string(request.max_pixels / 1'000'000) +
-                      " megapixels");
+  if (pixels > request.max_pixels) return too_large(width, height, request);
   const Geometry target = page_geometry(width, height, request);
 
   VipsImage* image = header;

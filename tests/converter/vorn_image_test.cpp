@@ -326,11 +326,25 @@ TEST_F(VornImageTest, AnImageOfMoreThanAHundredMegapixelsIsRefusedUndecoded) {
   }
   put32(29, ~crc);
   test_support::write_bytes(dir.path() / "huge.png", png);
-  const RunResult run = vorn({"--convert", "huge.png", "huge.MAC"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "vorn: " + dir.file("huge.png") +
-                         ": the image is 100000 x 100000 pixels, more than 100 megapixels\n");
-  EXPECT_FALSE(fs::exists(dir.path() / "huge.MAC"));
+  // The same declared by the headers of the other kinds.
+  Bytes bmp = {'B', 'M', 0, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
+               0,   0,   0, 0xA0, 0x86, 1, 0, 0xA0, 0x86, 1, 0,  1, 0, 24, 0};
+  bmp.resize(200);
+  test_support::write_bytes(dir.path() / "huge.bmp", bmp);
+  test_support::write_text(dir.path() / "huge.pam",
+                           "P7\nWIDTH 100000\nHEIGHT 100000\nDEPTH 1\nMAXVAL 255\n"
+                           "TUPLTYPE GRAYSCALE\nENDHDR\n" +
+                               std::string(100, '\0'));
+  test_support::write_text(dir.path() / "huge.pgm",
+                           "P5\n100000 100000\n255\n" + std::string(100, '\0'));
+  for (const char* name : {"huge.png", "huge.bmp", "huge.pam", "huge.pgm"}) {
+    SCOPED_TRACE(name);
+    const RunResult run = vorn({"--convert", name, "huge.MAC"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vorn: " + dir.file(name) +
+                           ": the image is 100000 x 100000 pixels, more than 100 megapixels\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "huge.MAC"));
+  }
 }
 
 TEST_F(VornImageTest, ImageOptionsNeedConvertAndKnownValues) {
