@@ -38,9 +38,9 @@ score() { "$python" bench/dither_ssim.py "$@"; }
 printf "%-12s %9s %9s %9s %9s %9s %9s %9s\n" source "fs:vorn" "fs:netpbm" "fs:magick" \
   "atk:vorn" "atk:netpbm" "fs:+" "atk:+"
 for entry in "${sources[@]}"; do
-  read -r name spec <<<"$entry"
+  read -r name generator <<<"$entry"
   src=$work/$name
-  convert -seed 11 -size 576x720 "$spec" -resize '576x720!' -colorspace sRGB -type Grayscale \
+  convert -seed 11 -size 576x720 "$generator" -resize '576x720!' -colorspace sRGB -type Grayscale \
     -depth 8 "$src.png"
   convert "$src.png" -depth 8 "pgm:$src.pgm"
   "$vorn" --convert --dither=floyd-steinberg "$src.png" "$src.vorn-fs.pbm"
