@@ -241,7 +241,10 @@ int run_info(const std::vector<std::string>& files) {
                                                             picture->bytes, picture->length)));
     first = false;
   }
-  host::flush_output();
+  if (auto written = host::finish_output(); !written) {
+    host::print_error("luxo: " + written.error());
+    return 1;
+  }
   return status;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/export/picture_info.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/export/picture_export.h"
 
@@ -17,6 +18,19 @@ constexpr std::size_t k_name_max = 63;
 
 uint8_t byte_at(std::span<const uint8_t> bytes, std::size_t at) {
   return at < bytes.size() ? bytes[at] : 0;
+}
+
+// A name as one line of printable ASCII: any other byte (a line break, an
+// escape, a byte of a UTF-8 character) is "?", so that what a file or its
+// header names can neither add lines to the output nor reach the terminal
+// as a control sequence.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto ch = static_cast<unsigned char>(c);
+    out += ch >= 32 && ch < 127 ? c : '?';
+  }
+  return out;
 }
 
 // Where the data ends, by the header's data fork length, in the engine's
@@ -44,24 +58,30 @@ void find_data_end(std::span<const uint8_t> bytes, PictureInfo& info) {
 }
 
 // Follows the runs as the engine unpacks them: a header byte is read only
-// before data_end, the bytes of a run wherever they are.
+// before data_end, the bytes of a run wherever they are. Only bytes the file
+// holds count as used, and only the rows filled from them: a run cut off by
+// the end of the file stores ink where its bytes are missing.
 void follow_runs(std::span<const uint8_t> bytes, PictureInfo& info) {
+  const std::size_t length = std::min(bytes.size(), k_picture_counted_bytes);
   std::size_t p = info.data_start;
   std::size_t stored = 0;
+  std::size_t from_data = 0;  // picture bytes stored from bytes of the file
   while (stored < k_picture_bytes && p < info.data_end) {
     const uint8_t h = byte_at(bytes, p++);
+    const std::size_t n = h <= 127 ? h + 1u : 257u - h;
+    const std::size_t taken = std::min(n, k_picture_bytes - stored);
     if (h <= 127) {
-      const std::size_t n = h + 1u;
-      stored += n;
-      p += std::min(n, k_picture_bytes - (stored - n));
+      from_data = stored + (p < length ? std::min(taken, length - p) : 0);
+      p += taken;
     } else {
-      stored += 257u - h;
+      from_data = p < length ? stored + taken : stored;
       ++p;
     }
+    stored += taken;
   }
-  info.complete = stored >= k_picture_bytes;
-  info.rows = static_cast<int>(std::min(stored, k_picture_bytes) / k_row_bytes);
-  info.data_bytes = p - info.data_start;
+  info.complete = from_data >= k_picture_bytes;
+  info.rows = static_cast<int>(from_data / k_row_bytes);
+  info.data_bytes = std::min(p, std::max(length, info.data_start)) - info.data_start;
 }
 
 }  // namespace
@@ -72,10 +92,9 @@ PictureInfo describe_picture(std::span<const uint8_t> file_bytes, uint64_t file_
   info.header_reason = info.header ? "bytes 0 and 1 are not both 0" : "bytes 0 and 1 are both 0";
   if (info.header) {
     const std::size_t n = std::min<std::size_t>(byte_at(file_bytes, 1), k_name_max);
-    for (std::size_t i = 0; i < n; ++i) {
-      const uint8_t ch = byte_at(file_bytes, 2 + i);
-      info.name += ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?';
-    }
+    std::string name;
+    for (std::size_t i = 0; i < n; ++i) name += static_cast<char>(byte_at(file_bytes, 2 + i));
+    info.name = printable(name);
   }
   info.data_start = info.header ? k_header_data_start : k_plain_data_start;
   info.too_short = file_length <= info.data_start;
@@ -87,7 +106,7 @@ PictureInfo describe_picture(std::span<const uint8_t> file_bytes, uint64_t file_
 }
 
 std::string info_lines(const std::string& file, const PictureInfo& info) {
-  std::string out = "file=" + file + "\n";
+  std::string out = "file=" + printable(file) + "\n";
   out += std::string("header=") + (info.header ? "yes" : "no") + "\n";
   out += "header_reason=" + info.header_reason + "\n";
   if (info.header) out += "name=" + info.name + "\n";

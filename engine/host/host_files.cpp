@@ -230,8 +230,26 @@ bool is_interactive_terminal() {
   return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
+namespace {
+
+// The first failure to write standard output, reported by finish_output.
+std::optional<std::string> output_failure;
+
+void note_output_failure() {
+  if (!output_failure) output_failure = "standard output: " + last_error_text();
+}
+
+}  // namespace
+
 void print_output(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) note_output_failure();
+}
+
+util::Result<void, std::string> finish_output() {
+  if (std::fflush(stdout) != 0) note_output_failure();
+  if (!output_failure && std::ferror(stdout)) output_failure = "standard output: write error";
+  if (output_failure) return util::fail(*output_failure);
+  return {};
 }
 
 void flush_output() {

@@ -105,7 +105,10 @@ std::optional<std::string> environment(const std::string& name);
 bool is_terminal_stderr();
 // Both standard input and standard output are terminals.
 bool is_interactive_terminal();
-void print_output(const std::string& text);    // as it is, on stdout
+void print_output(const std::string& text);  // as it is, on stdout
+// Flushes stdout; fails with a one-line message ("standard output: no space
+// left on device") when anything print_output wrote did not get out.
+util::Result<void, std::string> finish_output();
 void flush_output();                           // stdout and stderr
 void print_error(const std::string& line);     // one line on stderr, control bytes as \xHH
 void print_progress(const std::string& line);  // one line on stderr, when it is a terminal

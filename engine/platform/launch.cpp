@@ -91,14 +91,14 @@ std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info)
   auto parsed = parse_options(args, info.options);
   if (!parsed) fail_start(info, parsed.error());
   Options options = std::move(parsed.value());
-  if (options.help) {
-    print_help(info);
-    host::flush_output();
-    std::exit(0);
-  }
-  if (options.version) {
-    host::print_output(info.name + " " + info.version + "\n");
-    host::flush_output();
+  if (options.help || options.version) {
+    if (options.help)
+      print_help(info);
+    else
+      host::print_output(info.name + " " + info.version + "\n");
+    // Help that did not reach its reader (a full disk, a closed pipe) is a
+    // failure like any other write.
+    if (auto written = host::finish_output(); !written) fail_file(info, written.error());
     std::exit(0);
   }
   if (auto mounts = dos::validate_mounts(options.mounts); !mounts) fail_start(info, mounts.error());

@@ -344,7 +344,7 @@ TEST_F(LuxoBatch, InfoSaysWhatThePictureFileHolds) {
   const std::string short_info =
       "header=yes\nheader_reason=bytes 0 and 1 are not both 0\nname=RINGS.MAC\n"
       "data_start=640\ndata_end=3000\ndata_end_reason=the header's data fork ends at 46314, "
-      "beyond the end of the file: to the end of the file\ndata_bytes=2362\nrows=51\n"
+      "beyond the end of the file: to the end of the file\ndata_bytes=2360\nrows=51\n"
       "complete=no\ntrailing_bytes=0\n";
   const auto both = luxo({"--info", k_rings, "@nosuch", "@short.mac"});
   EXPECT_EQ(both.status, 1);
