@@ -10,6 +10,7 @@
 #include "engine/export/picture_info.h"
 #include "engine/export/thumbnail.h"
 #include "engine/host/host_files.h"
+#include "engine/host/output_file.h"
 #include "engine/host/parallel.h"
 #include "viewer/export.h"
 
@@ -154,23 +155,6 @@ int run_thumbnail(const std::string& size_text, const std::vector<std::string>& 
   return 0;
 }
 
-// Writes OUT (a .png file or "-") unless it would replace a file unasked or
-// one of the inputs.
-int write_output(const std::string& out, const std::vector<uint8_t>& bytes,
-                 ExportOverwrite overwrite) {
-  const auto written =
-      out == host::k_standard_stream
-          ? host::write_standard_output(bytes)
-          : host::write_file(out, bytes,
-                             overwrite == ExportOverwrite::allow ? host::Overwrite::allow
-                                                                 : host::Overwrite::refuse);
-  if (!written) {
-    host::print_error("luxo: " + written.error());
-    return 1;
-  }
-  return 0;
-}
-
 int run_contact_sheet(const std::string& out, const std::vector<std::string>& files,
                       ExportOverwrite overwrite) {
   if (files.empty()) return usage_error("--contact-sheet=OUT.png needs picture files");
@@ -191,37 +175,85 @@ int run_contact_sheet(const std::string& out, const std::vector<std::string>& fi
       }
     }
   }
-  struct Tile {
-    picture_export::SheetEntry entry;
-    std::string error;
-  };
-  std::vector<Tile> tiles(files.size());
-  host::run_parallel(files.size(), [&](std::size_t i, std::size_t) {
-    const auto picture = read_picture(files[i]);
-    if (!picture) {
-      tiles[i].error = picture.error();
-      return;
-    }
-    tiles[i].entry = {files[i] == host::k_standard_stream ? "STDIN" : host::base_name(files[i]),
-                      picture_export::sheet_thumbnail(picture->bytes)};
-  });
+  // The grid is laid out before any picture is read: a file that cannot be
+  // opened is one line now and left out; standard input is read now, once.
   int status = 0;
-  std::vector<picture_export::SheetEntry> entries;
-  for (Tile& tile : tiles) {
-    if (!tile.error.empty()) {
-      host::print_error("luxo: " + tile.error);
+  std::vector<std::string> shown;
+  std::optional<PictureBytes> standard_input;
+  for (const std::string& file : files) {
+    std::optional<std::string> failure;
+    if (file == host::k_standard_stream) {
+      auto picture = read_picture(file);
+      if (picture)
+        standard_input = std::move(*picture);
+      else
+        failure = picture.error();
+    } else if (auto readable = host::read_file(file, 0); !readable) {
+      failure = readable.error();
+    }
+    if (failure) {
+      host::print_error("luxo: " + *failure);
       status = 1;
     } else {
-      entries.push_back(std::move(tile.entry));
+      shown.push_back(file);
     }
   }
-  if (entries.empty()) return 1;
-  const auto png = picture_export::contact_sheet_png(entries);
-  if (!png) {
-    host::print_error("luxo: " + png.error());
+  if (shown.empty()) return 1;
+  auto output = host::OutputFile::create(
+      out, overwrite == ExportOverwrite::allow ? host::Overwrite::allow : host::Overwrite::refuse);
+  if (!output) {
+    host::print_error("luxo: " + output.error());
     return 1;
   }
-  return std::max(status, write_output(out, *png, overwrite));
+  host::OutputFile& file = **output;
+  const format::PngSink sink = [&file](std::span<const uint8_t> piece) noexcept {
+    try {
+      return file.write(piece).ok();
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  };
+  // The thumbnails of a few rows of the grid at a time, read and reduced on
+  // all cores; a file that fails now (gone since) is a blank cell.
+  const auto entries = [&](std::size_t first, std::size_t count) {
+    struct Tile {
+      picture_export::SheetEntry entry;
+      std::string error;
+    };
+    std::vector<Tile> tiles(count);
+    host::run_parallel(count, [&](std::size_t i, std::size_t) {
+      const std::string& name = shown[first + i];
+      const bool is_stdin = name == host::k_standard_stream;
+      tiles[i].entry.name = is_stdin ? "STDIN" : host::base_name(name);
+      const auto picture =
+          is_stdin ? util::Result<PictureBytes, std::string>(*standard_input) : read_picture(name);
+      if (!picture) {
+        tiles[i].error = picture.error();
+        return;
+      }
+      tiles[i].entry.thumbnail = picture_export::sheet_thumbnail(picture->bytes);
+    });
+    std::vector<picture_export::SheetEntry> batch;
+    for (Tile& tile : tiles) {
+      if (!tile.error.empty()) {
+        host::print_error("luxo: " + tile.error);
+        status = 1;
+      }
+      batch.push_back(std::move(tile.entry));
+    }
+    return batch;
+  };
+  // Enough rows at once to keep every core busy, and no more.
+  const std::size_t band_rows = (host::worker_count() * 4 + picture_export::k_sheet_columns - 1) /
+                                picture_export::k_sheet_columns;
+  auto written = picture_export::write_contact_sheet(shown.size(), band_rows, entries, sink);
+  if (written) written = file.finish();
+  if (!written) {
+    // The reason the file could not be written, rather than the encoder's.
+    host::print_error("luxo: " + file.failure().value_or(written.error()));
+    return 1;
+  }
+  return status;
 }
 
 int run_info(const std::vector<std::string>& files) {

@@ -1,7 +1,11 @@
 // What both programs' batch modes and informational options write, and how
 // they fail: output that cannot be written, names that could forge lines,
 // files that are no pictures, folders that cannot be used.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +28,100 @@ test_support::RunResult run_into_full_disk(const std::string& binary,
   std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >/dev/full", binary};
   shell.insert(shell.end(), args.begin(), args.end());
   return run_program("/bin/sh", shell);
+}
+
+// The sanitizer build keeps freed memory aside and reserves terabytes of
+// address space: memory use and address-space limits mean nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool k_measurable_memory = false;
+#else
+constexpr bool k_measurable_memory = true;
+#endif
+
+// Runs a program in folder with output and errors thrown away; the peak
+// resident memory in KB, or -1 when it did not end with status 0.
+long peak_memory_kb(const std::string& binary, const std::vector<std::string>& args,
+                    const std::string& folder) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+// A contact sheet is written a band of rows at a time: twenty times the
+// pictures take about the same memory (a whole sheet held until the end
+// took some 30 KB more for every picture).
+TEST(BatchOutput, AContactSheetsMemoryDoesNotGrowWithItsPictures) {
+  if (!k_measurable_memory) GTEST_SKIP() << "memory is not measurable in a sanitizer build";
+  TempDir dir;
+  fs::copy_file(k_rings, dir.path() / "R.MAC");
+  const auto sheet_of = [&](int pictures) {
+    std::vector<std::string> args = {"--contact-sheet=sheet.png", "--force"};
+    args.insert(args.end(), pictures, "R.MAC");
+    return peak_memory_kb(LUXO_BINARY, args, dir.str());
+  };
+  const long few = sheet_of(200);
+  const long many = sheet_of(4000);
+  ASSERT_GT(few, 0);
+  ASSERT_GT(many, 0);
+  EXPECT_LT(many - few, 8 * 1024) << few << " KB for 200 pictures, " << many << " KB for 4000";
+}
+
+// Under any limit on the address space, a batch run either works or ends
+// with status 1 and its own messages ("out of memory" when an allocation
+// fails), never with an abort.
+TEST(BatchOutput, MemoryThatRunsOutIsOneLineAndStatusOne) {
+  if (!k_measurable_memory) GTEST_SKIP() << "address-space limits do not work under sanitizers";
+  TempDir dir;
+  fs::copy_file(k_rings, dir.path() / "R.MAC");
+  std::vector<std::string> pictures;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40; ++i) {
+    pictures.push_back("P" + std::to_string(i) + ".MAC");
+    fs::copy_file(k_rings, dir.path() / pictures.back());
+    texts.push_back("art" + std::to_string(i) + ".txt");
+    test_support::write_text(dir.path() / texts.back(), std::string(100, '#') + "\n");
+  }
+  std::vector<std::vector<std::string>> runs = {
+      {LUXO_BINARY, "--contact-sheet=sheet.png", "--force"},
+      {LUXO_BINARY, "--export-dir=out", "--force"},
+      {VORN_BINARY, "--convert", "--force", "--out-dir=macs"},
+  };
+  for (auto& run : runs) {
+    const auto& inputs = run[0] == VORN_BINARY ? texts : pictures;
+    run.insert(run.end(), inputs.begin(), inputs.end());
+  }
+  int out_of_memory = 0;
+  for (const auto& run : runs) {
+    for (long limit_kb = 16 * 1024; limit_kb <= 256 * 1024; limit_kb += 16 * 1024) {
+      SCOPED_TRACE(run[1] + " under " + std::to_string(limit_kb) + " KB");
+      std::vector<std::string> shell = {
+          "-c", "cd \"$0\" && ulimit -v " + std::to_string(limit_kb) + " && exec \"$@\"",
+          dir.str()};
+      shell.insert(shell.end(), run.begin(), run.end());
+      const auto result = run_program("/bin/sh", shell);
+      EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << ": " << result.err;
+      const std::string program = fs::path(run[0]).filename().string() + ": ";
+      for (std::size_t at = 0; at < result.err.size(); at = result.err.find('\n', at) + 1)
+        EXPECT_EQ(result.err.compare(at, program.size(), program), 0) << result.err;
+      out_of_memory += result.err.find(program + "out of memory\n") != std::string::npos;
+    }
+  }
+  EXPECT_GT(out_of_memory, 0);
 }
 
 TEST(BatchOutput, OutputThatCannotBeWrittenIsAFailure) {
