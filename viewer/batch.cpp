@@ -144,6 +144,11 @@ int run_thumbnail(const std::string& size_text, const std::vector<std::string>& 
   }
   const auto picture = read_picture(in);
   if (!picture) return fail(picture.error());
+  // A file manager shows its own icon for a file that has no thumbnail,
+  // which says more than a tile of noise or a black one.
+  const auto info = picture_export::describe_picture(picture->bytes, picture->length);
+  if (!info.foreign.empty()) return fail(in + ": " + picture_export::foreign_text(info.foreign));
+  if (info.too_short) return fail(in + ": too short to be a picture file");
   const auto png = picture_export::thumbnail_png(picture->bytes, size);
   if (!png) return fail(png.error());
   const auto written =
@@ -219,6 +224,7 @@ int run_contact_sheet(const std::string& out, const std::vector<std::string>& fi
     struct Tile {
       picture_export::SheetEntry entry;
       std::string error;
+      std::string foreign;
     };
     std::vector<Tile> tiles(count);
     host::run_parallel(count, [&](std::size_t i, std::size_t) {
@@ -231,14 +237,19 @@ int run_contact_sheet(const std::string& out, const std::vector<std::string>& fi
         tiles[i].error = picture.error();
         return;
       }
+      tiles[i].foreign = picture_export::foreign_format(picture->bytes);
       tiles[i].entry.thumbnail = picture_export::sheet_thumbnail(picture->bytes);
     });
     std::vector<picture_export::SheetEntry> batch;
-    for (Tile& tile : tiles) {
+    for (std::size_t i = 0; i < count; ++i) {
+      Tile& tile = tiles[i];
       if (!tile.error.empty()) {
         host::print_error("luxo: " + tile.error);
         status = 1;
       }
+      if (!tile.foreign.empty())
+        host::print_error("luxo: " + shown[first + i] +
+                          ": warning: " + picture_export::foreign_text(tile.foreign));
       batch.push_back(std::move(tile.entry));
     }
     return batch;
@@ -300,7 +311,7 @@ std::string batch_usage() {
          "                          in parallel; DIR is created when missing\n"
          "  --format=png|pbm        the export format (default: OUT's ending; png for\n"
          "                          --export-dir, pbm for standard output)\n"
-         "  --force                 with --export and --export-dir: replace existing files\n"
+         "  --force                 in the batch modes: replace existing files\n"
          "  --info FILE...          print what each picture file holds, as key=value lines\n"
          "  --thumbnail=SIZE FILE OUT.png  a grey thumbnail whose larger side is SIZE\n"
          "                          (1 to 720) pixels\n"

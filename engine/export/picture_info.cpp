@@ -84,7 +84,46 @@ void follow_runs(std::span<const uint8_t> bytes, PictureInfo& info) {
   info.data_bytes = std::min(p, std::max(length, info.data_start)) - info.data_start;
 }
 
+bool starts_with(std::span<const uint8_t> bytes, std::string_view signature, std::size_t at = 0) {
+  if (bytes.size() < at + signature.size()) return false;
+  return std::equal(signature.begin(), signature.end(), bytes.begin() + at,
+                    [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+uint32_t u32_le(std::span<const uint8_t> bytes, std::size_t at) {
+  return byte_at(bytes, at) | byte_at(bytes, at + 1) << 8 | byte_at(bytes, at + 2) << 16 |
+         static_cast<uint32_t>(byte_at(bytes, at + 3)) << 24;
+}
+
+// "BM" alone is too common a start: a BMP also has zero reserved bytes and
+// one of the known sizes of its second header.
+bool is_bmp(std::span<const uint8_t> bytes) {
+  if (!starts_with(bytes, "BM") || u32_le(bytes, 6) != 0) return false;
+  const uint32_t header = u32_le(bytes, 14);
+  return header == 12 || header == 40 || header == 52 || header == 56 || header == 64 ||
+         header == 108 || header == 124;
+}
+
 }  // namespace
+
+std::string foreign_format(std::span<const uint8_t> bytes) {
+  using namespace std::string_view_literals;
+  if (starts_with(bytes, "\x89PNG\r\n\x1a\n"sv)) return "PNG";
+  if (starts_with(bytes, "\xff\xd8\xff"sv)) return "JPEG";
+  if (starts_with(bytes, "GIF87a"sv) || starts_with(bytes, "GIF89a"sv)) return "GIF";
+  if (is_bmp(bytes)) return "BMP";
+  if (starts_with(bytes, "II*\0"sv) || starts_with(bytes, "MM\0*"sv)) return "TIFF";
+  if (starts_with(bytes, "RIFF"sv) && starts_with(bytes, "WEBP"sv, 8)) return "WebP";
+  if (starts_with(bytes, "%PDF-"sv)) return "PDF";
+  if (starts_with(bytes, "PK\x03\x04"sv) || starts_with(bytes, "PK\x05\x06"sv) ||
+      starts_with(bytes, "PK\x07\x08"sv))
+    return "ZIP";
+  return {};
+}
+
+std::string foreign_text(const std::string& format) {
+  return "this is a " + format + " file, not a MacPaint picture";
+}
 
 PictureInfo describe_picture(std::span<const uint8_t> file_bytes, uint64_t file_length) {
   PictureInfo info;
@@ -96,6 +135,7 @@ PictureInfo describe_picture(std::span<const uint8_t> file_bytes, uint64_t file_
     for (std::size_t i = 0; i < n; ++i) name += static_cast<char>(byte_at(file_bytes, 2 + i));
     info.name = printable(name);
   }
+  info.foreign = foreign_format(file_bytes);
   info.data_start = info.header ? k_header_data_start : k_plain_data_start;
   info.too_short = file_length <= info.data_start;
   find_data_end(file_bytes, info);
@@ -121,6 +161,9 @@ std::string info_lines(const std::string& file, const PictureInfo& info) {
 }
 
 std::string incomplete_warning(const PictureInfo& info) {
+  // A file of another format is never whole as a picture: its kind is the
+  // news, not where its bytes end.
+  if (!info.foreign.empty()) return "warning: " + foreign_text(info.foreign);
   if (info.too_short) return "warning: too short to be a picture file; the picture is dark";
   if (!info.complete)
     return "warning: the data ends after row " + std::to_string(info.rows) + " of " +

@@ -154,4 +154,92 @@ TEST(BatchOutput, InfoShowsFileNamesAsOnePlainLine) {
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 11) << run.out;
 }
 
+// Files of other formats, by their first bytes, and what each batch mode
+// makes of them: an export warns and still writes the picture; a thumbnail
+// fails, as it does for a file too short to be a picture, so that a file
+// manager shows an icon.
+TEST(BatchOutput, FilesOfOtherFormatsAreNamed) {
+  TempDir dir;
+  using Bytes = std::vector<unsigned char>;
+  const auto padded = [](std::string start) {
+    start.resize(4000, '\x55');
+    return Bytes(start.begin(), start.end());
+  };
+  // A file header with zero reserved bytes, then the 40-byte info header.
+  const char bmp_start[] = "BM\x36\x10\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0";
+  const std::string bmp(bmp_start, sizeof bmp_start - 1);
+  const struct {
+    const char* format;
+    Bytes bytes;
+  } files[] = {
+      {"PNG", padded("\x89PNG\r\n\x1a\n")},
+      {"JPEG", padded("\xff\xd8\xff\xe0")},
+      {"GIF", padded("GIF89a")},
+      {"BMP", padded(bmp)},
+      {"TIFF", padded(std::string("II*\0", 4))},
+      {"TIFF", padded(std::string("MM\0*", 4))},
+      {"WebP", padded(std::string("RIFF\x10\0\0\0WEBPVP8 ", 16))},
+      {"PDF", padded("%PDF-1.7")},
+      {"ZIP", padded("PK\x03\x04")},
+  };
+  int n = 0;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.format);
+    const std::string in = dir.file("f" + std::to_string(n++) + ".png");
+    test_support::write_bytes(in, file.bytes);
+    const std::string text =
+        std::string("this is a ") + file.format + " file, not a MacPaint picture";
+    const auto exported = run_program(LUXO_BINARY, {"--export=" + in + ".pbm", in});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.err, "luxo: " + in + ": warning: " + text + "\n");
+    EXPECT_TRUE(fs::exists(in + ".pbm"));
+    const auto thumbnail = run_program(LUXO_BINARY, {"--thumbnail=64", in, in + ".t.png"});
+    EXPECT_EQ(thumbnail.status, 1);
+    EXPECT_EQ(thumbnail.err, "luxo: " + in + ": " + text + "\n");
+    EXPECT_FALSE(fs::exists(in + ".t.png"));
+  }
+  // "BM" alone, as any bytes may begin, is no BMP; nor is a picture.
+  test_support::write_bytes(dir.file("bm.mac"), padded("BM"));
+  for (const std::string& in : {dir.file("bm.mac"), k_rings}) {
+    const auto run = run_program(LUXO_BINARY, {"--thumbnail=64", in, "-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+  for (const std::string size : {"0", "500"}) {
+    const std::string in = dir.file("short" + size + ".mac");
+    test_support::write_bytes(in, Bytes(std::stoul(size), 0));
+    const auto run = run_program(LUXO_BINARY, {"--thumbnail=64", in, in + ".png"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "luxo: " + in + ": too short to be a picture file\n");
+  }
+}
+
+// File managers create the thumbnail's file before they run the
+// thumbnailer: its entry works with an empty OUT there.
+TEST(BatchOutput, TheThumbnailerEntryWritesOverTheFileItIsGiven) {
+  const std::string entry = test_support::read_text(std::string(DESKTOP_DIR) + "/luxo.thumbnailer");
+  const std::size_t exec = entry.find("\nExec=luxo ");
+  ASSERT_NE(exec, std::string::npos) << entry;
+  std::string line = entry.substr(exec + 11, entry.find('\n', exec + 1) - exec - 11);
+  TempDir dir;
+  std::string out_template = dir.file("thumbnail-XXXXXX.png");
+  const int fd = ::mkstemps(out_template.data(), 4);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  std::vector<std::string> args;
+  for (std::size_t at = 0; at <= line.size();) {
+    const std::size_t blank = std::min(line.find(' ', at), line.size());
+    std::string word = line.substr(at, blank - at);
+    for (const auto& [code, value] :
+         {std::pair<std::string, std::string>{"%s", "128"}, {"%i", k_rings}, {"%o", out_template}})
+      if (const auto p = word.find(code); p != std::string::npos) word.replace(p, 2, value);
+    args.push_back(word);
+    at = blank + 1;
+  }
+  const auto run = run_program(LUXO_BINARY, args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto png = test_support::read_bytes(out_template);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
 }  // namespace
