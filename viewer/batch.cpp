@@ -1,7 +1,6 @@
 #include "viewer/batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -72,8 +71,16 @@ void refuse_clashes(std::vector<DirJob>& jobs) {
   }
 }
 
+// "2223 of 2224 exported, 1 failed".
+std::string export_count(std::size_t exported, std::size_t failed, std::size_t total) {
+  return "luxo: " + std::to_string(exported) + " of " + std::to_string(total) + " exported" +
+         (failed ? ", " + std::to_string(failed) + " failed" : "");
+}
+
 void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite overwrite) {
-  std::atomic<std::size_t> finished{0};
+  // Counted and shown under one lock, so that the line never goes back.
+  std::size_t exported = 0;
+  std::size_t failed = 0;
   std::mutex progress_mutex;
   const bool show_progress = jobs.size() >= k_progress_files && host::is_terminal_stderr();
   host::run_parallel(jobs.size(), [&](std::size_t i, std::size_t) {
@@ -83,12 +90,9 @@ void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite o
       job.failed = !done;
       job.message = done ? *done : done.error();
     }
-    const std::size_t count = ++finished;
-    if (show_progress) {
-      const std::lock_guard lock(progress_mutex);
-      host::print_status("luxo: " + std::to_string(count) + " of " + std::to_string(jobs.size()) +
-                         " exported");
-    }
+    const std::lock_guard lock(progress_mutex);
+    ++(job.failed ? failed : exported);
+    if (show_progress) host::print_status(export_count(exported, failed, jobs.size()));
   });
   if (show_progress) host::end_status();
 }
@@ -97,8 +101,12 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
                    PictureFormat format, ExportOverwrite overwrite) {
   if (files.empty()) return usage_error("--export-dir=DIR needs picture files");
   if (auto twice = stdin_twice(files)) return usage_error(*twice);
-  if (!host::prepare_folder(dir)) {
-    host::print_error("luxo: " + dir + ": cannot create or write the export folder");
+  if (auto ready = host::prepare_folder(dir); !ready) {
+    const bool create = ready.error().error == host::FolderError::cannot_create;
+    host::print_error(
+        "luxo: " + dir +
+        (create ? ": cannot create the export folder: " : ": cannot write in the export folder: ") +
+        ready.error().reason);
     return 1;
   }
   std::vector<DirJob> jobs;
@@ -106,12 +114,15 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
     jobs.push_back({file, export_dir_output(dir, file, format), {}, false});
   refuse_clashes(jobs);
   run_jobs(jobs, format, overwrite);
-  int status = 0;
+  std::size_t failed = 0;
   for (const DirJob& job : jobs) {
-    if (job.failed) status = 1;
+    if (job.failed) ++failed;
     if (!job.message.empty()) host::print_error("luxo: " + job.message);
   }
-  return status;
+  // After the messages, the last line says how many failed.
+  if (failed == 0) return 0;
+  host::print_error(export_count(jobs.size() - failed, failed, jobs.size()));
+  return 1;
 }
 
 int run_thumbnail(const std::string& size_text, const std::vector<std::string>& args,

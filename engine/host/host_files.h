@@ -79,9 +79,14 @@ util::Result<void, std::string> write_scratch_file(const std::string& path,
                                                    std::span<const uint8_t> bytes);
 
 // Creates a folder and its parents when missing and checks that a file can
-// be made in it.
+// be made in it. A failure says which step failed and the host's reason
+// ("not a directory", "permission denied").
 enum class FolderError { cannot_create, cannot_write };
-util::Result<void, FolderError> prepare_folder(const std::string& path);
+struct FolderFailure {
+  FolderError error;
+  std::string reason;
+};
+util::Result<void, FolderFailure> prepare_folder(const std::string& path);
 
 bool exists(const std::string& path);
 

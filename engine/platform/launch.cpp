@@ -67,8 +67,13 @@ void take_host_places(Options& options, const ProgramInfo& info) {
   options.program_args = std::move(rest);
   options.mounts = dos::mounts_covering(options.mounts, folders);
   dos::Dos probe(options.mounts);
-  for (const std::string& place : options.host_places) {
-    if (!probe.dos_path_of(place)) fail_file(info, place + ": has no DOS name (a hidden name)");
+  for (std::size_t i = 0; i < options.host_places.size(); ++i) {
+    const std::string& place = options.host_places[i];
+    if (probe.dos_path_of(place)) continue;
+    // A folder that no drive holds found every letter taken.
+    if (!dos::held_by_a_drive(options.mounts, folders[i]))
+      fail_file(info, place + ": no drive letter from D: to Z: is free for its folder");
+    fail_file(info, place + ": has no DOS name (a hidden name)");
   }
 }
 

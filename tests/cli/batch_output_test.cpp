@@ -3,11 +3,13 @@
 // files that are no pictures, folders that cannot be used.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -240,6 +242,132 @@ TEST(BatchOutput, TheThumbnailerEntryWritesOverTheFileItIsGiven) {
   const auto png = test_support::read_bytes(out_template);
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+// An output folder that cannot be made or written says why, as the host
+// tells it, in both programs.
+TEST(BatchOutput, OutputFoldersThatCannotBeUsedSayWhy) {
+  TempDir dir;
+  test_support::write_text(dir.path() / "file", "x");
+  test_support::write_text(dir.path() / "art.txt", "x\r\n");
+  const auto read_only = dir.path() / "read-only";
+  fs::create_directory(read_only);
+  fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  // The superuser may write anywhere: as root the programs run as nobody.
+  const auto as_user = [](const std::string& binary, std::vector<std::string> args) {
+    if (::geteuid() != 0) return run_program(binary, args);
+    std::vector<std::string> all = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                    binary};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_program("/usr/bin/env", all);
+  };
+  const std::string file = dir.file("file");
+  const std::string locked = read_only.string();
+  const std::string art = dir.file("art.txt");
+  const struct {
+    std::string binary;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {LUXO_BINARY,
+       {"--export-dir=" + file, k_rings},
+       "luxo: " + file + ": cannot create the export folder: not a directory\n"},
+      {LUXO_BINARY,
+       {"--export-dir=" + file + "/sub", k_rings},
+       "luxo: " + file + "/sub: cannot create the export folder: not a directory\n"},
+      {LUXO_BINARY,
+       {"--export-dir=" + locked, k_rings},
+       "luxo: " + locked + ": cannot write in the export folder: permission denied\n"},
+      {VORN_BINARY,
+       {"--convert", "--out-dir=" + file, art},
+       "vorn: " + file + ": cannot create the output folder: not a directory\n"},
+      {VORN_BINARY,
+       {"--convert", "--out-dir=" + locked, art},
+       "vorn: " + locked + ": cannot write in the output folder: permission denied\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const auto run = as_user(c.binary, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
+  fs::permissions(read_only, fs::perms::owner_all);
+}
+
+// A file whose folder would need a drive when every letter is taken says
+// so, where it used to blame the file's name.
+TEST(BatchOutput, AFileWithoutAFreeDriveLetterSaysSo) {
+  TempDir dir;
+  std::vector<std::string> args = {"--display=headless"};
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    fs::create_directory(dir.path() / std::string(1, letter));
+    args.push_back(std::string("--mount=") + letter + ":" + dir.file(std::string(1, letter)));
+  }
+  args.push_back(k_rings);
+  const auto run = run_program(LUXO_BINARY, args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "luxo: " + k_rings + ": no drive letter from D: to Z: is free for its folder\n");
+}
+
+// The status line of a batch export on a terminal: each update counts one
+// more file, the failed ones apart, and the last line of the run says how
+// many failed.
+TEST(BatchOutput, TheStatusLineCountsOnAndFailuresApart) {
+  TempDir dir;
+  std::vector<std::string> args = {LUXO_BINARY, "--export-dir=" + dir.file("out")};
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = dir.file("P" + std::to_string(i) + ".MAC");
+    if (i % 20 != 7) fs::copy_file(k_rings, name);  // three are missing
+    args.push_back(name);
+  }
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  std::string err;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(master, chunk, sizeof chunk)) > 0;) err.append(chunk, got);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+  // The updates: "\rluxo: E of 60 exported[, F failed]\x1b[K".
+  int last_exported = 0;
+  int last_failed = 0;
+  int updates = 0;
+  for (std::size_t at = 0; (at = err.find("\rluxo: ", at)) != std::string::npos; ++at) {
+    int exported = 0;
+    int total = 0;
+    int failed = 0;
+    const char* text = err.c_str() + at + 7;
+    const int fields =
+        std::sscanf(text, "%d of %d exported, %d failed", &exported, &total, &failed);
+    if (fields < 2) continue;
+    ++updates;
+    EXPECT_EQ(total, 60);
+    EXPECT_EQ(exported + failed, last_exported + last_failed + 1) << err;
+    EXPECT_GE(exported, last_exported);
+    EXPECT_GE(failed, last_failed);
+    last_exported = exported;
+    last_failed = failed;
+  }
+  EXPECT_EQ(updates, 60);
+  EXPECT_EQ(last_exported, 57);
+  EXPECT_EQ(last_failed, 3);
+  const std::string final_line = "luxo: 57 of 60 exported, 3 failed\r\n";
+  ASSERT_GE(err.size(), final_line.size());
+  EXPECT_EQ(err.substr(err.size() - final_line.size()), final_line) << err;
 }
 
 }  // namespace

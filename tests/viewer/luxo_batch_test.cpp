@@ -194,7 +194,8 @@ TEST_F(LuxoBatch, CommandLines) {
        "",
        1,
        "",
-       "luxo: @nosuch.mac: no such file or directory\n" + warn_short,
+       "luxo: @nosuch.mac: no such file or directory\n" + warn_short +
+           "luxo: 3 of 4 exported, 1 failed\n",
        {{"new/deeper/RINGS.pbm", exported(rings, PictureFormat::pbm)},
         {"new/deeper/short.pbm", exported(short_rings, PictureFormat::pbm)},
         {"new/deeper/GREYS.pbm", exported(greys, PictureFormat::pbm)}},
@@ -204,7 +205,8 @@ TEST_F(LuxoBatch, CommandLines) {
        "",
        1,
        "",
-       "luxo: @twice/RINGS.png: already written by this run for " + k_rings + "\n",
+       "luxo: @twice/RINGS.png: already written by this run for " + k_rings +
+           "\nluxo: 1 of 2 exported, 1 failed\n",
        {{"twice/RINGS.png", exported(rings, PictureFormat::png)}}},
       {"standard input into a folder",
        {"--export-dir=@in", "-"},
