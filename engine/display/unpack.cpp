@@ -87,22 +87,27 @@ inline void store_inverted_block(uint8_t* out, const uint8_t* in) {
 #endif
 
 // Stores the runs from p on while a whole run stays inside both buffers and
-// the file, and its header lies below data_end; leaves p and stored where the byte-by-byte
-// loop goes on. A one-byte literal run (header 0) is stored as a repeat run
-// of one copy, so the common runs, repeats and single bytes, take the same
-// path and move the read position by 2; only the longer literal runs branch
-// off. Most runs fit in one block, so the second block has its own test.
+// the file, and its header lies below data_end; leaves p and stored where
+// the byte-by-byte loop goes on. A one-byte literal run (header 0) is
+// stored as a repeat run of one copy, so the common runs, repeats and
+// single bytes, take the same path and move the read position by 2; only
+// the longer literal runs branch off. Most runs fit in one block, so the
+// second block has its own test.
 void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_t file_length,
                            uint16_t& p, uint8_t* bitmap, std::size_t& stored) {
   const uint8_t* in = file_buffer.data() + p;
-  // data_end is never beyond file_length, so the file's end bounds the
-  // headers only where a run could reach past it.
-  const std::size_t file_stop = file_length > k_run_reads ? file_length - k_run_reads : 0;
+  // A header below file_length - 1 has its value byte in the file; a longer
+  // literal run checks its own end against the file's on its (rarer) path.
+  const uint8_t* const file_end = file_buffer.data() + file_length;
   const uint8_t* const in_end =
-      file_buffer.data() +
-      std::min<std::size_t>({data_end, k_buffer_bytes - k_run_reads, file_stop});
+      file_buffer.data() + std::min<std::size_t>({data_end, k_buffer_bytes - k_run_reads,
+                                                  file_length > 0 ? file_length - 1u : 0u});
   uint8_t* out = bitmap + stored;
   uint8_t* const out_end = bitmap + (k_bitmap_bytes - k_run_stores);
+  const auto leave = [&] {
+    p = static_cast<uint16_t>(in - file_buffer.data());
+    stored = static_cast<std::size_t>(out - bitmap);
+  };
   // A run reads at most twice the bytes it stores (two for one copy), so
   // while out stays at or below out_stop every header lies below in_end:
   // one test a run for both bounds.
@@ -113,6 +118,9 @@ void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_
       const uint8_t header = in[0];
       if (static_cast<int8_t>(header) > 0) [[unlikely]] {
         const std::size_t count = header + 1u;  // 2 to 128
+        // Cut off by the end of the file: the byte-by-byte loop stores ink
+        // for the bytes it lacks.
+        if (count >= static_cast<std::size_t>(file_end - in)) return leave();
         std::size_t i = 0;
         do store_inverted_block(out + i, in + 1 + i);
         while ((i += k_block) < count);
@@ -134,8 +142,7 @@ void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_
       }
     } while (out <= out_stop);
   }
-  p = static_cast<uint16_t>(in - file_buffer.data());
-  stored = static_cast<std::size_t>(out - bitmap);
+  leave();
 }
 
 }  // namespace
