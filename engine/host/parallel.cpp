@@ -38,8 +38,10 @@ void run_parallel(std::size_t count,
   // own, 64 MB of address space apiece: on many cores that alone passes a
   // limit on the address space (ulimit -v) that the work stays far below.
   // The jobs allocate a few large blocks each, so two arenas cost no speed.
+#ifdef M_ARENA_MAX
   static std::once_flag arenas_capped;
   std::call_once(arenas_capped, [] { ::mallopt(M_ARENA_MAX, 2); });
+#endif
   std::vector<std::thread> workers;
   for (std::size_t t = 1; t < threads; ++t) {
     // A thread that cannot be started (no memory for its stack) leaves the
