@@ -107,15 +107,31 @@ TEST(BatchOutput, MemoryThatRunsOutIsOneLineAndStatusOne) {
     const auto& inputs = run[0] == VORN_BINARY ? texts : pictures;
     run.insert(run.end(), inputs.begin(), inputs.end());
   }
+  const auto under_limit = [&](long limit_kb, const std::vector<std::string>& command) {
+    std::vector<std::string> shell = {
+        "-c", "cd \"$0\" && ulimit -v " + std::to_string(limit_kb) + " && exec \"$@\"", dir.str()};
+    shell.insert(shell.end(), command.begin(), command.end());
+    return run_program("/bin/sh", shell);
+  };
   int out_of_memory = 0;
   for (const auto& run : runs) {
-    for (long limit_kb = 16 * 1024; limit_kb <= 256 * 1024; limit_kb += 16 * 1024) {
+    // Below the room the program needs to start at all (to print its
+    // version) nothing of it runs; from there, fine steps, where its first
+    // allocations fail, then coarse ones, where its threads' do.
+    long start_kb = 2048;
+    while (start_kb < 64 * 1024 && under_limit(start_kb, {run[0], "--version"}).status != 0)
+      start_kb += 256;
+    std::vector<long> limits_kb;
+    for (long kb = start_kb; kb < start_kb + 2048; kb += 256) limits_kb.push_back(kb);
+    for (long kb = 16384; kb <= 256 * 1024; kb += 16384) limits_kb.push_back(kb);
+    for (const long limit_kb : limits_kb) {
       SCOPED_TRACE(run[1] + " under " + std::to_string(limit_kb) + " KB");
-      std::vector<std::string> shell = {
-          "-c", "cd \"$0\" && ulimit -v " + std::to_string(limit_kb) + " && exec \"$@\"",
-          dir.str()};
-      shell.insert(shell.end(), run.begin(), run.end());
-      const auto result = run_program("/bin/sh", shell);
+      const auto result = under_limit(limit_kb, run);
+      // The C library's loader ends the process itself when it finds no
+      // memory for a new thread's copy of a module's thread-local data.
+      if (result.status == 127 &&
+          result.err.find("cannot allocate memory for thread-local data") != std::string::npos)
+        continue;
       EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << ": " << result.err;
       const std::string program = fs::path(run[0]).filename().string() + ": ";
       for (std::size_t at = 0; at < result.err.size(); at = result.err.find('\n', at) + 1)
