@@ -386,4 +386,43 @@ TEST(BatchOutput, TheStatusLineCountsOnAndFailuresApart) {
   EXPECT_EQ(err.substr(err.size() - final_line.size()), final_line) << err;
 }
 
+// A picture cut off inside a run is dark from where its bytes end, in the
+// export and in the viewer alike, whatever the viewer read before it.
+TEST(BatchOutput, ARunCutOffByTheFileEndIsDarkEverywhere) {
+  TempDir dir;
+  // Fifty rows of white paper, each one literal run, then a literal run of
+  // 72 of which the file holds 20 bytes.
+  std::string cut(512, '\0');
+  for (int row = 0; row < 51; ++row) {
+    cut += '\x47';
+    cut.append(row < 50 ? 72 : 20, '\0');
+  }
+  test_support::write_text(dir.path() / "CUT.MAC", cut);
+  const auto exported = run_program(LUXO_BINARY, {"--export=-", dir.file("CUT.MAC")});
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  const std::string header = "P4\n576 720\n";
+  ASSERT_EQ(exported.out.compare(0, header.size(), header), 0);
+  const std::string bits = exported.out.substr(header.size());
+  ASSERT_EQ(bits.size(), 720u * 72);
+  // In PBM 1 is black: white to row 50's twentieth byte, black after.
+  EXPECT_EQ(bits.find_first_not_of('\0'), 50u * 72 + 20);
+  EXPECT_EQ(bits.find_first_not_of('\xff', 50 * 72 + 20), std::string::npos);
+
+  // The viewer shows the same, alone or after a picture whose bytes are
+  // still in its file buffer.
+  const auto screen = [&](const std::string& snaps, const std::vector<std::string>& keys_files) {
+    std::vector<std::string> args = {"--display=headless", "--mount=C:" + dir.str(),
+                                     "--snap-dir=" + dir.file(snaps), keys_files[0]};
+    args.insert(args.end(), keys_files.begin() + 1, keys_files.end());
+    const auto run = run_program(LUXO_BINARY, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+  };
+  fs::copy_file(k_rings, dir.path() / "RINGS.MAC");
+  screen("alone", {"--keys=Snap Esc", dir.file("CUT.MAC")});
+  screen("after", {"--keys=Space Snap Esc", dir.file("RINGS.MAC"), dir.file("CUT.MAC")});
+  const auto alone = test_support::read_bytes(dir.path() / "alone/0001.vram");
+  ASSERT_FALSE(alone.empty());
+  EXPECT_TRUE(alone == test_support::read_bytes(dir.path() / "after/0001.vram"));
+}
+
 }  // namespace
