@@ -184,7 +184,7 @@ void unpack(benchmark::State& state, const Bytes& ink) {
   Rig rig(ink);
   const uint16_t data_end = engine::find_data_bounds(*rig.file, rig.length);
   for (auto _ : state) {
-    engine::unpack_picture(*rig.file, data_end, *rig.bitmap);
+    engine::unpack_picture(*rig.file, data_end, rig.length, *rig.bitmap);
     benchmark::ClobberMemory();
   }
   int runs = 0;

@@ -429,9 +429,15 @@ std::string output_in_dir(const std::string& dir, const std::string& input) {
 
 int run_batch(State& st, const BatchRequest& request) {
   render::build_shape_table();
-  if (request.out_dir && !host::prepare_folder(*request.out_dir)) {
-    host::print_error("vorn: " + *request.out_dir + ": cannot create or write the output folder");
-    return 1;
+  if (request.out_dir) {
+    if (auto ready = host::prepare_folder(*request.out_dir); !ready) {
+      const bool create = ready.error().error == host::FolderError::cannot_create;
+      host::print_error("vorn: " + *request.out_dir +
+                        (create ? ": cannot create the output folder: "
+                                : ": cannot write in the output folder: ") +
+                        ready.error().reason);
+      return 1;
+    }
   }
   const std::vector<BatchJob>& jobs = request.jobs;
   std::vector<JobOutcome> outcomes(jobs.size());

@@ -1,5 +1,6 @@
 // The converter vorn.
 #include <memory>
+#include <new>
 
 #include "converter/batch.h"
 #include "converter/main_flow.h"
@@ -8,7 +9,9 @@
 #include "engine/platform/platform.h"
 #include "version.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::ProgramInfo info;
   info.name = "vorn";
   info.version = build::k_vorn_version;
@@ -40,4 +43,18 @@ int main(int argc, char** argv) {
     pf->end_program(converter::run_batch(*st, *request));
   }
   converter::run_converter(*st);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Memory that runs out anywhere, in a batch worker too, ends the run
+  // with one line, the screen put back first as the platform goes.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    host::print_error("vorn: out of memory");
+    return 1;
+  }
 }

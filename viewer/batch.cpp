@@ -1,7 +1,6 @@
 #include "viewer/batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "engine/export/picture_info.h"
 #include "engine/export/thumbnail.h"
 #include "engine/host/host_files.h"
+#include "engine/host/output_file.h"
 #include "engine/host/parallel.h"
 #include "viewer/export.h"
 
@@ -71,8 +71,16 @@ void refuse_clashes(std::vector<DirJob>& jobs) {
   }
 }
 
+// "2223 of 2224 exported, 1 failed".
+std::string export_count(std::size_t exported, std::size_t failed, std::size_t total) {
+  return "luxo: " + std::to_string(exported) + " of " + std::to_string(total) + " exported" +
+         (failed ? ", " + std::to_string(failed) + " failed" : "");
+}
+
 void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite overwrite) {
-  std::atomic<std::size_t> finished{0};
+  // Counted and shown under one lock, so that the line never goes back.
+  std::size_t exported = 0;
+  std::size_t failed = 0;
   std::mutex progress_mutex;
   const bool show_progress = jobs.size() >= k_progress_files && host::is_terminal_stderr();
   host::run_parallel(jobs.size(), [&](std::size_t i, std::size_t) {
@@ -82,12 +90,9 @@ void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite o
       job.failed = !done;
       job.message = done ? *done : done.error();
     }
-    const std::size_t count = ++finished;
-    if (show_progress) {
-      const std::lock_guard lock(progress_mutex);
-      host::print_status("luxo: " + std::to_string(count) + " of " + std::to_string(jobs.size()) +
-                         " exported");
-    }
+    const std::lock_guard lock(progress_mutex);
+    ++(job.failed ? failed : exported);
+    if (show_progress) host::print_status(export_count(exported, failed, jobs.size()));
   });
   if (show_progress) host::end_status();
 }
@@ -96,8 +101,12 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
                    PictureFormat format, ExportOverwrite overwrite) {
   if (files.empty()) return usage_error("--export-dir=DIR needs picture files");
   if (auto twice = stdin_twice(files)) return usage_error(*twice);
-  if (!host::prepare_folder(dir)) {
-    host::print_error("luxo: " + dir + ": cannot create or write the export folder");
+  if (auto ready = host::prepare_folder(dir); !ready) {
+    const bool create = ready.error().error == host::FolderError::cannot_create;
+    host::print_error(
+        "luxo: " + dir +
+        (create ? ": cannot create the export folder: " : ": cannot write in the export folder: ") +
+        ready.error().reason);
     return 1;
   }
   std::vector<DirJob> jobs;
@@ -105,12 +114,15 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
     jobs.push_back({file, export_dir_output(dir, file, format), {}, false});
   refuse_clashes(jobs);
   run_jobs(jobs, format, overwrite);
-  int status = 0;
+  std::size_t failed = 0;
   for (const DirJob& job : jobs) {
-    if (job.failed) status = 1;
+    if (job.failed) ++failed;
     if (!job.message.empty()) host::print_error("luxo: " + job.message);
   }
-  return status;
+  // After the messages, the last line says how many failed.
+  if (failed == 0) return 0;
+  host::print_error(export_count(jobs.size() - failed, failed, jobs.size()));
+  return 1;
 }
 
 int run_thumbnail(const std::string& size_text, const std::vector<std::string>& args,
@@ -143,6 +155,11 @@ int run_thumbnail(const std::string& size_text, const std::vector<std::string>& 
   }
   const auto picture = read_picture(in);
   if (!picture) return fail(picture.error());
+  // A file manager shows its own icon for a file that has no thumbnail,
+  // which says more than a tile of noise or a black one.
+  const auto info = picture_export::describe_picture(picture->bytes, picture->length);
+  if (!info.foreign.empty()) return fail(in + ": " + picture_export::foreign_text(info.foreign));
+  if (info.too_short) return fail(in + ": too short to be a picture file");
   const auto png = picture_export::thumbnail_png(picture->bytes, size);
   if (!png) return fail(png.error());
   const auto written =
@@ -151,23 +168,6 @@ int run_thumbnail(const std::string& size_text, const std::vector<std::string>& 
                                    overwrite == ExportOverwrite::allow ? host::Overwrite::allow
                                                                        : host::Overwrite::refuse);
   if (!written) return fail(written.error());
-  return 0;
-}
-
-// Writes OUT (a .png file or "-") unless it would replace a file unasked or
-// one of the inputs.
-int write_output(const std::string& out, const std::vector<uint8_t>& bytes,
-                 ExportOverwrite overwrite) {
-  const auto written =
-      out == host::k_standard_stream
-          ? host::write_standard_output(bytes)
-          : host::write_file(out, bytes,
-                             overwrite == ExportOverwrite::allow ? host::Overwrite::allow
-                                                                 : host::Overwrite::refuse);
-  if (!written) {
-    host::print_error("luxo: " + written.error());
-    return 1;
-  }
   return 0;
 }
 
@@ -191,37 +191,91 @@ int run_contact_sheet(const std::string& out, const std::vector<std::string>& fi
       }
     }
   }
-  struct Tile {
-    picture_export::SheetEntry entry;
-    std::string error;
-  };
-  std::vector<Tile> tiles(files.size());
-  host::run_parallel(files.size(), [&](std::size_t i, std::size_t) {
-    const auto picture = read_picture(files[i]);
-    if (!picture) {
-      tiles[i].error = picture.error();
-      return;
-    }
-    tiles[i].entry = {files[i] == host::k_standard_stream ? "STDIN" : host::base_name(files[i]),
-                      picture_export::sheet_thumbnail(picture->bytes)};
-  });
+  // The grid is laid out before any picture is read: a file that cannot be
+  // opened is one line now and left out; standard input is read now, once.
   int status = 0;
-  std::vector<picture_export::SheetEntry> entries;
-  for (Tile& tile : tiles) {
-    if (!tile.error.empty()) {
-      host::print_error("luxo: " + tile.error);
+  std::vector<std::string> shown;
+  std::optional<PictureBytes> standard_input;
+  for (const std::string& file : files) {
+    std::optional<std::string> failure;
+    if (file == host::k_standard_stream) {
+      auto picture = read_picture(file);
+      if (picture)
+        standard_input = std::move(*picture);
+      else
+        failure = picture.error();
+    } else if (auto readable = host::read_file(file, 0); !readable) {
+      failure = readable.error();
+    }
+    if (failure) {
+      host::print_error("luxo: " + *failure);
       status = 1;
     } else {
-      entries.push_back(std::move(tile.entry));
+      shown.push_back(file);
     }
   }
-  if (entries.empty()) return 1;
-  const auto png = picture_export::contact_sheet_png(entries);
-  if (!png) {
-    host::print_error("luxo: " + png.error());
+  if (shown.empty()) return 1;
+  auto output = host::OutputFile::create(
+      out, overwrite == ExportOverwrite::allow ? host::Overwrite::allow : host::Overwrite::refuse);
+  if (!output) {
+    host::print_error("luxo: " + output.error());
     return 1;
   }
-  return std::max(status, write_output(out, *png, overwrite));
+  host::OutputFile& file = **output;
+  const format::PngSink sink = [&file](std::span<const uint8_t> piece) noexcept {
+    try {
+      return file.write(piece).ok();
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  };
+  // The thumbnails of a few rows of the grid at a time, read and reduced on
+  // all cores; a file that fails now (gone since) is a blank cell.
+  const auto entries = [&](std::size_t first, std::size_t count) {
+    struct Tile {
+      picture_export::SheetEntry entry;
+      std::string error;
+      std::string foreign;
+    };
+    std::vector<Tile> tiles(count);
+    host::run_parallel(count, [&](std::size_t i, std::size_t) {
+      const std::string& name = shown[first + i];
+      const bool is_stdin = name == host::k_standard_stream;
+      tiles[i].entry.name = is_stdin ? "STDIN" : host::base_name(name);
+      const auto picture =
+          is_stdin ? util::Result<PictureBytes, std::string>(*standard_input) : read_picture(name);
+      if (!picture) {
+        tiles[i].error = picture.error();
+        return;
+      }
+      tiles[i].foreign = picture_export::foreign_format(picture->bytes);
+      tiles[i].entry.thumbnail = picture_export::sheet_thumbnail(picture->bytes);
+    });
+    std::vector<picture_export::SheetEntry> batch;
+    for (std::size_t i = 0; i < count; ++i) {
+      Tile& tile = tiles[i];
+      if (!tile.error.empty()) {
+        host::print_error("luxo: " + tile.error);
+        status = 1;
+      }
+      if (!tile.foreign.empty())
+        host::print_error("luxo: " + shown[first + i] +
+                          ": warning: " + picture_export::foreign_text(tile.foreign));
+      batch.push_back(std::move(tile.entry));
+    }
+    return batch;
+  };
+  // Enough rows at once to keep every core busy, and no more.
+  const std::size_t band_rows = (host::worker_count() * 4 + picture_export::k_sheet_columns - 1) /
+                                picture_export::k_sheet_columns;
+  auto written = picture_export::write_contact_sheet(shown.size(), band_rows, entries, sink);
+  if (written) written = file.finish();
+  if (!written) {
+    // The reason the file could not be written, rather than the encoder's.
+    host::print_error("luxo: " + file.failure().value_or(written.error()));
+    return 1;
+  }
+  return status;
 }
 
 int run_info(const std::vector<std::string>& files) {
@@ -241,7 +295,10 @@ int run_info(const std::vector<std::string>& files) {
                                                             picture->bytes, picture->length)));
     first = false;
   }
-  host::flush_output();
+  if (auto written = host::finish_output(); !written) {
+    host::print_error("luxo: " + written.error());
+    return 1;
+  }
   return status;
 }
 
@@ -265,7 +322,7 @@ std::string batch_usage() {
          "                          in parallel; DIR is created when missing\n"
          "  --format=png|pbm        the export format (default: OUT's ending; png for\n"
          "                          --export-dir, pbm for standard output)\n"
-         "  --force                 with --export and --export-dir: replace existing files\n"
+         "  --force                 in the batch modes: replace existing files\n"
          "  --info FILE...          print what each picture file holds, as key=value lines\n"
          "  --thumbnail=SIZE FILE OUT.png  a grey thumbnail whose larger side is SIZE\n"
          "                          (1 to 720) pixels\n"

@@ -1,6 +1,7 @@
 // The viewer luxo: the interactive viewer, or a batch run (--export,
 // --export-dir, --info) that shows nothing.
 #include <memory>
+#include <new>
 
 #include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
@@ -10,7 +11,9 @@
 #include "viewer/state.h"
 #include "viewer/viewer.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   platform::ProgramInfo info;
   info.name = "luxo";
   info.version = build::k_luxo_version;
@@ -29,4 +32,18 @@ int main(int argc, char** argv) {
   }
   auto state = std::make_unique<viewer::State>(*pf);
   viewer::run_viewer(*state);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Memory that runs out anywhere, in a batch worker too, ends the run
+  // with one line, the screen put back first as the platform goes.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    host::print_error("luxo: out of memory");
+    return 1;
+  }
 }

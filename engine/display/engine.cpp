@@ -29,10 +29,11 @@ void load_picture(Context& context, bool build) {
   bb[k_smoothed] = 0;
   bb[k_landscape_shown] = 0;
   bb[k_landscape_built] = 0;
-  const uint16_t data_end = find_data_bounds(context.file_buffer, read_u16(bb, k_file_length));
+  const uint16_t file_length = read_u16(bb, k_file_length);
+  const uint16_t data_end = find_data_bounds(context.file_buffer, file_length);
   write_u16(bb, k_data_end, data_end);
   if (build) build_tables(bb);
-  unpack_picture(context.file_buffer, data_end, bb);
+  unpack_picture(context.file_buffer, data_end, file_length, bb);
   draw_view(context);
 }
 

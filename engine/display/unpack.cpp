@@ -26,14 +26,15 @@ bool has_macbinary_header(const Buffer& file_buffer) {
   return file_buffer[0] != 0 || file_buffer[1] != 0;
 }
 
-// Stores count bytes from position p of the file buffer, inverted; the
-// position wraps at the end of the buffer.
-void store_literal(const Buffer& file_buffer, uint16_t p, uint8_t* out, std::size_t count) {
-  const std::size_t first = std::min<std::size_t>(count, k_buffer_bytes - p);
+// Stores count bytes of a literal run from position p of the file buffer,
+// inverted. The bytes at file_length and after are not the file's: they
+// are black ink (stored as 0, dark), however far the run reaches.
+void store_literal(const Buffer& file_buffer, uint16_t p, uint16_t file_length, uint8_t* out,
+                   std::size_t count) {
+  const std::size_t held = p < file_length ? std::min<std::size_t>(count, file_length - p) : 0;
   const uint8_t* src = file_buffer.data() + p;
-  for (std::size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(~src[i]);
-  src = file_buffer.data();
-  for (std::size_t i = first; i < count; ++i) out[i] = static_cast<uint8_t>(~src[i - first]);
+  for (std::size_t i = 0; i < held; ++i) out[i] = static_cast<uint8_t>(~src[i]);
+  std::memset(out + held, 0, count - held);
 }
 
 // The fast loop stores every run with whole 16-byte blocks into the bitmap
@@ -86,18 +87,27 @@ inline void store_inverted_block(uint8_t* out, const uint8_t* in) {
 #endif
 
 // Stores the runs from p on while a whole run stays inside both buffers and
-// its header lies below data_end; leaves p and stored where the byte-by-byte
-// loop goes on. A one-byte literal run (header 0) is stored as a repeat run
-// of one copy, so the common runs, repeats and single bytes, take the same
-// path and move the read position by 2; only the longer literal runs branch
-// off. Most runs fit in one block, so the second block has its own test.
-void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_t& p,
-                           uint8_t* bitmap, std::size_t& stored) {
+// the file, and its header lies below data_end; leaves p and stored where
+// the byte-by-byte loop goes on. A one-byte literal run (header 0) is
+// stored as a repeat run of one copy, so the common runs, repeats and
+// single bytes, take the same path and move the read position by 2; only
+// the longer literal runs branch off. Most runs fit in one block, so the
+// second block has its own test.
+void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_t file_length,
+                           uint16_t& p, uint8_t* bitmap, std::size_t& stored) {
   const uint8_t* in = file_buffer.data() + p;
+  // A header below file_length - 1 has its value byte in the file; a longer
+  // literal run checks its own end against the file's on its (rarer) path.
+  const uint8_t* const file_end = file_buffer.data() + file_length;
   const uint8_t* const in_end =
-      file_buffer.data() + std::min<std::size_t>(data_end, k_buffer_bytes - k_run_reads);
+      file_buffer.data() + std::min<std::size_t>({data_end, k_buffer_bytes - k_run_reads,
+                                                  file_length > 0 ? file_length - 1u : 0u});
   uint8_t* out = bitmap + stored;
   uint8_t* const out_end = bitmap + (k_bitmap_bytes - k_run_stores);
+  const auto leave = [&] {
+    p = static_cast<uint16_t>(in - file_buffer.data());
+    stored = static_cast<std::size_t>(out - bitmap);
+  };
   // A run reads at most twice the bytes it stores (two for one copy), so
   // while out stays at or below out_stop every header lies below in_end:
   // one test a run for both bounds.
@@ -108,6 +118,9 @@ void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_
       const uint8_t header = in[0];
       if (static_cast<int8_t>(header) > 0) [[unlikely]] {
         const std::size_t count = header + 1u;  // 2 to 128
+        // Cut off by the end of the file: the byte-by-byte loop stores ink
+        // for the bytes it lacks.
+        if (count >= static_cast<std::size_t>(file_end - in)) return leave();
         std::size_t i = 0;
         do store_inverted_block(out + i, in + 1 + i);
         while ((i += k_block) < count);
@@ -129,8 +142,7 @@ void unpack_runs_in_blocks(const Buffer& file_buffer, uint16_t data_end, uint16_
       }
     } while (out <= out_stop);
   }
-  p = static_cast<uint16_t>(in - file_buffer.data());
-  stored = static_cast<std::size_t>(out - bitmap);
+  leave();
 }
 
 }  // namespace
@@ -149,7 +161,10 @@ uint16_t find_data_bounds(const Buffer& file_buffer, uint16_t file_length) {
   return length;
 }
 
-void unpack_picture(const Buffer& file_buffer, uint16_t data_end, Buffer& bitmap_buffer) {
+void unpack_picture(const Buffer& file_buffer, uint16_t data_end, uint16_t file_length,
+                    Buffer& bitmap_buffer) {
+  // The data never runs past the file.
+  data_end = std::min(data_end, file_length);
   uint16_t p = has_macbinary_header(file_buffer) ? k_data_start_macbinary : k_data_start_plain;
   uint8_t* bitmap = bitmap_buffer.data() + k_bitmap;
   std::size_t stored = 0;
@@ -157,10 +172,11 @@ void unpack_picture(const Buffer& file_buffer, uint16_t data_end, Buffer& bitmap
   // Rows follow each other in the bitmap, so a run that crosses the end of
   // a row simply goes on into the next one; only the end of the picture
   // needs a test. Most runs are stored by whole blocks; the runs near the
-  // end of the picture or of the file buffer go byte by byte.
-  unpack_runs_in_blocks(file_buffer, data_end, p, bitmap, stored);
+  // end of the picture, the file or the file buffer go byte by byte.
+  unpack_runs_in_blocks(file_buffer, data_end, file_length, p, bitmap, stored);
   // data_end is tested only where a header is read: a run that begins before
-  // it takes its bytes from the file buffer as it is, past data_end too.
+  // it takes its bytes from the file buffer as it is, past data_end too, up
+  // to the end of the file; the bytes it needs beyond are black ink.
   // Quirk kept on purpose: the 16-bit read position wraps from 65,535 to 0
   // and the unpacking goes on from there while it is below data_end.
   while (p < data_end) {
@@ -171,13 +187,14 @@ void unpack_picture(const Buffer& file_buffer, uint16_t data_end, Buffer& bitmap
       state = k_unpack_literal;
       count = header + 1u;
       const std::size_t taken = std::min(count, room);
-      store_literal(file_buffer, p, bitmap + stored, taken);
+      store_literal(file_buffer, p, file_length, bitmap + stored, taken);
       p = static_cast<uint16_t>(p + taken);
       stored += taken;
     } else {
       state = k_unpack_repeat;
       count = 257u - header;  // 2 to 129: a header of 128 is 129 copies, not a no-op
-      const uint8_t value = static_cast<uint8_t>(~file_buffer[p++]);
+      const uint8_t value = p < file_length ? static_cast<uint8_t>(~file_buffer[p]) : 0;
+      ++p;
       const std::size_t taken = std::min(count, room);
       std::memset(bitmap + stored, value, taken);
       stored += taken;

@@ -17,9 +17,13 @@ namespace engine {
 uint16_t find_data_bounds(const Buffer& file_buffer, uint16_t file_length);
 
 // Unpacks the runs from offset 512 (no header) or 640 (bytes 0 and 1 not
-// both 0) up to data_end into portrait_bitmap, storing each byte inverted
-// (1 = lit). Rows the data does not reach are dark; data past the 720th row
-// is ignored. Sets the portrait sizes in the active view and unpack_state.
-void unpack_picture(const Buffer& file_buffer, uint16_t data_end, Buffer& bitmap_buffer);
+// both 0) up to data_end (at most file_length) into portrait_bitmap,
+// storing each byte inverted (1 = lit). The bytes a run needs at
+// file_length and beyond, which the file does not hold, are black ink, and
+// rows the data does not reach are dark, so everything missing is dark;
+// data past the 720th row is ignored. Sets the portrait sizes in the active
+// view and unpack_state.
+void unpack_picture(const Buffer& file_buffer, uint16_t data_end, uint16_t file_length,
+                    Buffer& bitmap_buffer);
 
 }  // namespace engine

@@ -16,16 +16,20 @@ bool inside(const std::string& path, const std::string& root) {
 
 }  // namespace
 
+bool held_by_a_drive(const std::vector<Mount>& mounts, const std::string& host_folder) {
+  const std::string absolute = host::absolute(host_folder);
+  return std::any_of(mounts.begin(), mounts.end(), [&](const Mount& mount) {
+    return inside(absolute, host::absolute(mount.host_path));
+  });
+}
+
 std::vector<Mount> mounts_covering(const std::vector<Mount>& mounts,
                                    const std::vector<std::string>& host_folders) {
   std::vector<Mount> result = mounts;
   if (result.empty()) result.push_back({'C', "."});
   for (const std::string& folder : host_folders) {
+    if (held_by_a_drive(result, folder)) continue;
     const std::string absolute = host::absolute(folder);
-    const bool held = std::any_of(result.begin(), result.end(), [&](const Mount& mount) {
-      return inside(absolute, host::absolute(mount.host_path));
-    });
-    if (held) continue;
     for (char letter = 'D'; letter <= 'Z'; ++letter) {
       const bool taken = std::any_of(result.begin(), result.end(),
                                      [&](const Mount& mount) { return mount.letter == letter; });

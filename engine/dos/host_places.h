@@ -16,6 +16,9 @@ namespace dos {
 std::vector<Mount> mounts_covering(const std::vector<Mount>& mounts,
                                    const std::vector<std::string>& host_folders);
 
+// Whether a drive of the mounts holds the host folder.
+bool held_by_a_drive(const std::vector<Mount>& mounts, const std::string& host_folder);
+
 // The folder that holds a host file ("." for a bare name).
 std::string host_folder_of(const std::string& host_path);
 

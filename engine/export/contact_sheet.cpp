@@ -62,31 +62,54 @@ GreyImage sheet_thumbnail(std::span<const uint8_t> file_bytes) {
   return area_average(unpack_picture_file(file_bytes), k_thumbnail_width, k_sheet_thumbnail_size);
 }
 
-util::Result<std::vector<uint8_t>, std::string> contact_sheet_png(
-    const std::vector<SheetEntry>& entries) {
-  if (entries.empty()) return util::fail(std::string("a contact sheet needs pictures"));
-  const int count = static_cast<int>(entries.size());
-  const int columns = std::min(count, k_sheet_columns);
-  const int rows = (count + columns - 1) / columns;
+util::Result<void, std::string> write_contact_sheet(std::size_t count, std::size_t band_rows,
+                                                    const SheetEntries& entries,
+                                                    const format::PngSink& sink) {
+  if (count == 0) return util::fail(std::string("a contact sheet needs pictures"));
+  const int columns = static_cast<int>(std::min<std::size_t>(count, k_sheet_columns));
+  const std::size_t rows = (count + columns - 1) / columns;
   const int cell_width = k_thumbnail_width + k_gap;
   const int cell_height = k_sheet_thumbnail_size + k_label_gap + k_glyph_size + k_gap;
-  Canvas canvas{k_gap + columns * cell_width, k_gap + rows * cell_height, {}};
-  canvas.grey.assign(static_cast<std::size_t>(canvas.width) * canvas.height, k_paper);
+  const int width = k_gap + columns * cell_width;
+  // A PNG is at most 2^31 - 1 rows high.
+  if (rows > static_cast<std::size_t>((0x7fffffff - k_gap) / cell_height))
+    return util::fail(std::string("too many pictures for one contact sheet"));
+  const int height = k_gap + static_cast<int>(rows) * cell_height;
+  auto png = format::start_png_gray8(width, height, sink);
+  if (!png) return util::fail(png.error());
+  format::PngRowWriter& writer = **png;
+  // One row of the grid: its cells and the gap under them.
+  Canvas band{width, cell_height,
+              std::vector<uint8_t>(static_cast<std::size_t>(width) * cell_height)};
+  std::fill(band.grey.begin(), band.grey.begin() + static_cast<std::size_t>(width) * k_gap,
+            k_paper);
+  if (auto top = writer.write_rows({band.grey.data(), static_cast<std::size_t>(width) * k_gap});
+      !top)
+    return top;
   const auto max_chars = static_cast<std::size_t>(cell_width / k_glyph_size);
-  for (int i = 0; i < count; ++i) {
-    const SheetEntry& entry = entries[i];
-    const int x0 = k_gap + (i % columns) * cell_width;
-    const int y0 = k_gap + (i / columns) * cell_height;
-    const GreyImage& thumb = entry.thumbnail;
-    for (int y = 0; y < thumb.height; ++y) {
-      for (int x = 0; x < thumb.width; ++x)
-        canvas.put(x0 + x, y0 + y, thumb.grey[static_cast<std::size_t>(y) * thumb.width + x]);
+  const std::size_t per_batch = std::max<std::size_t>(band_rows, 1) * columns;
+  for (std::size_t first = 0; first < count; first += per_batch) {
+    const std::size_t wanted = std::min(per_batch, count - first);
+    const std::vector<SheetEntry> batch = entries(first, wanted);
+    for (std::size_t row_first = 0; row_first < wanted; row_first += columns) {
+      std::fill(band.grey.begin(), band.grey.end(), k_paper);
+      for (std::size_t i = row_first; i < std::min(row_first + columns, batch.size()); ++i) {
+        const SheetEntry& entry = batch[i];
+        const int x0 = k_gap + static_cast<int>(i - row_first) * cell_width;
+        const GreyImage& thumb = entry.thumbnail;
+        for (int y = 0; y < thumb.height; ++y) {
+          for (int x = 0; x < thumb.width; ++x)
+            band.put(x0 + x, y, thumb.grey[static_cast<std::size_t>(y) * thumb.width + x]);
+        }
+        const std::string text = font_text(entry.name, max_chars);
+        const int text_x =
+            x0 + (k_thumbnail_width - static_cast<int>(text.size()) * k_glyph_size) / 2;
+        draw_text(band, text_x, k_sheet_thumbnail_size + k_label_gap, text);
+      }
+      if (auto written = writer.write_rows(band.grey); !written) return written;
     }
-    const std::string text = font_text(entry.name, max_chars);
-    const int text_x = x0 + (k_thumbnail_width - static_cast<int>(text.size()) * k_glyph_size) / 2;
-    draw_text(canvas, text_x, y0 + k_sheet_thumbnail_size + k_label_gap, text);
   }
-  return format::encode_png_gray8(canvas.width, canvas.height, canvas.grey);
+  return writer.finish();
 }
 
 }  // namespace picture_export

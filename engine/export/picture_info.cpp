@@ -1,6 +1,7 @@
 #include "engine/export/picture_info.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/export/picture_export.h"
 
@@ -17,6 +18,19 @@ constexpr std::size_t k_name_max = 63;
 
 uint8_t byte_at(std::span<const uint8_t> bytes, std::size_t at) {
   return at < bytes.size() ? bytes[at] : 0;
+}
+
+// A name as one line of printable ASCII: any other byte (a line break, an
+// escape, a byte of a UTF-8 character) is "?", so that what a file or its
+// header names can neither add lines to the output nor reach the terminal
+// as a control sequence.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto ch = static_cast<unsigned char>(c);
+    out += ch >= 32 && ch < 127 ? c : '?';
+  }
+  return out;
 }
 
 // Where the data ends, by the header's data fork length, in the engine's
@@ -44,27 +58,72 @@ void find_data_end(std::span<const uint8_t> bytes, PictureInfo& info) {
 }
 
 // Follows the runs as the engine unpacks them: a header byte is read only
-// before data_end, the bytes of a run wherever they are.
+// before data_end, the bytes of a run wherever they are. Only bytes the file
+// holds count as used, and only the rows filled from them: a run cut off by
+// the end of the file stores ink where its bytes are missing.
 void follow_runs(std::span<const uint8_t> bytes, PictureInfo& info) {
+  const std::size_t length = std::min(bytes.size(), k_picture_counted_bytes);
   std::size_t p = info.data_start;
   std::size_t stored = 0;
+  std::size_t from_data = 0;  // picture bytes stored from bytes of the file
   while (stored < k_picture_bytes && p < info.data_end) {
     const uint8_t h = byte_at(bytes, p++);
+    const std::size_t n = h <= 127 ? h + 1u : 257u - h;
+    const std::size_t taken = std::min(n, k_picture_bytes - stored);
     if (h <= 127) {
-      const std::size_t n = h + 1u;
-      stored += n;
-      p += std::min(n, k_picture_bytes - (stored - n));
+      from_data = stored + (p < length ? std::min(taken, length - p) : 0);
+      p += taken;
     } else {
-      stored += 257u - h;
+      from_data = p < length ? stored + taken : stored;
       ++p;
     }
+    stored += taken;
   }
-  info.complete = stored >= k_picture_bytes;
-  info.rows = static_cast<int>(std::min(stored, k_picture_bytes) / k_row_bytes);
-  info.data_bytes = p - info.data_start;
+  info.complete = from_data >= k_picture_bytes;
+  info.rows = static_cast<int>(from_data / k_row_bytes);
+  info.data_bytes = std::min(p, std::max(length, info.data_start)) - info.data_start;
+}
+
+bool starts_with(std::span<const uint8_t> bytes, std::string_view signature, std::size_t at = 0) {
+  if (bytes.size() < at + signature.size()) return false;
+  return std::equal(signature.begin(), signature.end(), bytes.begin() + at,
+                    [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+uint32_t u32_le(std::span<const uint8_t> bytes, std::size_t at) {
+  return byte_at(bytes, at) | byte_at(bytes, at + 1) << 8 | byte_at(bytes, at + 2) << 16 |
+         static_cast<uint32_t>(byte_at(bytes, at + 3)) << 24;
+}
+
+// "BM" alone is too common a start: a BMP also has zero reserved bytes and
+// one of the known sizes of its second header.
+bool is_bmp(std::span<const uint8_t> bytes) {
+  if (!starts_with(bytes, "BM") || u32_le(bytes, 6) != 0) return false;
+  const uint32_t header = u32_le(bytes, 14);
+  return header == 12 || header == 40 || header == 52 || header == 56 || header == 64 ||
+         header == 108 || header == 124;
 }
 
 }  // namespace
+
+std::string foreign_format(std::span<const uint8_t> bytes) {
+  using namespace std::string_view_literals;
+  if (starts_with(bytes, "\x89PNG\r\n\x1a\n"sv)) return "PNG";
+  if (starts_with(bytes, "\xff\xd8\xff"sv)) return "JPEG";
+  if (starts_with(bytes, "GIF87a"sv) || starts_with(bytes, "GIF89a"sv)) return "GIF";
+  if (is_bmp(bytes)) return "BMP";
+  if (starts_with(bytes, "II*\0"sv) || starts_with(bytes, "MM\0*"sv)) return "TIFF";
+  if (starts_with(bytes, "RIFF"sv) && starts_with(bytes, "WEBP"sv, 8)) return "WebP";
+  if (starts_with(bytes, "%PDF-"sv)) return "PDF";
+  if (starts_with(bytes, "PK\x03\x04"sv) || starts_with(bytes, "PK\x05\x06"sv) ||
+      starts_with(bytes, "PK\x07\x08"sv))
+    return "ZIP";
+  return {};
+}
+
+std::string foreign_text(const std::string& format) {
+  return "this is a " + format + " file, not a MacPaint picture";
+}
 
 PictureInfo describe_picture(std::span<const uint8_t> file_bytes, uint64_t file_length) {
   PictureInfo info;
@@ -72,11 +131,11 @@ PictureInfo describe_picture(std::span<const uint8_t> file_bytes, uint64_t file_
   info.header_reason = info.header ? "bytes 0 and 1 are not both 0" : "bytes 0 and 1 are both 0";
   if (info.header) {
     const std::size_t n = std::min<std::size_t>(byte_at(file_bytes, 1), k_name_max);
-    for (std::size_t i = 0; i < n; ++i) {
-      const uint8_t ch = byte_at(file_bytes, 2 + i);
-      info.name += ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?';
-    }
+    std::string name;
+    for (std::size_t i = 0; i < n; ++i) name += static_cast<char>(byte_at(file_bytes, 2 + i));
+    info.name = printable(name);
   }
+  info.foreign = foreign_format(file_bytes);
   info.data_start = info.header ? k_header_data_start : k_plain_data_start;
   info.too_short = file_length <= info.data_start;
   find_data_end(file_bytes, info);
@@ -87,7 +146,7 @@ PictureInfo describe_picture(std::span<const uint8_t> file_bytes, uint64_t file_
 }
 
 std::string info_lines(const std::string& file, const PictureInfo& info) {
-  std::string out = "file=" + file + "\n";
+  std::string out = "file=" + printable(file) + "\n";
   out += std::string("header=") + (info.header ? "yes" : "no") + "\n";
   out += "header_reason=" + info.header_reason + "\n";
   if (info.header) out += "name=" + info.name + "\n";
@@ -102,6 +161,9 @@ std::string info_lines(const std::string& file, const PictureInfo& info) {
 }
 
 std::string incomplete_warning(const PictureInfo& info) {
+  // A file of another format is never whole as a picture: its kind is the
+  // news, not where its bytes end.
+  if (!info.foreign.empty()) return "warning: " + foreign_text(info.foreign);
   if (info.too_short) return "warning: too short to be a picture file; the picture is dark";
   if (!info.complete)
     return "warning: the data ends after row " + std::to_string(info.rows) + " of " +

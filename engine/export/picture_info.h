@@ -22,7 +22,13 @@ struct PictureInfo {
   bool complete = false;        // all 720 rows came from the data
   uint64_t trailing_bytes = 0;  // bytes of the file after the last one used
   bool too_short = false;       // the file ends before its packed data starts
+  std::string foreign;          // "PNG", "JPEG", ...: a file of another format
 };
+
+// The format whose signature the file begins with ("PNG", "JPEG", "GIF",
+// "BMP", "TIFF", "WebP", "PDF", "ZIP"), or nothing. None of them can begin a
+// picture file, whose byte 0 is 0.
+std::string foreign_format(std::span<const uint8_t> file_bytes);
 
 // Reads the file's bytes (all of them or its first 65,536) with the
 // engine's rules; file_length is the whole file's length.
@@ -32,7 +38,11 @@ PictureInfo describe_picture(std::span<const uint8_t> file_bytes, uint64_t file_
 // line feed.
 std::string info_lines(const std::string& file, const PictureInfo& info);
 
-// The warning of an export for a picture that is not whole, or nothing.
+// The warning of an export for a file of another format or a picture that
+// is not whole, or nothing.
 std::string incomplete_warning(const PictureInfo& info);
+
+// "this is a PNG file, not a MacPaint picture".
+std::string foreign_text(const std::string& format);
 
 }  // namespace picture_export

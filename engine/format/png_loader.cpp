@@ -21,7 +21,7 @@ Module open_module() {
     module.failure = "PNG files cannot be made (" + file.failure() + ")";
     return module;
   }
-  const auto entry = reinterpret_cast<decltype(&luxo_png_codec_v1)>(file.symbol(k_png_codec_entry));
+  const auto entry = reinterpret_cast<decltype(&luxo_png_codec_v2)>(file.symbol(k_png_codec_entry));
   module.codec = entry ? entry(k_png_module_layout) : nullptr;
   if (!module.codec)
     module.failure = std::string("PNG files cannot be made (") + LUXO_PNG_MODULE +
@@ -63,6 +63,13 @@ util::Result<std::vector<uint8_t>, std::string> encode_png_indexed(
   const Module& module = png_module();
   if (!module.codec) return util::fail(module.failure);
   return module.codec->encode_indexed(width, height, bit_depth, palette_rgb, indices);
+}
+
+util::Result<std::unique_ptr<PngRowWriter>, std::string> start_png_gray8(int width, int height,
+                                                                         PngSink sink) {
+  const Module& module = png_module();
+  if (!module.codec) return util::fail(module.failure);
+  return module.codec->start_gray8(width, height, std::move(sink));
 }
 
 util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png) {

@@ -20,6 +20,7 @@ struct PngCodec {
   decltype(&encode_png_gray8) encode_gray8;
   decltype(&encode_png_indexed) encode_indexed;
   decltype(&decode_png_rgb) decode_rgb;
+  decltype(&start_png_gray8) start_gray8;
 };
 
 // Program and module hand each other vectors, strings and results, so both
@@ -32,10 +33,10 @@ inline constexpr std::uint64_t k_png_module_layout =
 
 // The name under which the loader looks the entry point up. The number
 // changes whenever the table's meaning does.
-inline constexpr char k_png_codec_entry[] = "luxo_png_codec_v1";
+inline constexpr char k_png_codec_entry[] = "luxo_png_codec_v2";
 
 }  // namespace format
 
 // The codec's table, or nullptr when `layout` is not the module's own
 // k_png_module_layout.
-extern "C" const format::PngCodec* luxo_png_codec_v1(std::uint64_t layout);
+extern "C" const format::PngCodec* luxo_png_codec_v2(std::uint64_t layout);

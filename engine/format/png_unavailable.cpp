@@ -29,6 +29,10 @@ util::Result<std::vector<uint8_t>, std::string> encode_png_indexed(int, int, int
   return util::fail(std::string(k_no_png));
 }
 
+util::Result<std::unique_ptr<PngRowWriter>, std::string> start_png_gray8(int, int, PngSink) {
+  return util::fail(std::string(k_no_png));
+}
+
 util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t>) {
   return util::fail(std::string(k_no_png));
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -186,12 +187,17 @@ util::Result<void, std::string> write_scratch_file(const std::string& path,
   return {};
 }
 
-util::Result<void, FolderError> prepare_folder(const std::string& path) {
+util::Result<void, FolderFailure> prepare_folder(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (kind_of(path) != Kind::directory) return util::fail(FolderError::cannot_create);
+  if (kind_of(path) != Kind::directory) {
+    std::string reason = ec ? ec.message() : "not a directory";
+    if (!reason.empty())
+      reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return util::fail(FolderFailure{FolderError::cannot_create, reason});
+  }
   auto probe = create_temp(path);
-  if (!probe) return util::fail(FolderError::cannot_write);
+  if (!probe) return util::fail(FolderFailure{FolderError::cannot_write, last_error_text()});
   discard(*probe);
   return {};
 }
@@ -230,8 +236,26 @@ bool is_interactive_terminal() {
   return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
+namespace {
+
+// The first failure to write standard output, reported by finish_output.
+std::optional<std::string> output_failure;
+
+void note_output_failure() {
+  if (!output_failure) output_failure = "standard output: " + last_error_text();
+}
+
+}  // namespace
+
 void print_output(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) note_output_failure();
+}
+
+util::Result<void, std::string> finish_output() {
+  if (std::fflush(stdout) != 0) note_output_failure();
+  if (!output_failure && std::ferror(stdout)) output_failure = "standard output: write error";
+  if (output_failure) return util::fail(*output_failure);
+  return {};
 }
 
 void flush_output() {

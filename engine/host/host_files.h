@@ -79,9 +79,14 @@ util::Result<void, std::string> write_scratch_file(const std::string& path,
                                                    std::span<const uint8_t> bytes);
 
 // Creates a folder and its parents when missing and checks that a file can
-// be made in it.
+// be made in it. A failure says which step failed and the host's reason
+// ("not a directory", "permission denied").
 enum class FolderError { cannot_create, cannot_write };
-util::Result<void, FolderError> prepare_folder(const std::string& path);
+struct FolderFailure {
+  FolderError error;
+  std::string reason;
+};
+util::Result<void, FolderFailure> prepare_folder(const std::string& path);
 
 bool exists(const std::string& path);
 
@@ -105,7 +110,10 @@ std::optional<std::string> environment(const std::string& name);
 bool is_terminal_stderr();
 // Both standard input and standard output are terminals.
 bool is_interactive_terminal();
-void print_output(const std::string& text);    // as it is, on stdout
+void print_output(const std::string& text);  // as it is, on stdout
+// Flushes stdout; fails with a one-line message ("standard output: no space
+// left on device") when anything print_output wrote did not get out.
+util::Result<void, std::string> finish_output();
 void flush_output();                           // stdout and stderr
 void print_error(const std::string& line);     // one line on stderr, control bytes as \xHH
 void print_progress(const std::string& line);  // one line on stderr, when it is a terminal

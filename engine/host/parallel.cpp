@@ -1,7 +1,12 @@
 #include "engine/host/parallel.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -14,14 +19,44 @@ std::size_t worker_count() {
 void run_parallel(std::size_t count,
                   const std::function<void(std::size_t job, std::size_t worker)>& job) {
   std::atomic<std::size_t> next{0};
+  // The first exception of a job (memory that ran out) stops the handing
+  // out of jobs and is thrown again in the calling thread once every
+  // worker is done, where a thread would end the program.
+  std::exception_ptr failure;
+  std::mutex failure_mutex;
   const auto work = [&](std::size_t worker) {
-    for (std::size_t i = next++; i < count; i = next++) job(i, worker);
+    try {
+      for (std::size_t i = next++; i < count; i = next++) job(i, worker);
+    } catch (...) {
+      const std::lock_guard lock(failure_mutex);
+      if (!failure) failure = std::current_exception();
+      next = count;
+    }
   };
   const std::size_t threads = std::min(worker_count(), count);
+  // Each thread that allocates would otherwise get a malloc arena of its
+  // own, 64 MB of address space apiece: on many cores that alone passes a
+  // limit on the address space (ulimit -v) that the work stays far below.
+  // The jobs allocate a few large blocks each, so two arenas cost no speed.
+#ifdef M_ARENA_MAX
+  static std::once_flag arenas_capped;
+  std::call_once(arenas_capped, [] { ::mallopt(M_ARENA_MAX, 2); });
+#endif
   std::vector<std::thread> workers;
-  for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work, t);
+  for (std::size_t t = 1; t < threads; ++t) {
+    // A thread that cannot be started (no memory for its stack) leaves the
+    // work to the threads there are.
+    try {
+      workers.emplace_back(work, t);
+    } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
   work(0);
   for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace host

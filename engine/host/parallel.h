@@ -16,7 +16,8 @@ std::size_t worker_count();
 // order in which jobs start is their order; when they end is not fixed.
 // The second argument is the worker that runs the job, below
 // worker_count(): a worker runs one job at a time, so state kept per worker
-// is never shared.
+// is never shared. An exception of a job (std::bad_alloc) stops the jobs not
+// yet started and is thrown again from here once the running ones are done.
 void run_parallel(std::size_t count,
                   const std::function<void(std::size_t job, std::size_t worker)>& job);
 

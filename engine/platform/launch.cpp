@@ -67,8 +67,13 @@ void take_host_places(Options& options, const ProgramInfo& info) {
   options.program_args = std::move(rest);
   options.mounts = dos::mounts_covering(options.mounts, folders);
   dos::Dos probe(options.mounts);
-  for (const std::string& place : options.host_places) {
-    if (!probe.dos_path_of(place)) fail_file(info, place + ": has no DOS name (a hidden name)");
+  for (std::size_t i = 0; i < options.host_places.size(); ++i) {
+    const std::string& place = options.host_places[i];
+    if (probe.dos_path_of(place)) continue;
+    // A folder that no drive holds found every letter taken.
+    if (!dos::held_by_a_drive(options.mounts, folders[i]))
+      fail_file(info, place + ": no drive letter from D: to Z: is free for its folder");
+    fail_file(info, place + ": has no DOS name (a hidden name)");
   }
 }
 
@@ -91,14 +96,14 @@ std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info)
   auto parsed = parse_options(args, info.options);
   if (!parsed) fail_start(info, parsed.error());
   Options options = std::move(parsed.value());
-  if (options.help) {
-    print_help(info);
-    host::flush_output();
-    std::exit(0);
-  }
-  if (options.version) {
-    host::print_output(info.name + " " + info.version + "\n");
-    host::flush_output();
+  if (options.help || options.version) {
+    if (options.help)
+      print_help(info);
+    else
+      host::print_output(info.name + " " + info.version + "\n");
+    // Help that did not reach its reader (a full disk, a closed pipe) is a
+    // failure like any other write.
+    if (auto written = host::finish_output(); !written) fail_file(info, written.error());
     std::exit(0);
   }
   if (auto mounts = dos::validate_mounts(options.mounts); !mounts) fail_start(info, mounts.error());

@@ -184,7 +184,7 @@ util::Result<void, std::string> write_snapshot(const std::string& dir, const std
 util::Result<void, std::string> prepare_snapshot_dir(const std::string& dir) {
   auto ready = host::prepare_folder(dir);
   if (ready) return {};
-  switch (ready.error()) {
+  switch (ready.error().error) {
     case host::FolderError::cannot_create:
       return util::fail("cannot create the snapshot folder " + dir);
     case host::FolderError::cannot_write:

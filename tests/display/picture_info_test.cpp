@@ -72,6 +72,30 @@ TEST(PictureInfo, DataEndRules) {
   }
 }
 
+TEST(PictureInfo, ARunCutByTheFileEndCountsOnlyTheBytesThere) {
+  // Two rows of white paper in literal runs, then a run that the file's end
+  // cuts off: the bytes it lacks are not counted, nor rows they would fill.
+  Bytes rows;
+  for (int r = 0; r < 2; ++r) {
+    rows.push_back(71);
+    rows.insert(rows.end(), 72, 0x00);
+  }
+  Bytes literal_cut = rows;  // a literal run of 128 with 10 bytes there
+  literal_cut.push_back(127);
+  literal_cut.insert(literal_cut.end(), 10, 0x00);
+  Bytes repeat_cut = rows;  // a repeat run of 128 without its byte
+  repeat_cut.push_back(0x81);
+  for (const Bytes& data : {literal_cut, repeat_cut}) {
+    const Bytes file = plain_file(data);
+    const auto info = describe_picture(file, file.size());
+    EXPECT_EQ(info.data_bytes, data.size());
+    EXPECT_EQ(info.rows, 2);
+    EXPECT_EQ(engine_rows(file), 2);
+    EXPECT_FALSE(info.complete);
+    EXPECT_EQ(info.trailing_bytes, 0u);
+  }
+}
+
 TEST(PictureInfo, ShortFilesAndLeftovers) {
   const Bytes data = pack_rows(sample_ink(8));
   const auto empty = describe_picture({}, 0);

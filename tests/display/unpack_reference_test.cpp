@@ -1,11 +1,12 @@
 // The unpacker against a plain byte-at-a-time unpacker, on many random and
 // hostile inputs: random runs, rows of runs that end exactly at row ends,
 // runs across rows and across the picture's end, data ending in the middle
-// of a run, reads that wrap at the end of the file buffer, and whole
-// buffers of noise. Both start from the same bitmap buffer of noise, so a
-// byte stored where it does not belong shows as well as a wrong one.
+// of a run (in a file that ends there, or goes on), reads that wrap at the end of the file buffer,
+// and whole buffers of noise. Both start from the same bitmap buffer of noise, so a byte stored
+// where it does not belong shows as well as a wrong one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,10 +23,17 @@ using namespace layout;
 using Bytes = std::vector<uint8_t>;
 
 // One byte at a time with the row and column kept as such: a header is
-// read only while p is below data_end, the bytes of a run are taken as they
-// are, and the first byte due after the last one of row 720 ends it.
-void reference_unpack(const Buffer& file, uint16_t data_end, Buffer& bitmap) {
+// read only while p is below data_end (never beyond the file's length), the
+// bytes of a run are taken as they are up to the file's end and are ink
+// (255) after it, and the first byte due after the last one of row 720 ends
+// it.
+void reference_unpack(const Buffer& file, uint16_t data_end, uint16_t file_length, Buffer& bitmap) {
+  data_end = std::min(data_end, file_length);
   uint16_t p = file[0] == 0 && file[1] == 0 ? 512 : 640;
+  // A run's bytes counted on from its header, without wrapping: those at
+  // file_length and after are not the file's.
+  std::size_t at = 0;
+  auto run_byte = [&]() -> uint8_t { return at < file_length ? file[at++] : (++at, 255); };
   int row = 1;
   int column = 0;
   uint8_t state = k_unpack_header;
@@ -41,14 +49,16 @@ void reference_unpack(const Buffer& file, uint16_t data_end, Buffer& bitmap) {
   bool complete = false;
   while (!complete && p < data_end) {
     const uint8_t header = file[p++];
+    at = p;
     if (header <= 127) {
       state = k_unpack_literal;
-      for (int n = 0; n <= header && !complete; ++n) complete = !store(file[p++]);
+      for (int n = 0; n <= header && !complete; ++n) complete = !store(run_byte());
     } else {
       state = k_unpack_repeat;
-      const uint8_t value = file[p++];
+      const uint8_t value = run_byte();
       for (int n = 0; n < 257 - header && !complete; ++n) complete = !store(value);
     }
+    p = static_cast<uint16_t>(at);
     if (!complete) state = k_unpack_header;
   }
   if (!complete) {
@@ -87,14 +97,23 @@ class UnpackReferenceTest : public ::testing::Test {
     for (std::size_t i = 0; i < data.size(); ++i) (*file)[(start + i) % k_buffer_bytes] = data[i];
     return start + data.size();
   }
-  // Unpacks with both unpackers from the same bitmap buffer of noise.
+  // Unpacks with both unpackers from the same bitmap buffer of noise, for a
+  // file that ends at data_end, and for one that goes on past it by a
+  // random length (whose bytes a run cut at data_end takes).
   void expect_same(uint16_t data_end, const char* what) {
+    expect_same_for(data_end, data_end, what);
+    const auto more = static_cast<uint16_t>(random() % 300);
+    expect_same_for(data_end, static_cast<uint16_t>(std::min<std::size_t>(data_end + more, 65535)),
+                    what);
+  }
+  void expect_same_for(uint16_t data_end, uint16_t file_length, const char* what) {
     SCOPED_TRACE(what);
-    SCOPED_TRACE(::testing::Message() << "data_end " << data_end);
+    SCOPED_TRACE(::testing::Message()
+                 << "data_end " << data_end << ", file_length " << file_length);
     copy_noise(*expected);
     *got = *expected;
-    reference_unpack(*file, data_end, *expected);
-    unpack_picture(*file, data_end, *got);
+    reference_unpack(*file, data_end, file_length, *expected);
+    unpack_picture(*file, data_end, file_length, *got);
     if (std::memcmp(got->data(), expected->data(), k_buffer_bytes) == 0) return;
     for (std::size_t i = 0; i < k_buffer_bytes; ++i)
       if ((*got)[i] != (*expected)[i]) {
@@ -290,6 +309,8 @@ TEST_F(UnpackReferenceTest, NoiseAsData) {
     file->bytes[0] = 0;
     file->bytes[1] = round % 2;
     expect_same(static_cast<uint16_t>(random()), "noise");
+    // A data end beyond the file is the file's end.
+    expect_same_for(static_cast<uint16_t>(random()), static_cast<uint16_t>(random()), "beyond");
   }
 }
 

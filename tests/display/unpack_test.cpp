@@ -187,24 +187,51 @@ TEST_F(UnpackTest, DataPastTheLastRowIsNotUsed) {
                           rig.bitmap->bytes.end(), [](uint8_t b) { return b == 0x5A; }));
 }
 
-TEST_F(UnpackTest, RunPastTheDataEndTakesTheFileBufferAsItIs) {
-  // A literal run of 8 whose last 5 bytes lie past the end of the file: they
-  // come from what the buffer holds there (here the rest of an earlier file).
-  std::fill(rig.file->bytes.begin(), rig.file->bytes.end(), uint8_t{0x0F});
-  const Bytes file = plain_file({7, 1, 2, 3});
-  std::copy(file.begin(), file.end(), rig.file->bytes.begin());
-  (*rig.bitmap)[k_request] = k_request_first_load;
-  write_u16(*rig.bitmap, k_file_length, static_cast<uint16_t>(file.size()));
-  engine_call(*rig.file, *rig.bitmap, *rig.video);
-  const Bytes ink = unpacked_ink();
-  EXPECT_EQ(Bytes(ink.begin(), ink.begin() + 8), (Bytes{1, 2, 3, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F}));
-  expect_dark_from(8);
+TEST_F(UnpackTest, BytesARunNeedsPastTheFileAreInk) {
+  // Runs that need bytes past the end of the file take black ink for them,
+  // whatever the buffer holds there (here the rest of an earlier file), so
+  // everything missing is dark; bytes past the data's end that the file
+  // does hold (a padded fork) are taken as they are.
+  const Bytes literal_cut = plain_file({7, 1, 2, 3});    // 8 literal bytes, 3 there
+  const Bytes repeat_cut = plain_file({0, 0x21, 0x81});  // 128 copies of a missing byte
+  // Ten rows of literal runs (the fork ends past offset 1,024), then a
+  // literal run of 3 that the fork ends in, padded to the file's end.
+  Bytes rows(k_row_bytes * 10);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = i % 2;
+  Bytes fork = pack_rows(rows);
+  fork.insert(fork.end(), {2, 0x33});
+  const Bytes padded = macbinary_file(fork, -1, {0x44, 0x55, 0x66});
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::size_t from;  // where the bytes below begin
+    Bytes ink;         // then dark to the end
+  };
+  const Case cases[] = {
+      {"a literal run cut off", literal_cut, 0, {1, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"a repeat run without its byte", repeat_cut, 0, Bytes(1, 0x21)},
+      {"a run into the padding", padded, k_row_bytes * 10, {0x33, 0x44, 0x55}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::fill(rig.file->bytes.begin(), rig.file->bytes.end(), uint8_t{0x0F});
+    std::copy(c.file.begin(), c.file.end(), rig.file->bytes.begin());
+    (*rig.bitmap)[k_request] = k_request_first_load;
+    write_u16(*rig.bitmap, k_file_length, static_cast<uint16_t>(c.file.size()));
+    engine_call(*rig.file, *rig.bitmap, *rig.video);
+    const Bytes ink = unpacked_ink();
+    EXPECT_EQ(Bytes(ink.begin() + c.from, ink.begin() + c.from + c.ink.size()), c.ink);
+    // Dark: ink 0xFF to the end of the picture.
+    EXPECT_TRUE(std::all_of(ink.begin() + c.from + c.ink.size(), ink.end(),
+                            [](uint8_t b) { return b == 0xFF; }));
+  }
 }
 
 TEST_F(UnpackTest, ReadPositionWrapsAtTheEndOfTheBuffer) {
   // A file of 65,536 bytes (65,534 counted) of one-byte literal runs, laid
-  // out so that a run of 3 begins at 65,533: it takes bytes 65,534, 65,535
-  // and 0, and the next header is read at offset 1, below data_end.
+  // out so that a run of 3 begins at 65,533: its bytes lie past the counted
+  // length (ink), and the read position wraps, so the next header is read
+  // at offset 1, below data_end.
   Bytes file(k_buffer_bytes, 0);
   file[512] = 1;  // a run of 2 puts the later headers on odd offsets
   file[513] = 0xA0;
@@ -221,9 +248,9 @@ TEST_F(UnpackTest, ReadPositionWrapsAtTheEndOfTheBuffer) {
   const std::size_t stored = 2 + (65533 - 515) / 2;
   const Bytes ink = unpacked_ink();
   EXPECT_EQ(ink[stored - 1], static_cast<uint8_t>(value - 1));
-  EXPECT_EQ(ink[stored], 0xB4);
-  EXPECT_EQ(ink[stored + 1], 0xB5);
-  EXPECT_EQ(ink[stored + 2], 0x00);  // byte 0 of the buffer
+  EXPECT_EQ(ink[stored], 0xFF);
+  EXPECT_EQ(ink[stored + 1], 0xFF);
+  EXPECT_EQ(ink[stored + 2], 0xFF);
   // Then header byte 1 (0): a literal run of byte 2; and so on from the start.
   EXPECT_EQ(ink[stored + 3], 0x00);
   EXPECT_EQ(rig.view().rows, 720);

@@ -194,7 +194,8 @@ TEST_F(LuxoBatch, CommandLines) {
        "",
        1,
        "",
-       "luxo: @nosuch.mac: no such file or directory\n" + warn_short,
+       "luxo: @nosuch.mac: no such file or directory\n" + warn_short +
+           "luxo: 3 of 4 exported, 1 failed\n",
        {{"new/deeper/RINGS.pbm", exported(rings, PictureFormat::pbm)},
         {"new/deeper/short.pbm", exported(short_rings, PictureFormat::pbm)},
         {"new/deeper/GREYS.pbm", exported(greys, PictureFormat::pbm)}},
@@ -204,7 +205,8 @@ TEST_F(LuxoBatch, CommandLines) {
        "",
        1,
        "",
-       "luxo: @twice/RINGS.png: already written by this run for " + k_rings + "\n",
+       "luxo: @twice/RINGS.png: already written by this run for " + k_rings +
+           "\nluxo: 1 of 2 exported, 1 failed\n",
        {{"twice/RINGS.png", exported(rings, PictureFormat::png)}}},
       {"standard input into a folder",
        {"--export-dir=@in", "-"},
@@ -344,7 +346,7 @@ TEST_F(LuxoBatch, InfoSaysWhatThePictureFileHolds) {
   const std::string short_info =
       "header=yes\nheader_reason=bytes 0 and 1 are not both 0\nname=RINGS.MAC\n"
       "data_start=640\ndata_end=3000\ndata_end_reason=the header's data fork ends at 46314, "
-      "beyond the end of the file: to the end of the file\ndata_bytes=2362\nrows=51\n"
+      "beyond the end of the file: to the end of the file\ndata_bytes=2360\nrows=51\n"
       "complete=no\ntrailing_bytes=0\n";
   const auto both = luxo({"--info", k_rings, "@nosuch", "@short.mac"});
   EXPECT_EQ(both.status, 1);
