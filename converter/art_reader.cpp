@@ -9,6 +9,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "converter/render/render_line.h"
+#include "engine/platform/video.h"
+
 namespace converter {
 
 namespace {
@@ -172,6 +175,7 @@ util::Result<void, InputError> open_input(State& st) {
   st.reader.blocks_read = 0;
   st.reader.blocks_ahead = 0;
   st.reader.high_bytes = 0;
+  st.reader.unknown.reset();
   st.line_end = k_no_line_end;
   return {};
 }
@@ -221,6 +225,7 @@ void next_block(State& st) {
   ++rd.blocks_read;
   uint8_t* text = got->data();
   rd.block_text = text;
+  if (rd.unknown) rd.unknown->feed(*got);
   if (!final_block) {
     const std::size_t blocks = got->size() / k_block_bytes;
     prepare_run(rd, text, blocks);
@@ -328,6 +333,11 @@ void expand_tabs(State& st) {
   st.line_text = std::move(expanded);
 }
 
+int segment_width(State& st) {
+  if (st.charset == Charset::bytes) return prepare_segment(st);
+  return static_cast<int>(text_columns(st.line_text, st.charset));
+}
+
 int prepare_segment(State& st) {
   if (st.charset == Charset::bytes) {
     if (st.reader.segment_has_tab &&
@@ -335,10 +345,16 @@ int prepare_segment(State& st) {
       expand_tabs(st);
     return static_cast<int>(st.line_text.size());
   }
-  std::u32string text = decode_text(st.line_text, st.charset);
-  converter::expand_tabs(text);
+  // Only the columns that can reach the screen are decoded and shaped.
+  const int cell_width =
+      st.squeezed() ? render::k_cell_width_squeezed : render::k_cell_width_normal;
+  const auto shown =
+      static_cast<std::size_t>((platform::k_graphics_width + cell_width - 1) / cell_width);
+  bool complete = false;
+  const std::u32string text = decode_columns(st.line_text, st.charset, shown, complete);
   st.line_columns = render::column_shapes(text);
-  return static_cast<int>(st.line_columns.size());
+  if (st.line_columns.size() > shown) st.line_columns.resize(shown);
+  return complete ? static_cast<int>(text.size()) : static_cast<int>(shown);
 }
 
 }  // namespace converter

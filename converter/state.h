@@ -89,7 +89,10 @@ struct ReaderState {
   // False when the segment read last holds no tab; true when it may.
   bool segment_has_tab = true;
   uint64_t high_bytes = 0;  // bytes of 128 or more in the blocks taken, usable or not
-  bool failed = false;      // a read of the file failed; the data was taken as ended
+  // When set, the characters drawn as "?" in the blocks taken (all their
+  // bytes, usable or not) are counted, in the charset read.
+  std::optional<UnknownCounter> unknown;
+  bool failed = false;  // a read of the file failed; the data was taken as ended
   // Bytes 141 and 138 count as a carriage return and a line feed; not in a
   // file read in a charset, where they are parts of characters.
   bool high_bit_line_ends = true;
@@ -138,6 +141,9 @@ struct State {
   int picture_lines = 0;
   int picture_columns = 0;
   uint64_t picture_high_bytes = 0;  // bytes of 128 or more in the file, from the measuring pass
+  // Characters of the file drawn as "?" when a charset is read, from the
+  // measuring pass.
+  uint64_t picture_unknown_chars = 0;
   int lines_done = 0;
   bool new_line_pending = false;
   int line_limit = 0;
