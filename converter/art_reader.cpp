@@ -43,6 +43,16 @@ void append_block_bytes(State& st, const uint8_t* deferred, int from, int to) {
                       reinterpret_cast<const char*>(rd.block_text + to));
 }
 
+// Adds the characters drawn as "?" in text that no segment holds.
+void count_unknown(ReaderState& rd, Charset charset, std::string_view text) {
+  rd.unknown_chars += count_text(text, charset).unknown;
+}
+void count_unknown(ReaderState& rd, Charset charset, const uint8_t* begin, const uint8_t* end) {
+  count_unknown(rd, charset,
+                std::string_view(reinterpret_cast<const char*>(begin),
+                                 static_cast<std::size_t>(end - begin)));
+}
+
 // Where the usable bytes of the final block end: before the first end-of-file
 // mark that is followed by another one, or else before the last one.
 int final_block_end(const uint8_t* b, int length) {
@@ -175,7 +185,8 @@ util::Result<void, InputError> open_input(State& st) {
   st.reader.blocks_read = 0;
   st.reader.blocks_ahead = 0;
   st.reader.high_bytes = 0;
-  st.reader.unknown.reset();
+  st.reader.count_unknown = false;
+  st.reader.unknown_chars = 0;
   st.line_end = k_no_line_end;
   return {};
 }
@@ -225,7 +236,6 @@ void next_block(State& st) {
   ++rd.blocks_read;
   uint8_t* text = got->data();
   rd.block_text = text;
-  if (rd.unknown) rd.unknown->feed(*got);
   if (!final_block) {
     const std::size_t blocks = got->size() / k_block_bytes;
     prepare_run(rd, text, blocks);
@@ -242,6 +252,7 @@ void next_block(State& st) {
     return;
   }
   const int end = final_block_end(text, length);
+  if (rd.count_unknown) count_unknown(rd, st.charset, text + end, text + length);
   rd.bits = prepare_block(rd, text, length, end);
   rd.block_end = end;
 }
@@ -286,6 +297,10 @@ void read_segment(State& st) {
       // A line feed that begins a segment is an empty line. Kept as it
       // always was: text gathered from the previous block without a
       // carriage return is dropped with it.
+      if (rd.count_unknown) {
+        count_unknown(rd, st.charset, st.line_text);
+        if (deferred) count_unknown(rd, st.charset, deferred, rd.block_text + rd.read_pos);
+      }
       st.line_text.clear();
       deferred = nullptr;
       rd.segment_has_tab = false;
@@ -335,7 +350,9 @@ void expand_tabs(State& st) {
 
 int segment_width(State& st) {
   if (st.charset == Charset::bytes) return prepare_segment(st);
-  return static_cast<int>(text_columns(st.line_text, st.charset));
+  const TextCount count = count_text(st.line_text, st.charset);
+  if (st.reader.count_unknown) st.reader.unknown_chars += count.unknown;
+  return static_cast<int>(count.columns);
 }
 
 int prepare_segment(State& st) {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "converter/render/glyph_shapes.h"
+#include "engine/platform/cp437.h"
 
 namespace converter {
 
@@ -23,18 +24,6 @@ constexpr uint64_t k_low_bits = 0x0101010101010101;
 bool high_or_tab(uint64_t word) {
   const uint64_t tabs = word ^ (k_low_bits * k_tab_code);
   return ((word | ((tabs - k_low_bits) & ~tabs)) & k_high_bits) != 0;
-}
-
-// The index of the first byte of 128 or more from `from` on, or the size.
-std::size_t next_high_byte(std::span<const uint8_t> bytes, std::size_t from) {
-  std::size_t i = from;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + i, 8);
-    if ((word & k_high_bits) != 0) break;
-  }
-  while (i < bytes.size() && bytes[i] < 0x80) ++i;
-  return i;
 }
 
 // Whether characters of the Basic Multilingual Plane are drawn as "?",
@@ -113,41 +102,48 @@ std::u32string decode_text(std::string_view bytes, Charset charset) {
   return text;
 }
 
-uint64_t text_columns(std::string_view text, Charset charset) {
+TextCount count_text(std::string_view text, Charset charset) {
+  UnknownPages& pages = unknown_pages();
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const std::size_t size = text.size();
-  uint64_t columns = 0;
+  TextCount count;
+  const auto add = [&](char32_t code) {
+    ++count.columns;
+    count.unknown += pages.unknown(code);
+  };
   std::size_t i = 0;
   while (i < size) {
     const uint8_t byte = bytes[i];
     if (byte == k_tab_code) {
-      columns += k_tab_stop - columns % k_tab_stop;
+      count.columns += k_tab_stop - count.columns % k_tab_stop;
       ++i;
     } else if (byte < 0x80) {
-      ++columns;
+      // ASCII always has a shape; plain ASCII is counted a word at a time.
+      ++count.columns;
       ++i;
-      // Plain ASCII, a word at a time.
-      for (; i + 8 <= size; i += 8, columns += 8) {
+      for (; i + 8 <= size; i += 8, count.columns += 8) {
         uint64_t word = 0;
         std::memcpy(&word, bytes + i, 8);
         if (high_or_tab(word)) break;
       }
     } else if (charset != Charset::utf8) {
-      ++columns;
+      add(platform::cp437_to_unicode(byte));
       ++i;
     } else if (byte >= 0xE1 && byte != 0xED && byte <= 0xEF && i + 2 < size &&
                (bytes[i + 1] & 0xC0) == 0x80 && (bytes[i + 2] & 0xC0) == 0x80) {
       // The characters of three bytes that need no other test (the block
-      // elements, box drawing, Braille): a byte order mark is no column.
-      columns += !(byte == 0xEF && bytes[i + 1] == 0xBB && bytes[i + 2] == 0xBF);
+      // elements, box drawing, Braille).
+      const char32_t code = static_cast<char32_t>(
+          ((byte & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
+      if (code != k_byte_order_mark) add(code);
       i += 3;
     } else {
       const platform::Utf8Char c = platform::next_utf8(text.substr(i));
-      if (c.code_point != k_byte_order_mark) ++columns;
+      if (c.code_point != k_byte_order_mark) add(c.code_point);
       i += c.length;
     }
   }
-  return columns;
+  return count;
 }
 
 std::u32string decode_columns(std::string_view bytes, Charset charset, std::size_t columns,
@@ -177,39 +173,6 @@ std::u32string decode_columns(std::string_view bytes, Charset charset, std::size
   }
   complete = i == bytes.size();
   return text;
-}
-
-void UnknownCounter::feed(std::span<const uint8_t> bytes) {
-  UnknownPages& pages = unknown_pages();
-  if (charset_ == Charset::cp437) {
-    for (std::size_t i = next_high_byte(bytes, 0); i < bytes.size();
-         i = next_high_byte(bytes, i + 1)) {
-      if (pages.unknown(platform::cp437_to_unicode(bytes[i]))) ++count_;
-    }
-    return;
-  }
-  const auto count = [&](char32_t code) {
-    if (code != k_byte_order_mark && pages.unknown(code)) ++count_;
-  };
-  // ASCII is never drawn as "?" and ends any character begun before it:
-  // only the runs of other bytes are decoded.
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t start = next_high_byte(bytes, i);
-    if (start > i) utf8_.finish(count);
-    std::size_t end = start;
-    while (end < bytes.size() && bytes[end] >= 0x80) ++end;
-    utf8_.feed(std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, end - start),
-               count);
-    i = end;
-  }
-}
-
-uint64_t UnknownCounter::finish() {
-  utf8_.finish([&](char32_t code) {
-    if (unknown_pages().unknown(code)) ++count_;
-  });
-  return count_;
 }
 
 void expand_tabs(std::u32string& text) {

@@ -6,11 +6,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-
-#include "engine/platform/cp437.h"
 
 namespace converter {
 
@@ -31,32 +28,21 @@ std::optional<Charset> charset_named(std::string_view name);
 std::u32string decode_text(std::string_view bytes, Charset charset);
 
 // The columns the bytes of a segment take in the given charset (not bytes),
-// tabs expanded: what decode_text and expand_tabs give, counted without
-// decoding into memory.
-uint64_t text_columns(std::string_view bytes, Charset charset);
+// tabs expanded, and how many of its characters are drawn as "?" (those
+// without a shape of their own or an ASCII form, and in UTF-8 each
+// ill-formed subpart): what decode_text and expand_tabs give, counted
+// without decoding into memory.
+struct TextCount {
+  uint64_t columns = 0;
+  uint64_t unknown = 0;
+};
+TextCount count_text(std::string_view bytes, Charset charset);
 
 // The decoded text of a segment as far as `columns` columns and one more
 // (the neighbour that decides the slant of the last), tabs expanded; the
 // whole text when it is shorter. `complete` tells which.
 std::u32string decode_columns(std::string_view bytes, Charset charset, std::size_t columns,
                               bool& complete);
-
-// Counts the characters of a text read in pieces (a file, block by block)
-// that are drawn as "?": those without a shape of their own or an ASCII
-// form, and in UTF-8 each ill-formed subpart; as many as decode_text of the
-// whole text has.
-class UnknownCounter {
- public:
-  explicit UnknownCounter(Charset charset = Charset::utf8) : charset_(charset) {}
-  void feed(std::span<const uint8_t> bytes);
-  // The count, an unfinished character at the end included.
-  uint64_t finish();
-
- private:
-  Charset charset_;
-  platform::Utf8Stream utf8_;
-  uint64_t count_ = 0;
-};
 
 // Expands the tabs (U+0009) of decoded text to blanks, tab stops every 8
 // columns, a column a code point.

@@ -32,7 +32,7 @@ util::Result<PassEnd, InputError> measure_picture(State& st) {
   st.picture_high_bytes = 0;
   st.picture_unknown_chars = 0;
   if (auto opened = open_input(st); !opened) return util::fail(opened.error());
-  if (st.charset != Charset::bytes) st.reader.unknown.emplace(st.charset);
+  st.reader.count_unknown = st.charset != Charset::bytes;
   while (true) {
     read_segment(st);
     if (st.line_end == k_end_of_data) break;
@@ -42,7 +42,7 @@ util::Result<PassEnd, InputError> measure_picture(State& st) {
     if (st.line_end == k_line_feed) ++st.picture_lines;
   }
   st.picture_high_bytes = st.reader.high_bytes;
-  if (st.reader.unknown) st.picture_unknown_chars = st.reader.unknown->finish();
+  st.picture_unknown_chars = st.reader.unknown_chars;
   return finish_pass(st, PassEnd::complete);
 }
 

@@ -89,9 +89,12 @@ struct ReaderState {
   // False when the segment read last holds no tab; true when it may.
   bool segment_has_tab = true;
   uint64_t high_bytes = 0;  // bytes of 128 or more in the blocks taken, usable or not
-  // When set, the characters drawn as "?" in the blocks taken (all their
-  // bytes, usable or not) are counted, in the charset read.
-  std::optional<UnknownCounter> unknown;
+  // When set (the measuring pass in a charset), the characters drawn as "?"
+  // are counted into unknown_chars: those of each segment as its width is
+  // taken, of text dropped with a line feed, and of the final block's bytes
+  // after its end-of-file mark; all other bytes are ASCII, which has shapes.
+  bool count_unknown = false;
+  uint64_t unknown_chars = 0;
   bool failed = false;  // a read of the file failed; the data was taken as ended
   // Bytes 141 and 138 count as a carriage return and a line feed; not in a
   // file read in a charset, where they are parts of characters.

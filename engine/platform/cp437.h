@@ -80,58 +80,9 @@ inline Utf8Char next_utf8(std::string_view text) {
   return c;
 }
 
-
 // Decodes the UTF-8 character at the start of text into out; returns its
 // length in bytes, 0 when the bytes are not a whole valid character.
 std::size_t decode_utf8(std::string_view text, char32_t& out);
-
-// UTF-8 read in pieces (a file block by block): each character and each
-// maximal ill-formed subpart (as U+FFFD) is handed to emit once, whatever
-// the pieces' boundaries, exactly as next_utf8 reads the whole text.
-class Utf8Stream {
- public:
-  template <typename Emit>
-  void feed(std::string_view bytes, Emit&& emit) {
-    std::size_t i = 0;
-    if (carried_ > 0) {
-      // The character begun at the end of the piece before.
-      while (i < bytes.size()) {
-        carry_[carried_++] = bytes[i++];
-        const Utf8Char c = next_utf8(std::string_view(carry_, carried_));
-        if (c.cut_short) continue;
-        emit(c.code_point);
-        i -= carried_ - c.length;  // the byte that broke it starts the next
-        carried_ = 0;
-        break;
-      }
-      if (carried_ > 0) return;
-    }
-    while (i < bytes.size()) {
-      if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-        emit(static_cast<char32_t>(bytes[i++]));
-        continue;
-      }
-      const Utf8Char c = next_utf8(bytes.substr(i));
-      if (c.cut_short) {
-        carried_ = bytes.size() - i;
-        bytes.copy(carry_, carried_, i);
-        return;
-      }
-      emit(c.code_point);
-      i += c.length;
-    }
-  }
-  // The end of the text: a character left unfinished is one replacement.
-  template <typename Emit>
-  void finish(Emit&& emit) {
-    if (carried_ > 0) emit(char32_t{0xFFFD});
-    carried_ = 0;
-  }
-
- private:
-  char carry_[4] = {};
-  std::size_t carried_ = 0;
-};
 
 // A Unicode code point back to code page 437, when it has one.
 bool unicode_to_cp437(char32_t code_point, uint8_t& out);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <span>
 #include <string>
 
 #include "converter/charset.h"
@@ -166,16 +165,17 @@ TEST(Charset, DecodesUtf8AndCodePage437) {
   EXPECT_EQ(tabbed, U"\u2588       x       ");
 }
 
-TEST(Charset, ColumnsAndUnknownCharactersAreCountedInPieces) {
-  // What decoding a whole text gives, counted without it: the columns and,
-  // read in any pieces, the characters drawn as "?".
+TEST(Charset, ColumnsAndUnknownCharactersAreCountedWithoutDecoding) {
+  // What decoding a whole text gives, counted without it: the columns and
+  // the characters drawn as "?"; and the start of the text as far as some
+  // columns.
   const std::string texts[] = {
       "",
       "plain ASCII, longer than a word or two\tand a tab",
       "\xEF\xBB\xBF\xE2\x96\x88\t\xE4\xB8\xAD\xEF\xBB\xBFx\t\xE2\xA3\xBF",
       "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE2\x96"
       "a\xF0\x9F\x98\x80\xC3",
-      "caf\xC3\xA9 \x80\xB0\xDB\x8D\x8A\x01\x1A\t\xFF",
+      "caf\xC3\xA9 \x80\xB0\xDB\x8D\x8A\x01\x1A\t\xFF\xEF\xBF\xBD",
   };
   for (const std::string& text : texts) {
     for (const Charset charset : {Charset::utf8, Charset::cp437}) {
@@ -184,18 +184,9 @@ TEST(Charset, ColumnsAndUnknownCharactersAreCountedInPieces) {
       const auto unknown =
           static_cast<uint64_t>(std::count_if(decoded.begin(), decoded.end(), drawn_as_unknown));
       expand_tabs(decoded);
-      EXPECT_EQ(text_columns(text, charset), decoded.size());
-      const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                           text.size());
-      for (std::size_t a = 0; a <= text.size(); ++a) {
-        for (std::size_t b = a; b <= text.size(); ++b) {
-          UnknownCounter counter(charset);
-          counter.feed(bytes.subspan(0, a));
-          counter.feed(bytes.subspan(a, b - a));
-          counter.feed(bytes.subspan(b));
-          EXPECT_EQ(counter.finish(), unknown) << "pieces at " << a << " and " << b;
-        }
-      }
+      const TextCount count = count_text(text, charset);
+      EXPECT_EQ(count.columns, decoded.size());
+      EXPECT_EQ(count.unknown, unknown);
       for (const std::size_t columns : {0, 1, 3, 100}) {
         bool complete = false;
         const std::u32string start = decode_columns(text, charset, columns, complete);

@@ -454,6 +454,16 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
         "vorn: in.txt: warning: cut 4 columns on the left and 4 on the right (the line is 151 "
         "columns wide)",
         "vorn: in.txt: warning: drew 125 characters without a shape as \"?\" (utf-8)"}},
+      // Text that no line of the picture holds still counts: dropped with
+      // a line feed that begins a block, and after the end-of-file mark.
+      {"counted in text a line feed drops",
+       "ab\r\n" + std::string(120, 'x') + "\xe4\xb8\xad\x80\ntail\r\n",
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: drew 2 characters without a shape as \"?\" (utf-8)"}},
+      {"counted after the end-of-file mark",
+       "abc\r\n\x1a\x1a\xe4\xb8\xad\xf0\x9f\x98\x80\x80",
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: drew 3 characters without a shape as \"?\" (utf-8)"}},
       {"every byte has a shape in code page 437", "caf\x82 \x80\xdb\r\n", {"--charset=cp437"}, {}},
       {"many high bytes",
        mostly_high,

@@ -88,23 +88,5 @@ TEST(Utf8, DecodesStrictlyAMaximalSubpartAReplacement) {
   EXPECT_FALSE(next_utf8("\xE2\x41").cut_short);
 }
 
-TEST(Utf8, ReadInPiecesIsReadAsAWhole) {
-  for (const Utf8Case& c : k_utf8_cases) {
-    SCOPED_TRACE(c.what);
-    for (std::size_t a = 0; a <= c.bytes.size(); ++a) {
-      for (std::size_t b = a; b <= c.bytes.size(); ++b) {
-        std::u32string out;
-        const auto emit = [&](char32_t code) { out += code; };
-        Utf8Stream stream;
-        stream.feed(c.bytes.substr(0, a), emit);
-        stream.feed(c.bytes.substr(a, b - a), emit);
-        stream.feed(c.bytes.substr(b), emit);
-        stream.finish(emit);
-        EXPECT_EQ(out, c.code_points) << "pieces at " << a << " and " << b;
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace platform
