@@ -207,6 +207,9 @@ TEST_F(VornConvertTest, RefusalsAreOneLineAndLeaveNoFile) {
        "old.mac",
        2},
       {"missing output folder", {"--convert", "cat.txt", "nodir/c.mac"}, "nodir/c.mac", 1},
+      // The menu does not start on a charset switch that names no charset.
+      {"charset switch naming none", {"--display=headless", "--keys=", "/charset=latin1"}, "", 2},
+      {"empty charset switch", {"--display=headless", "--keys=", "/CHARSET="}, "", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
