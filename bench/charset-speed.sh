@@ -2,9 +2,10 @@
 # The converter reading a charset against reading bytes, whole processes:
 # `vorn --convert --charset=utf-8` and `vorn --convert` on the same files of
 # about 60 MB (just under the converter's 64 MB limit): printer art of ASCII
-# shades, art of block elements, box drawing and Braille mixed with ASCII,
-# and one line of such art with no line end; and eight such files in one
-# parallel batch. The two commands of a pair run alternately, RUNS times
+# shades, art of block elements, box drawing and Braille mixed with ASCII
+# at random (the hardest to read quickly), art of Braille patterns alone (as
+# drawille makes it), and one line of mixed art with no line end; and eight
+# files of mixed art in one parallel batch. The two commands of a pair run alternately, RUNS times
 # each (default 5); prints the median times, the peak resident memory of
 # each, and their ratios (charset / bytes).
 #
@@ -42,6 +43,7 @@ unicode_art = " .:-=+*#%@" + "\u2588\u2591\u2592\u2593\u2580\u2584\u2800\u28ff\u
 write("ascii.txt", ascii_art, "\r\n")
 write("unicode.txt", unicode_art, "\r\n")
 write("flat.txt", unicode_art, "")
+write("braille.txt", "".join(chr(0x2800 + i) for i in range(256)), "\n")
 batch = os.path.join(work, "batch")
 os.mkdir(batch)
 for i in range(8):
@@ -69,6 +71,7 @@ print(f"{'':<34} {'time':>9} {'time':>9} {'':>6}   {'memory':>9} {'memory':>9}")
 cases = [
     ("ASCII art, 60 MB with line ends", ["ascii.txt", "o.mac"]),
     ("Unicode art, 60 MB with line ends", ["unicode.txt", "o.mac"]),
+    ("Braille art, 60 MB with line ends", ["braille.txt", "o.mac"]),
     ("Unicode art, 60 MB, no line end", ["flat.txt", "o.mac"]),
     ("eight of those with line ends", ["--out-dir=out"] + [f"batch/u{i}.txt" for i in range(8)]),
 ]

@@ -72,7 +72,9 @@ struct BlockMasks {
   std::array<uint64_t, 2> odd{};  // end-of-file marks and bytes of 128 or more
 };
 
-BlockMasks block_masks(const uint8_t* text, int length) {
+// odd marks the end-of-file marks, and with high_odd (when bytes are read,
+// not a charset) the bytes of 128 or more too.
+BlockMasks block_masks(const uint8_t* text, int length, bool high_odd) {
   BlockMasks m;
 #if defined(__SSE2__)
   if (length == k_block_bytes) {
@@ -86,7 +88,8 @@ BlockMasks block_masks(const uint8_t* text, int length) {
       };
       m.bits.cr[i / 4] |= bits(_mm_cmpeq_epi8(v, cr));
       m.bits.tab[i / 4] |= bits(_mm_cmpeq_epi8(v, tab));
-      m.odd[i / 4] |= bits(_mm_or_si128(v, _mm_cmpeq_epi8(v, mark)));
+      const __m128i marks = _mm_cmpeq_epi8(v, mark);
+      m.odd[i / 4] |= bits(high_odd ? _mm_or_si128(v, marks) : marks);
     }
     return m;
   }
@@ -95,23 +98,24 @@ BlockMasks block_masks(const uint8_t* text, int length) {
     const uint64_t bit = uint64_t{1} << (i % 64);
     if (text[i] == k_cr) m.bits.cr[i / 64] |= bit;
     if (text[i] == k_tab) m.bits.tab[i / 64] |= bit;
-    if (text[i] == k_eof_mark || text[i] >= 128) m.odd[i / 64] |= bit;
+    if (text[i] == k_eof_mark || (high_odd && text[i] >= 128)) m.odd[i / 64] |= bit;
   }
   return m;
 }
 
-// Counts the bytes of 128 or more of a block (all length bytes, usable or
-// not) and prepares its first `end` bytes: end-of-file marks read as
+// Counts the bytes of 128 or more of a block when bytes are read (all length
+// bytes, usable or not) and prepares its first `end` bytes: end-of-file marks read as
 // blanks, and carriage returns and line feeds with the high bit set as
 // plain ones. Written as selects so that the compiler makes the loop work
 // on many bytes at once. Returns the masks of the prepared bytes.
 BlockBits prepare_block(ReaderState& rd, uint8_t* text, int length, int end) {
-  unsigned high = 0;
-  for (int i = 0; i < length; ++i) high += text[i] >> 7;
-  rd.high_bytes += high;
   if (!rd.high_bit_line_ends) {
+    // A charset: nothing is folded, so the high bytes are not counted.
     std::replace(text, text + end, k_eof_mark, k_blank);
   } else {
+    unsigned high = 0;
+    for (int i = 0; i < length; ++i) high += text[i] >> 7;
+    rd.high_bytes += high;
     for (int i = 0; i < end; ++i) {
       uint8_t b = text[i];
       b = b == k_eof_mark ? k_blank : b;
@@ -120,7 +124,7 @@ BlockBits prepare_block(ReaderState& rd, uint8_t* text, int length, int end) {
       text[i] = b;
     }
   }
-  return block_masks(text, end).bits;
+  return block_masks(text, end, rd.high_bit_line_ends).bits;
 }
 
 // Prepares a run of full blocks (none of them the final one) and keeps
@@ -129,7 +133,7 @@ void prepare_run(ReaderState& rd, uint8_t* text, std::size_t blocks) {
   if (rd.run_bits.size() < blocks) rd.run_bits.resize(blocks);
   for (std::size_t b = 0; b < blocks; ++b) {
     uint8_t* block = text + b * k_block_bytes;
-    const BlockMasks masks = block_masks(block, k_block_bytes);
+    const BlockMasks masks = block_masks(block, k_block_bytes, rd.high_bit_line_ends);
     rd.run_bits[b] = (masks.odd[0] | masks.odd[1]) == 0
                          ? masks.bits
                          : prepare_block(rd, block, k_block_bytes, k_block_bytes);
@@ -245,7 +249,7 @@ void next_block(State& st) {
     rd.block_end = k_block_bytes;
     return;
   }
-  const BlockMasks masks = block_masks(text, length);
+  const BlockMasks masks = block_masks(text, length, rd.high_bit_line_ends);
   if ((masks.odd[0] | masks.odd[1]) == 0) {
     rd.bits = masks.bits;
     rd.block_end = length;

@@ -88,7 +88,9 @@ struct ReaderState {
   std::size_t run_next = 0;
   // False when the segment read last holds no tab; true when it may.
   bool segment_has_tab = true;
-  uint64_t high_bytes = 0;  // bytes of 128 or more in the blocks taken, usable or not
+  // Bytes of 128 or more in the blocks taken, usable or not, when bytes are
+  // read (in a charset nothing is folded, and they are not counted).
+  uint64_t high_bytes = 0;
   // When set (the measuring pass in a charset), the characters drawn as "?"
   // are counted into unknown_chars: those of each segment as its width is
   // taken, of text dropped with a line feed, and of the final block's bytes
