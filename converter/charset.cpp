@@ -2,9 +2,14 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "converter/render/glyph_shapes.h"
 #include "engine/platform/cp437.h"
@@ -102,6 +107,53 @@ std::u32string decode_text(std::string_view bytes, Charset charset) {
   return text;
 }
 
+#if defined(__SSE2__)
+// Counts 16 bytes of UTF-8 at once when they are ASCII but the tab and whole
+// characters of three bytes whose lead needs no test of the second (E1 to
+// EC and EE: the block elements, box drawing, Braille; not EF, which may
+// begin a byte order mark). A character whose lead is one of the last two
+// bytes is left for the next call. Returns the bytes counted, 0 when the
+// bytes are not all of that kind.
+std::size_t count_16(const uint8_t* bytes, TextCount& count, UnknownPages& pages) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const auto mask_of = [](__m128i b) { return static_cast<unsigned>(_mm_movemask_epi8(b)); };
+  const unsigned high = mask_of(v);
+  const unsigned tabs = mask_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(k_tab_code)));
+  if ((high | tabs) == 0) {
+    count.columns += 16;  // plain ASCII
+    return 16;
+  }
+  const unsigned continuations =
+      mask_of(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
+                             _mm_set1_epi8(static_cast<char>(0x80))));
+  // E1 to EE: v - E1 is at most 13 (as unsigned bytes); ED is not one.
+  const __m128i from_e1 = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xE1)));
+  const unsigned leads =
+      mask_of(_mm_cmpeq_epi8(_mm_min_epu8(from_e1, _mm_set1_epi8(13)), from_e1)) &
+      ~mask_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))));
+  const unsigned late = leads & 0xC000;  // leads of characters not whole here
+  const std::size_t taken = late != 0 ? static_cast<std::size_t>(std::countr_zero(late)) : 16;
+  const unsigned in = (1u << taken) - 1;
+  const unsigned own_leads = leads & in;
+  // Each lead followed by two continuation bytes (all within the 16 bytes:
+  // a lead here is at most at 13), and no other continuation byte.
+  const unsigned followers = (own_leads << 1) | (own_leads << 2);
+  if ((tabs & in) != 0 || (high & in) != ((own_leads | continuations) & in) ||
+      (continuations & followers) != followers || (continuations & in) != (followers & in))
+    return 0;
+  // A column a byte, but two fewer for each character of three.
+  count.columns += taken;
+  for (unsigned rest = own_leads; rest != 0; rest &= rest - 1) {
+    const int p = std::countr_zero(rest);
+    const char32_t code = static_cast<char32_t>(
+        ((bytes[p] & 0x0F) << 12) | ((bytes[p + 1] & 0x3F) << 6) | (bytes[p + 2] & 0x3F));
+    count.columns -= 2;
+    count.unknown += pages.unknown(code);
+  }
+  return taken;
+}
+#endif
+
 TextCount count_text(std::string_view text, Charset charset) {
   UnknownPages& pages = unknown_pages();
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -113,34 +165,40 @@ TextCount count_text(std::string_view text, Charset charset) {
   };
   std::size_t i = 0;
   while (i < size) {
-    const uint8_t byte = bytes[i];
-    if (byte == k_tab_code) {
-      count.columns += k_tab_stop - count.columns % k_tab_stop;
-      ++i;
-    } else if (byte < 0x80) {
-      // ASCII always has a shape; plain ASCII is counted a word at a time.
-      ++count.columns;
-      ++i;
-      for (; i + 8 <= size; i += 8, count.columns += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes + i, 8);
-        if (high_or_tab(word)) break;
+    // Where the byte-by-byte way below hands back to the quick one.
+    std::size_t quick_again = size;
+#if defined(__SSE2__)
+    if (charset == Charset::utf8) {
+      while (i + 16 <= size) {
+        const std::size_t taken = count_16(bytes + i, count, pages);
+        if (taken == 0) break;
+        i += taken;
       }
-    } else if (charset != Charset::utf8) {
-      add(platform::cp437_to_unicode(byte));
-      ++i;
-    } else if (byte >= 0xE1 && byte != 0xED && byte <= 0xEF && i + 2 < size &&
-               (bytes[i + 1] & 0xC0) == 0x80 && (bytes[i + 2] & 0xC0) == 0x80) {
-      // The characters of three bytes that need no other test (the block
-      // elements, box drawing, Braille).
-      const char32_t code = static_cast<char32_t>(
-          ((byte & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
-      if (code != k_byte_order_mark) add(code);
-      i += 3;
-    } else {
-      const platform::Utf8Char c = platform::next_utf8(text.substr(i));
-      if (c.code_point != k_byte_order_mark) add(c.code_point);
-      i += c.length;
+      quick_again = std::min(size, i + 16);
+    }
+#endif
+    while (i < quick_again) {
+      const uint8_t byte = bytes[i];
+      if (byte == k_tab_code) {
+        count.columns += k_tab_stop - count.columns % k_tab_stop;
+        ++i;
+      } else if (byte < 0x80) {
+        // ASCII always has a shape; plain ASCII is counted a word at a time.
+        ++count.columns;
+        ++i;
+        for (; i + 8 <= quick_again; i += 8, count.columns += 8) {
+          uint64_t word = 0;
+          std::memcpy(&word, bytes + i, 8);
+          if (high_or_tab(word)) break;
+        }
+      } else if (charset != Charset::utf8) {
+        add(platform::cp437_to_unicode(byte));
+        ++i;
+      } else {
+        const platform::Utf8Char c = platform::next_utf8(text.substr(i));
+        if (c.code_point != k_byte_order_mark) add(c.code_point);
+        i += c.length;
+      }
     }
   }
   return count;

@@ -176,6 +176,15 @@ TEST(Charset, ColumnsAndUnknownCharactersAreCountedWithoutDecoding) {
       "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE2\x96"
       "a\xF0\x9F\x98\x80\xC3",
       "caf\xC3\xA9 \x80\xB0\xDB\x8D\x8A\x01\x1A\t\xFF\xEF\xBF\xBD",
+      // Read 16 bytes at a time where it can be: a character cut short by
+      // the lead of the next at the end of such a piece, a stray
+      // continuation byte, a tab, a byte order mark among them.
+      std::string(13, 'a') + "\xE2\x96\xE1\x80\x80" + std::string(20, 'b'),
+      std::string(14, 'a') + "\xE2\x96\x88\xE2\x96\x88\x88" + std::string(14, 'c'),
+      "\xE2\xA3\xBF "
+      "\xE2\x96\x88\xE2\x94\x82x\xE2\xA3\xBF\xE2\x96\x88y\xE2\x94\x82\xE2\xA3\xBF\xE2\x96\x88"
+      "\xE2\x94\x82\t\xE2\xA3\xBF\xEF\xBB\xBF\xE2\x96\x88\xE2\x94\x82\xEE\x80\x80\xE2\xA3\xBF\xE2"
+      "\x96\x88",
   };
   for (const std::string& text : texts) {
     for (const Charset charset : {Charset::utf8, Charset::cp437}) {
