@@ -68,8 +68,10 @@ int final_block_end(const uint8_t* b, int length) {
 // Where the bytes that matter lie in a block: bit i of a mask (word i / 64)
 // stands for byte i.
 struct BlockMasks {
-  BlockBits bits;                 // carriage returns and tabs
-  std::array<uint64_t, 2> odd{};  // end-of-file marks and bytes of 128 or more
+  BlockBits bits;  // carriage returns and tabs
+  // End-of-file marks, and bytes of 128 or more when bytes are read: the
+  // bytes a block is prepared for.
+  std::array<uint64_t, 2> odd{};
 };
 
 // odd marks the end-of-file marks, and with high_odd (when bytes are read,
@@ -103,11 +105,11 @@ BlockMasks block_masks(const uint8_t* text, int length, bool high_odd) {
   return m;
 }
 
-// Counts the bytes of 128 or more of a block when bytes are read (all length
-// bytes, usable or not) and prepares its first `end` bytes: end-of-file marks read as
-// blanks, and carriage returns and line feeds with the high bit set as
-// plain ones. Written as selects so that the compiler makes the loop work
-// on many bytes at once. Returns the masks of the prepared bytes.
+// Counts the bytes of 128 or more of a block when bytes are read (all
+// length bytes, usable or not) and prepares its first `end` bytes:
+// end-of-file marks read as blanks, and, when bytes are read, carriage
+// returns and line feeds with the high bit set as plain ones. Written as selects so that the
+// compiler makes the loop work on many bytes at once. Returns the masks of the prepared bytes.
 BlockBits prepare_block(ReaderState& rd, uint8_t* text, int length, int end) {
   if (!rd.high_bit_line_ends) {
     // A charset: nothing is folded, so the high bytes are not counted.

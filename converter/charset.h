@@ -22,9 +22,10 @@ std::optional<Charset> charset_named(std::string_view name);
 
 // The code points of a segment's bytes in the given charset (not bytes):
 // in UTF-8 (read strictly: no overlong forms, surrogates or code points
-// above U+10FFFF) each maximal ill-formed subpart is one U+FFFD; in code page 437 the bytes below
-// 128 are themselves (the control codes keep their own shapes) and the others the characters the PC
-// shows. A byte order mark (U+FEFF) is no character and is left out.
+// above U+10FFFF) each maximal ill-formed subpart is one U+FFFD; in code
+// page 437 the bytes below 128 are themselves (the control codes keep their
+// own shapes) and the others the characters the PC shows. A byte order mark
+// (U+FEFF) is no character and is left out.
 std::u32string decode_text(std::string_view bytes, Charset charset);
 
 // The columns the bytes of a segment take in the given charset (not bytes),

@@ -138,8 +138,9 @@ struct State {
 
   // Driver and renderer.
   std::string line_text;  // the current segment, tabs expanded
-  // The current segment decoded, a shape a column, when a charset is read;
-  // line_text then keeps the segment's bytes.
+  // The current segment decoded, a shape a column, as far as a line of the
+  // screen shows it, when a charset is read; line_text then keeps the
+  // segment's bytes.
   std::vector<render::ColumnShape> line_columns;
   int line_length = 0;
   int line_end = k_no_line_end;  // 10, 26, another byte, or k_no_line_end

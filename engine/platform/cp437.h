@@ -1,4 +1,6 @@
-// Code page 437 to Unicode, through iconv, for snapshots and terminals.
+// Code page 437 to Unicode, through iconv, for snapshots and terminals; and
+// the one UTF-8 encoder and decoder of the programs (key scripts, terminal
+// and window input, printer art read as UTF-8).
 #pragma once
 
 #include <cstddef>
