@@ -9,6 +9,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "converter/render/render_line.h"
+#include "engine/platform/video.h"
+
 namespace converter {
 
 namespace {
@@ -40,6 +43,16 @@ void append_block_bytes(State& st, const uint8_t* deferred, int from, int to) {
                       reinterpret_cast<const char*>(rd.block_text + to));
 }
 
+// Adds the characters drawn as "?" in text that no segment holds.
+void count_unknown(ReaderState& rd, Charset charset, std::string_view text) {
+  rd.unknown_chars += count_text(text, charset).unknown;
+}
+void count_unknown(ReaderState& rd, Charset charset, const uint8_t* begin, const uint8_t* end) {
+  count_unknown(rd, charset,
+                std::string_view(reinterpret_cast<const char*>(begin),
+                                 static_cast<std::size_t>(end - begin)));
+}
+
 // Where the usable bytes of the final block end: before the first end-of-file
 // mark that is followed by another one, or else before the last one.
 int final_block_end(const uint8_t* b, int length) {
@@ -55,11 +68,15 @@ int final_block_end(const uint8_t* b, int length) {
 // Where the bytes that matter lie in a block: bit i of a mask (word i / 64)
 // stands for byte i.
 struct BlockMasks {
-  BlockBits bits;                 // carriage returns and tabs
-  std::array<uint64_t, 2> odd{};  // end-of-file marks and bytes of 128 or more
+  BlockBits bits;  // carriage returns and tabs
+  // End-of-file marks, and bytes of 128 or more when bytes are read: the
+  // bytes a block is prepared for.
+  std::array<uint64_t, 2> odd{};
 };
 
-BlockMasks block_masks(const uint8_t* text, int length) {
+// odd marks the end-of-file marks, and with high_odd (when bytes are read,
+// not a charset) the bytes of 128 or more too.
+BlockMasks block_masks(const uint8_t* text, int length, bool high_odd) {
   BlockMasks m;
 #if defined(__SSE2__)
   if (length == k_block_bytes) {
@@ -73,7 +90,8 @@ BlockMasks block_masks(const uint8_t* text, int length) {
       };
       m.bits.cr[i / 4] |= bits(_mm_cmpeq_epi8(v, cr));
       m.bits.tab[i / 4] |= bits(_mm_cmpeq_epi8(v, tab));
-      m.odd[i / 4] |= bits(_mm_or_si128(v, _mm_cmpeq_epi8(v, mark)));
+      const __m128i marks = _mm_cmpeq_epi8(v, mark);
+      m.odd[i / 4] |= bits(high_odd ? _mm_or_si128(v, marks) : marks);
     }
     return m;
   }
@@ -82,23 +100,24 @@ BlockMasks block_masks(const uint8_t* text, int length) {
     const uint64_t bit = uint64_t{1} << (i % 64);
     if (text[i] == k_cr) m.bits.cr[i / 64] |= bit;
     if (text[i] == k_tab) m.bits.tab[i / 64] |= bit;
-    if (text[i] == k_eof_mark || text[i] >= 128) m.odd[i / 64] |= bit;
+    if (text[i] == k_eof_mark || (high_odd && text[i] >= 128)) m.odd[i / 64] |= bit;
   }
   return m;
 }
 
-// Counts the bytes of 128 or more of a block (all length bytes, usable or
-// not) and prepares its first `end` bytes: end-of-file marks read as
-// blanks, and carriage returns and line feeds with the high bit set as
-// plain ones. Written as selects so that the compiler makes the loop work
-// on many bytes at once. Returns the masks of the prepared bytes.
+// Counts the bytes of 128 or more of a block when bytes are read (all
+// length bytes, usable or not) and prepares its first `end` bytes:
+// end-of-file marks read as blanks, and, when bytes are read, carriage
+// returns and line feeds with the high bit set as plain ones. Written as selects so that the
+// compiler makes the loop work on many bytes at once. Returns the masks of the prepared bytes.
 BlockBits prepare_block(ReaderState& rd, uint8_t* text, int length, int end) {
-  unsigned high = 0;
-  for (int i = 0; i < length; ++i) high += text[i] >> 7;
-  rd.high_bytes += high;
   if (!rd.high_bit_line_ends) {
+    // A charset: nothing is folded, so the high bytes are not counted.
     std::replace(text, text + end, k_eof_mark, k_blank);
   } else {
+    unsigned high = 0;
+    for (int i = 0; i < length; ++i) high += text[i] >> 7;
+    rd.high_bytes += high;
     for (int i = 0; i < end; ++i) {
       uint8_t b = text[i];
       b = b == k_eof_mark ? k_blank : b;
@@ -107,7 +126,7 @@ BlockBits prepare_block(ReaderState& rd, uint8_t* text, int length, int end) {
       text[i] = b;
     }
   }
-  return block_masks(text, end).bits;
+  return block_masks(text, end, rd.high_bit_line_ends).bits;
 }
 
 // Prepares a run of full blocks (none of them the final one) and keeps
@@ -116,7 +135,7 @@ void prepare_run(ReaderState& rd, uint8_t* text, std::size_t blocks) {
   if (rd.run_bits.size() < blocks) rd.run_bits.resize(blocks);
   for (std::size_t b = 0; b < blocks; ++b) {
     uint8_t* block = text + b * k_block_bytes;
-    const BlockMasks masks = block_masks(block, k_block_bytes);
+    const BlockMasks masks = block_masks(block, k_block_bytes, rd.high_bit_line_ends);
     rd.run_bits[b] = (masks.odd[0] | masks.odd[1]) == 0
                          ? masks.bits
                          : prepare_block(rd, block, k_block_bytes, k_block_bytes);
@@ -172,6 +191,8 @@ util::Result<void, InputError> open_input(State& st) {
   st.reader.blocks_read = 0;
   st.reader.blocks_ahead = 0;
   st.reader.high_bytes = 0;
+  st.reader.count_unknown = false;
+  st.reader.unknown_chars = 0;
   st.line_end = k_no_line_end;
   return {};
 }
@@ -230,13 +251,14 @@ void next_block(State& st) {
     rd.block_end = k_block_bytes;
     return;
   }
-  const BlockMasks masks = block_masks(text, length);
+  const BlockMasks masks = block_masks(text, length, rd.high_bit_line_ends);
   if ((masks.odd[0] | masks.odd[1]) == 0) {
     rd.bits = masks.bits;
     rd.block_end = length;
     return;
   }
   const int end = final_block_end(text, length);
+  if (rd.count_unknown) count_unknown(rd, st.charset, text + end, text + length);
   rd.bits = prepare_block(rd, text, length, end);
   rd.block_end = end;
 }
@@ -281,6 +303,10 @@ void read_segment(State& st) {
       // A line feed that begins a segment is an empty line. Kept as it
       // always was: text gathered from the previous block without a
       // carriage return is dropped with it.
+      if (rd.count_unknown) {
+        count_unknown(rd, st.charset, st.line_text);
+        if (deferred) count_unknown(rd, st.charset, deferred, rd.block_text + rd.read_pos);
+      }
       st.line_text.clear();
       deferred = nullptr;
       rd.segment_has_tab = false;
@@ -328,6 +354,13 @@ void expand_tabs(State& st) {
   st.line_text = std::move(expanded);
 }
 
+int segment_width(State& st) {
+  if (st.charset == Charset::bytes) return prepare_segment(st);
+  const TextCount count = count_text(st.line_text, st.charset);
+  if (st.reader.count_unknown) st.reader.unknown_chars += count.unknown;
+  return static_cast<int>(count.columns);
+}
+
 int prepare_segment(State& st) {
   if (st.charset == Charset::bytes) {
     if (st.reader.segment_has_tab &&
@@ -335,10 +368,16 @@ int prepare_segment(State& st) {
       expand_tabs(st);
     return static_cast<int>(st.line_text.size());
   }
-  std::u32string text = decode_text(st.line_text, st.charset);
-  converter::expand_tabs(text);
+  // Only the columns that can reach the screen are decoded and shaped.
+  const int cell_width =
+      st.squeezed() ? render::k_cell_width_squeezed : render::k_cell_width_normal;
+  const auto shown =
+      static_cast<std::size_t>((platform::k_graphics_width + cell_width - 1) / cell_width);
+  bool complete = false;
+  const std::u32string text = decode_columns(st.line_text, st.charset, shown, complete);
   st.line_columns = render::column_shapes(text);
-  return static_cast<int>(st.line_columns.size());
+  if (st.line_columns.size() > shown) st.line_columns.resize(shown);
+  return complete ? static_cast<int>(text.size()) : static_cast<int>(shown);
 }
 
 }  // namespace converter

@@ -36,7 +36,13 @@ void next_block(State& st);
 void expand_tabs(State& st);
 
 // Makes the segment just read ready to draw: its tabs expanded, and, when a
-// charset is read, decoded into line_columns. Returns its width in columns.
+// charset is read, decoded into line_columns as far as a line of the screen
+// shows it. Returns its width in columns, or, when a charset is read and
+// the segment goes on past the screen, the columns decoded.
 int prepare_segment(State& st);
+
+// The width of the segment just read in columns, for the measuring pass:
+// in a charset counted, not decoded.
+int segment_width(State& st);
 
 }  // namespace converter

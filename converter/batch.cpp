@@ -81,33 +81,31 @@ std::pair<int, int> cut_columns(const State& st) {
           std::max(0, columns - std::max(first_inside, past_inside))};
 }
 
-// What a conversion left out of the picture or changed, as warnings; input
-// is the file's bytes when a charset is read (then held in memory).
-std::vector<std::string> conversion_warnings(const State& st, std::span<const uint8_t> input) {
+// "1 line", "2 lines".
+std::string counted(uint64_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// What a conversion left out of the picture or changed, as warnings.
+std::vector<std::string> conversion_warnings(const State& st) {
   std::vector<std::string> warnings;
   const int limit = st.squeezed() ? k_picture_lines_squeezed : k_picture_lines_normal;
   if (st.picture_lines > limit)
-    warnings.push_back("left out " + std::to_string(st.picture_lines - limit) +
-                       " lines from line " + std::to_string(limit + 1) + " (a picture holds " +
-                       std::to_string(limit) + " lines)");
+    warnings.push_back("left out " + counted(st.picture_lines - limit, "line") + " from line " +
+                       std::to_string(limit + 1) + " (a picture holds " + std::to_string(limit) +
+                       " lines)");
   const auto [left, right] = cut_columns(st);
   if (left + right > 0)
-    warnings.push_back("cut " + std::to_string(left) + " columns on the left and " +
+    warnings.push_back("cut " + counted(left, "column") + " on the left and " +
                        std::to_string(right) + " on the right (the line is " +
-                       std::to_string(st.picture_columns) + " columns wide)");
+                       counted(st.picture_columns, "column") + " wide)");
   // Bytes are folded only when no charset is read.
   const uint64_t high = st.charset != Charset::bytes ? 0 : st.picture_high_bytes;
   if (high > 0)
-    warnings.push_back("folded " + std::to_string(high) + " bytes of 128 or more to seven bits");
-  if (st.charset != Charset::bytes) {
-    const std::u32string text = decode_text(
-        std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), st.charset);
-    const auto unknown = std::count_if(text.begin(), text.end(), render::drawn_as_unknown);
-    if (unknown > 0)
-      warnings.push_back("drew " + std::to_string(unknown) +
-                         " characters without a shape as \"?\" (" +
-                         std::string(to_string(st.charset)) + ")");
-  }
+    warnings.push_back("folded " + counted(high, "byte") + " of 128 or more to seven bits");
+  if (st.charset != Charset::bytes && st.picture_unknown_chars > 0)
+    warnings.push_back("drew " + counted(st.picture_unknown_chars, "character") +
+                       " without a shape as \"?\" (" + std::string(to_string(st.charset)) + ")");
   return warnings;
 }
 
@@ -185,14 +183,6 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
   // Before any of a file is read.
   if (contents.length > k_max_batch_input_bytes)
     return util::fail(job.input + ": too large (more than 64 MB)");
-  // A file read in a charset is decoded whole for the warnings; bytes are
-  // read in pieces by each pass.
-  if (file && st.charset != Charset::bytes) {
-    file.reset();
-    auto read = host::read_file(job.input, k_max_batch_input_bytes);
-    if (!read) return util::fail(read.error());
-    contents = std::move(*read);
-  }
   const std::string name = header_name(job.input);
   if (auto converted =
           file ? convert_file(st, file, name) : convert_bytes(st, contents.bytes, name);
@@ -204,7 +194,7 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
   auto written = to_stdout ? host::write_standard_output(*bytes_out)
                            : host::write_file(job.output, *bytes_out, overwrite);
   if (!written) return util::fail(written.error());
-  return conversion_warnings(st, contents.bytes);
+  return conversion_warnings(st);
 }
 
 // The run's inputs by identity, to find an output that would replace one of

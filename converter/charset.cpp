@@ -1,30 +1,75 @@
 #include "converter/charset.h"
 
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cctype>
+#include <cstring>
+#include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "converter/render/glyph_shapes.h"
 #include "engine/platform/cp437.h"
 
 namespace converter {
 
 namespace {
 
-constexpr char32_t k_replacement = 0xFFFD;
 constexpr char32_t k_byte_order_mark = 0xFEFF;
 constexpr char32_t k_tab_code = 9;
 constexpr std::size_t k_tab_stop = 8;
+
+constexpr uint64_t k_high_bits = 0x8080808080808080;
+constexpr uint64_t k_low_bits = 0x0101010101010101;
+
+// Whether a word of eight bytes holds a byte of 128 or more or a tab.
+bool high_or_tab(uint64_t word) {
+  const uint64_t tabs = word ^ (k_low_bits * k_tab_code);
+  return ((word | ((tabs - k_low_bits) & ~tabs)) & k_high_bits) != 0;
+}
+
+// Whether characters of the Basic Multilingual Plane are drawn as "?",
+// found out a page of 256 at a time when one is first met (by any thread).
+class UnknownPages {
+ public:
+  bool unknown(char32_t code) {
+    if (code > 0xFFFF) return render::drawn_as_unknown(code);
+    const std::size_t page = code >> 8;
+    if (!ready_[page].load(std::memory_order_acquire)) fill(page);
+    return (bits_[page][(code & 0xFF) / 64] >> (code % 64)) & 1;
+  }
+
+ private:
+  void fill(std::size_t page) {
+    const std::lock_guard lock(mutex_);
+    if (ready_[page].load(std::memory_order_relaxed)) return;
+    for (char32_t c = 0; c < 256; ++c) {
+      if (render::drawn_as_unknown(static_cast<char32_t>(page << 8) | c))
+        bits_[page][c / 64] |= uint64_t{1} << (c % 64);
+    }
+    ready_[page].store(true, std::memory_order_release);
+  }
+
+  std::mutex mutex_;
+  std::array<std::atomic<bool>, 256> ready_{};
+  std::array<std::array<uint64_t, 4>, 256> bits_{};
+};
+
+UnknownPages& unknown_pages() {
+  static UnknownPages pages;
+  return pages;
+}
 
 std::u32string decode_utf8_text(std::string_view bytes) {
   std::u32string text;
   text.reserve(bytes.size());
   while (!bytes.empty()) {
-    char32_t code = 0;
-    std::size_t used = platform::decode_utf8(bytes, code);
-    if (used == 0) {
-      code = k_replacement;
-      used = 1;
-    }
-    if (code != k_byte_order_mark) text += code;
-    bytes.remove_prefix(used);
+    const platform::Utf8Char c = platform::next_utf8(bytes);
+    if (c.code_point != k_byte_order_mark) text += c.code_point;
+    bytes.remove_prefix(c.length);
   }
   return text;
 }
@@ -59,6 +104,132 @@ std::u32string decode_text(std::string_view bytes, Charset charset) {
     const auto byte = static_cast<uint8_t>(ch);
     text += byte < 128 ? char32_t{byte} : platform::cp437_to_unicode(byte);
   }
+  return text;
+}
+
+#if defined(__SSE2__)
+// Counts 16 bytes of UTF-8 at once when they are ASCII but the tab and whole
+// characters of three bytes whose lead needs no test of the second (E1 to
+// EC and EE: the block elements, box drawing, Braille; not EF, which may
+// begin a byte order mark). A character whose lead is one of the last two
+// bytes is left for the next call. Returns the bytes counted, 0 when the
+// bytes are not all of that kind.
+std::size_t count_16(const uint8_t* bytes, TextCount& count, UnknownPages& pages) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const auto mask_of = [](__m128i b) { return static_cast<unsigned>(_mm_movemask_epi8(b)); };
+  const unsigned high = mask_of(v);
+  const unsigned tabs = mask_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(k_tab_code)));
+  if ((high | tabs) == 0) {
+    count.columns += 16;  // plain ASCII
+    return 16;
+  }
+  const unsigned continuations =
+      mask_of(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
+                             _mm_set1_epi8(static_cast<char>(0x80))));
+  // E1 to EE: v - E1 is at most 13 (as unsigned bytes); ED is not one.
+  const __m128i from_e1 = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xE1)));
+  const unsigned leads =
+      mask_of(_mm_cmpeq_epi8(_mm_min_epu8(from_e1, _mm_set1_epi8(13)), from_e1)) &
+      ~mask_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))));
+  const unsigned late = leads & 0xC000;  // leads of characters not whole here
+  const std::size_t taken = late != 0 ? static_cast<std::size_t>(std::countr_zero(late)) : 16;
+  const unsigned in = (1u << taken) - 1;
+  const unsigned own_leads = leads & in;
+  // Each lead followed by two continuation bytes (all within the 16 bytes:
+  // a lead here is at most at 13), and no other continuation byte.
+  const unsigned followers = (own_leads << 1) | (own_leads << 2);
+  if ((tabs & in) != 0 || (high & in) != ((own_leads | continuations) & in) ||
+      (continuations & followers) != followers || (continuations & in) != (followers & in))
+    return 0;
+  // A column a byte, but two fewer for each character of three.
+  count.columns += taken;
+  for (unsigned rest = own_leads; rest != 0; rest &= rest - 1) {
+    const int p = std::countr_zero(rest);
+    const char32_t code = static_cast<char32_t>(
+        ((bytes[p] & 0x0F) << 12) | ((bytes[p + 1] & 0x3F) << 6) | (bytes[p + 2] & 0x3F));
+    count.columns -= 2;
+    count.unknown += pages.unknown(code);
+  }
+  return taken;
+}
+#endif
+
+TextCount count_text(std::string_view text, Charset charset) {
+  UnknownPages& pages = unknown_pages();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const std::size_t size = text.size();
+  TextCount count;
+  const auto add = [&](char32_t code) {
+    ++count.columns;
+    count.unknown += pages.unknown(code);
+  };
+  std::size_t i = 0;
+  while (i < size) {
+    // Where the byte-by-byte way below hands back to the quick one.
+    std::size_t quick_again = size;
+#if defined(__SSE2__)
+    if (charset == Charset::utf8) {
+      while (i + 16 <= size) {
+        const std::size_t taken = count_16(bytes + i, count, pages);
+        if (taken == 0) break;
+        i += taken;
+      }
+      quick_again = std::min(size, i + 16);
+    }
+#endif
+    while (i < quick_again) {
+      const uint8_t byte = bytes[i];
+      if (byte == k_tab_code) {
+        count.columns += k_tab_stop - count.columns % k_tab_stop;
+        ++i;
+      } else if (byte < 0x80) {
+        // ASCII always has a shape; plain ASCII is counted a word at a time.
+        ++count.columns;
+        ++i;
+        for (; i + 8 <= quick_again; i += 8, count.columns += 8) {
+          uint64_t word = 0;
+          std::memcpy(&word, bytes + i, 8);
+          if (high_or_tab(word)) break;
+        }
+      } else if (charset != Charset::utf8) {
+        add(platform::cp437_to_unicode(byte));
+        ++i;
+      } else {
+        const platform::Utf8Char c = platform::next_utf8(text.substr(i));
+        if (c.code_point != k_byte_order_mark) add(c.code_point);
+        i += c.length;
+      }
+    }
+  }
+  return count;
+}
+
+std::u32string decode_columns(std::string_view bytes, Charset charset, std::size_t columns,
+                              bool& complete) {
+  std::u32string text;
+  std::size_t i = 0;
+  while (i < bytes.size() && text.size() <= columns) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    char32_t code = byte;
+    std::size_t used = 1;
+    if (byte >= 0x80 && charset == Charset::utf8) {
+      const platform::Utf8Char c = platform::next_utf8(bytes.substr(i));
+      code = c.code_point;
+      used = c.length;
+    } else if (byte >= 0x80) {
+      code = platform::cp437_to_unicode(byte);
+    }
+    i += used;
+    if (code == k_byte_order_mark) continue;
+    if (code != k_tab_code) {
+      text += code;
+      continue;
+    }
+    do {
+      text += U' ';
+    } while (text.size() % k_tab_stop != 0);
+  }
+  complete = i == bytes.size();
   return text;
 }
 

@@ -32,7 +32,49 @@ void read_directory_option(State& st, std::string_view line, std::string_view op
   select_drive_letter(st, start_drive);
 }
 
+constexpr std::string_view k_charset_switch = "/CHARSET=";
+
+// The options: "/BWMON" alone, the others with a value after their "=".
+constexpr std::string_view k_switches[] = {"BWMON", "DDIR=", "IDIR=", "CHARSET="};
+
 }  // namespace
+
+std::optional<std::string> charset_switch_problem(std::string_view command_line) {
+  std::string line = std::string(k_line_lead) + std::string(command_line);
+  viewer::upper_case(line);
+  if (line.find(k_charset_switch) == std::string::npos) return std::nullopt;
+  const std::optional<std::string> value = option_value(line, k_charset_switch);
+  if (!value || value->empty())
+    return std::string(k_charset_switch) + " names no charset (use UTF8 or CP437)";
+  if (charset_named(*value)) return std::nullopt;
+  return std::string(k_charset_switch) + *value + ": unknown charset (use UTF8 or CP437)";
+}
+
+std::vector<std::string> unknown_switches(std::string_view line) {
+  std::vector<std::string> unknown;
+  std::size_t p = line.find('/');
+  while (p != std::string_view::npos) {
+    const std::string_view rest = line.substr(p + 1);
+    std::size_t next = p + 1;  // where the next switch is looked for
+    const auto known = std::find_if(std::begin(k_switches), std::end(k_switches),
+                                    [&](std::string_view name) { return rest.starts_with(name); });
+    if (known == std::end(k_switches)) {
+      // Up to the next blank or the next switch.
+      const std::size_t end = std::min(rest.find(' '), rest.find('/'));
+      unknown.emplace_back(line.substr(p, end == std::string_view::npos ? end : end + 1));
+      if (end != std::string_view::npos)
+        next = p + 1 + end;
+      else
+        next = line.size();
+    } else if (known->ends_with('=')) {
+      next = std::min(line.size(), line.find(' ', p));  // the value is not looked into
+    } else {
+      next = p + 1 + known->size();
+    }
+    p = line.find('/', next);
+  }
+  return unknown;
+}
 
 std::optional<std::string> option_value(std::string_view line, std::string_view option) {
   const std::size_t p = line.find(option);
@@ -80,10 +122,18 @@ void read_command_line(State& st) {
     read_directory_option(st, line, "/DDIR=", start_drive, st.help_drive, st.help_dir);
     read_directory_option(st, line, "/IDIR=", start_drive, st.data_drive, st.data_dir);
     st.help_dir_given = option_value(line, "/DDIR=").has_value();
-    // The charset of the printer-art files; an unknown value is ignored,
-    // as other text on the line is.
-    if (const auto value = option_value(line, "/CHARSET=")) {
+    // The charset of the printer-art files (a value that names none stops
+    // the program before it starts, see charset_switch_problem).
+    if (const auto value = option_value(line, k_charset_switch)) {
       if (const auto charset = charset_named(*value)) st.charset = *charset;
+    }
+    // Other text is ignored, but a switch that is none of these is most
+    // likely mistyped: the menu says so once.
+    if (const auto unknown = unknown_switches(line); !unknown.empty()) {
+      std::string message =
+          unknown.size() == 1 ? "Unknown option ignored:" : "Unknown options ignored:";
+      for (const std::string& word : unknown) message += " " + word;
+      st.pending_message = message;
     }
   }
 

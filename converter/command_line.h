@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/state.h"
 
@@ -26,9 +27,22 @@ std::optional<std::string> enter_opened_place(State& st);
 // Chooses the file in F2 as if its name had been typed and accepted.
 void choose_picture_file(State& st, const std::string& name);
 
+// What is wrong with the "/CHARSET=" switch of a command line (in any
+// case): a value that names no charset, or none at all. Nothing when the
+// switch is missing or names UTF8, UTF-8 or CP437.
+std::optional<std::string> charset_switch_problem(std::string_view command_line);
+
+// The words of an upper-cased command line that begin with "/" and are none
+// of the options ("/BWMON", "/DDIR=", "/IDIR=", "/CHARSET="), in order:
+// what the converter ignores but names once on the menu's message line.
+// Options may follow each other in one word ("/BWMON/IDIR=ART"); the value
+// of an option runs to the next blank and is not looked into.
+std::vector<std::string> unknown_switches(std::string_view line);
+
 // Sets start_dir, bw_monitor, charset, help_drive/help_dir, data_drive/data_dir,
 // the previous directory, dir_spec with dir_part and file_pattern, and
-// selects the data drive (current_drive).
+// selects the data drive (current_drive); names the unknown switches in
+// pending_message.
 void read_command_line(State& st);
 
 }  // namespace converter

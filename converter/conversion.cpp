@@ -30,16 +30,19 @@ util::Result<PassEnd, InputError> measure_picture(State& st) {
   st.picture_columns = 0;
   st.picture_lines = 0;
   st.picture_high_bytes = 0;
+  st.picture_unknown_chars = 0;
   if (auto opened = open_input(st); !opened) return util::fail(opened.error());
+  st.reader.count_unknown = st.charset != Charset::bytes;
   while (true) {
     read_segment(st);
     if (st.line_end == k_end_of_data) break;
     if (st.stop_requested()) return finish_pass(st, PassEnd::stopped);
-    const int length = prepare_segment(st);
+    const int length = segment_width(st);
     if (length > st.picture_columns) st.picture_columns = length;
     if (st.line_end == k_line_feed) ++st.picture_lines;
   }
   st.picture_high_bytes = st.reader.high_bytes;
+  st.picture_unknown_chars = st.reader.unknown_chars;
   return finish_pass(st, PassEnd::complete);
 }
 

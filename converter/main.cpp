@@ -3,6 +3,7 @@
 #include <new>
 
 #include "converter/batch.h"
+#include "converter/command_line.h"
 #include "converter/main_flow.h"
 #include "converter/state.h"
 #include "engine/host/host_files.h"
@@ -18,10 +19,11 @@ int run(int argc, char** argv) {
   info.summary = "converts printer art into picture files";
   info.usage =
       "Interactive (a function-key menu):\n"
-      "  vorn [/BWMON] [/IDIR=[D:]DIR] [/DDIR=[D:]DIR]\n"
+      "  vorn [/BWMON] [/IDIR=[D:]DIR] [/DDIR=[D:]DIR] [/CHARSET=UTF8|CP437]\n"
       "  /BWMON  black and white, no colours\n"
       "  /IDIR=  the directory whose files the menu lists at start\n"
       "  /DDIR=  the directory of the help file VORNHELP.DAT\n"
+      "  /CHARSET=  how printer-art files are read (as --charset)\n"
       "  FILE    a printer-art file: the menu starts in its folder with it in F2\n\n" +
       converter::batch_usage();
   info.options = converter::batch_option_specs();
@@ -32,6 +34,12 @@ int run(int argc, char** argv) {
   if (auto stray = converter::stray_batch_option(pf->program_options())) {
     host::print_error("vorn: " + *stray);
     pf->end_program(2);
+  }
+  if (!converter::batch_requested(pf->program_options())) {
+    if (auto problem = converter::charset_switch_problem(pf->command_line())) {
+      host::print_error("vorn: " + *problem);
+      pf->end_program(2);
+    }
   }
   auto st = std::make_unique<converter::State>(*pf);
   if (converter::batch_requested(pf->program_options())) {

@@ -88,8 +88,16 @@ struct ReaderState {
   std::size_t run_next = 0;
   // False when the segment read last holds no tab; true when it may.
   bool segment_has_tab = true;
-  uint64_t high_bytes = 0;  // bytes of 128 or more in the blocks taken, usable or not
-  bool failed = false;      // a read of the file failed; the data was taken as ended
+  // Bytes of 128 or more in the blocks taken, usable or not, when bytes are
+  // read (in a charset nothing is folded, and they are not counted).
+  uint64_t high_bytes = 0;
+  // When set (the measuring pass in a charset), the characters drawn as "?"
+  // are counted into unknown_chars: those of each segment as its width is
+  // taken, of text dropped with a line feed, and of the final block's bytes
+  // after its end-of-file mark; all other bytes are ASCII, which has shapes.
+  bool count_unknown = false;
+  uint64_t unknown_chars = 0;
+  bool failed = false;  // a read of the file failed; the data was taken as ended
   // Bytes 141 and 138 count as a carriage return and a line feed; not in a
   // file read in a charset, where they are parts of characters.
   bool high_bit_line_ends = true;
@@ -130,14 +138,18 @@ struct State {
 
   // Driver and renderer.
   std::string line_text;  // the current segment, tabs expanded
-  // The current segment decoded, a shape a column, when a charset is read;
-  // line_text then keeps the segment's bytes.
+  // The current segment decoded, a shape a column, as far as a line of the
+  // screen shows it, when a charset is read; line_text then keeps the
+  // segment's bytes.
   std::vector<render::ColumnShape> line_columns;
   int line_length = 0;
   int line_end = k_no_line_end;  // 10, 26, another byte, or k_no_line_end
   int picture_lines = 0;
   int picture_columns = 0;
   uint64_t picture_high_bytes = 0;  // bytes of 128 or more in the file, from the measuring pass
+  // Characters of the file drawn as "?" when a charset is read, from the
+  // measuring pass.
+  uint64_t picture_unknown_chars = 0;
   int lines_done = 0;
   bool new_line_pending = false;
   int line_limit = 0;

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libx11-dev libncurses-dev
   mandoc desktop-file-utils
   console-data
-  netpbm imagemagick ansilove icc-profiles-free python3-numpy python3-scipy
+  netpbm imagemagick ansilove icc-profiles-free python3-numpy python3-scipy time
   xvfb xauth xdotool x11-utils tmux dpkg-dev strace
   xterm libsixel-bin
   clang libclang-rt-14-dev

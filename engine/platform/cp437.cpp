@@ -100,24 +100,10 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 std::size_t decode_utf8(std::string_view text, char32_t& out) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  if (text.empty()) return 0;
-  if (b(0) < 0x80) {
-    out = b(0);
-    return 1;
-  }
-  const std::size_t n = (b(0) & 0xE0) == 0xC0   ? 2
-                        : (b(0) & 0xF0) == 0xE0 ? 3
-                        : (b(0) & 0xF8) == 0xF0 ? 4
-                                                : 0;
-  if (n == 0 || text.size() < n) return 0;
-  char32_t c = b(0) & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b(i) & 0x3F);
-  }
-  out = c;
-  return n;
+  const Utf8Char c = next_utf8(text);
+  if (!c.valid) return 0;
+  out = c.code_point;
+  return c.length;
 }
 
 bool unicode_to_cp437(char32_t code_point, uint8_t& out) {

@@ -177,6 +177,10 @@ TEST(Scripting, BadInputIsAOneLineErrorWithStatusTwo) {
       {{"--keys=Enter Delay:18446744073709551615 Enter"},
        "token 2 \"Delay:18446744073709551615\" is too long (at most 100000000 steps)"},
       {{"--keys=Delay:99999999999999999999999"}, "is too long"},
+      // An overlong "/" is no character, in a text or alone.
+      {{"--keys=Enter \"a\xC0\xAF\""},
+       "token 2 \"a\\xc0\\xaf\" holds a character that cannot be typed"},
+      {{"--keys=\xE0\x80\xAF"}, "token 1 \"\\xe0\\x80\\xaf\" is not a key"},
       // The rest of the script after an open quote: control bytes escaped,
       // cut short.
       {{"--keys=x \"open\nEnter\x1b[2J Snap Snap Snap Snap Snap Snap Snap Snap"},

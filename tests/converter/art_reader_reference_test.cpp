@@ -178,7 +178,9 @@ TEST(ArtReaderReference, RandomFilesGiveTheReferenceSegments) {
                  << "round " << round << ": " << ::testing::PrintToString(file));
     for (const Charset charset : {Charset::bytes, Charset::cp437}) {
       st.charset = charset;
-      const Reference ref = reference_read(file, charset == Charset::bytes);
+      Reference ref = reference_read(file, charset == Charset::bytes);
+      // In a charset nothing is folded, and high bytes are not counted.
+      if (charset != Charset::bytes) ref.high_bytes = 0;
       st.input_bytes = std::make_shared<const std::vector<uint8_t>>(file.begin(), file.end());
       expect_same(read_all(st), ref, "in memory");
       st.input_bytes.reset();

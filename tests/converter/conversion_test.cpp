@@ -93,6 +93,41 @@ TEST_F(ConversionTest, ACharsetCountsCharactersAndKeepsHighBitBytesInThem) {
   }
 }
 
+TEST_F(ConversionTest, ACharsetDrawsAsciiAsItsBytesDraw) {
+  // Lines wider than the screen (only the columns that reach it are
+  // decoded) with slanting letters around its right edge, whose shapes
+  // depend on the character after them; tabs; more lines than a picture.
+  std::string wide;
+  for (int i = 0; i < 400; ++i) wide += "xAxVYx A"[i % 8];
+  const std::string texts[] = {
+      lines_of(3, wide),
+      lines_of(3, std::string(159, 'x') + "Ax" + std::string(50, 'x')) + lines_of(2, "A\tV Y"),
+      lines_of(3, std::string(213, 'x') + "Ax" + std::string(50, 'x')),
+      lines_of(200, "x\tAV") + wide,
+      wide + "\r" + std::string(200, '#') + "\r\n",
+  };
+  for (const std::string& text : texts) {
+    for (const Optn optn : {Optn::preview, Optn::conversion}) {
+      for (const Sizing sizing : {Sizing::normal, Sizing::squeezed}) {
+        for (const int contrast : {1, 4}) {
+          SCOPED_TRACE(text.substr(0, 40) + " optn " + std::to_string(optn_number(optn)) + " " +
+                       std::string(to_string(sizing)) + " contrast " + std::to_string(contrast));
+          st.charset = Charset::bytes;
+          const Bytes as_bytes = run(text, optn, sizing, contrast);
+          const auto pixels = rig.black_pixels();
+          for (const Charset charset : {Charset::utf8, Charset::cp437}) {
+            st.charset = charset;
+            // A byte order mark takes no column.
+            const std::string bom = charset == Charset::utf8 ? "\xEF\xBB\xBF" : "";
+            EXPECT_EQ(run(bom + text, optn, sizing, contrast), as_bytes);
+            EXPECT_EQ(rig.black_pixels(), pixels);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ConversionTest, Placement) {
   struct Case {
     Optn optn;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "converter/charset.h"
@@ -152,14 +153,61 @@ TEST(GlyphShapes, ColumnsOfALine) {
 
 TEST(Charset, DecodesUtf8AndCodePage437) {
   EXPECT_EQ(decode_text("a\xE2\x96\x88\xE2\xA3\xBF", Charset::utf8), U"a\u2588\u28FF");
-  // A byte that begins no whole character is one replacement character;
-  // a byte order mark is left out.
-  EXPECT_EQ(decode_text("\xEF\xBB\xBFx\xE2\x96y\xFF", Charset::utf8), U"x\uFFFD\uFFFDy\uFFFD");
+  // Each maximal ill-formed subpart (a cut character, an overlong form, a
+  // byte of an encoded surrogate) is one replacement character; a byte
+  // order mark is left out.
+  EXPECT_EQ(decode_text("\xEF\xBB\xBFx\xE2\x96y\xFF", Charset::utf8), U"x\uFFFDy\uFFFD");
+  EXPECT_EQ(decode_text("\xC0\xAF\xED\xA0\x80", Charset::utf8), std::u32string(5, U'\uFFFD'));
   EXPECT_EQ(decode_text("\xDB\xB0\xB1\xB2\xC4\x41\x01", Charset::cp437),
             U"\u2588\u2591\u2592\u2593\u2500A\u0001");
   std::u32string tabbed = U"\u2588\tx\t";
   expand_tabs(tabbed);
   EXPECT_EQ(tabbed, U"\u2588       x       ");
+}
+
+TEST(Charset, ColumnsAndUnknownCharactersAreCountedWithoutDecoding) {
+  // What decoding a whole text gives, counted without it: the columns and
+  // the characters drawn as "?"; and the start of the text as far as some
+  // columns.
+  const std::string texts[] = {
+      "",
+      "plain ASCII, longer than a word or two\tand a tab",
+      "\xEF\xBB\xBF\xE2\x96\x88\t\xE4\xB8\xAD\xEF\xBB\xBFx\t\xE2\xA3\xBF",
+      "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE2\x96"
+      "a\xF0\x9F\x98\x80\xC3",
+      "caf\xC3\xA9 \x80\xB0\xDB\x8D\x8A\x01\x1A\t\xFF\xEF\xBF\xBD",
+      // Read 16 bytes at a time where it can be: a character cut short by
+      // the lead of the next at the end of such a piece, a stray
+      // continuation byte, a tab, a byte order mark among them.
+      std::string(13, 'a') + "\xE2\x96\xE1\x80\x80" + std::string(20, 'b'),
+      std::string(14, 'a') + "\xE2\x96\x88\xE2\x96\x88\x88" + std::string(14, 'c'),
+      "\xE2\xA3\xBF "
+      "\xE2\x96\x88\xE2\x94\x82x\xE2\xA3\xBF\xE2\x96\x88y\xE2\x94\x82\xE2\xA3\xBF\xE2\x96\x88"
+      "\xE2\x94\x82\t\xE2\xA3\xBF\xEF\xBB\xBF\xE2\x96\x88\xE2\x94\x82\xEE\x80\x80\xE2\xA3\xBF\xE2"
+      "\x96\x88",
+  };
+  for (const std::string& text : texts) {
+    for (const Charset charset : {Charset::utf8, Charset::cp437}) {
+      SCOPED_TRACE(text + " " + std::string(to_string(charset)));
+      std::u32string decoded = decode_text(text, charset);
+      const auto unknown =
+          static_cast<uint64_t>(std::count_if(decoded.begin(), decoded.end(), drawn_as_unknown));
+      expand_tabs(decoded);
+      const TextCount count = count_text(text, charset);
+      EXPECT_EQ(count.columns, decoded.size());
+      EXPECT_EQ(count.unknown, unknown);
+      for (const std::size_t columns : {0, 1, 3, 100}) {
+        bool complete = false;
+        const std::u32string start = decode_columns(text, charset, columns, complete);
+        EXPECT_TRUE(std::u32string_view(decoded).starts_with(start));
+        if (complete) {
+          EXPECT_EQ(start, decoded);
+        } else {
+          EXPECT_GT(start.size(), columns);
+        }
+      }
+    }
+  }
 }
 
 TEST(Charset, Names) {

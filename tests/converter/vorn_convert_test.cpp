@@ -207,6 +207,9 @@ TEST_F(VornConvertTest, RefusalsAreOneLineAndLeaveNoFile) {
        "old.mac",
        2},
       {"missing output folder", {"--convert", "cat.txt", "nodir/c.mac"}, "nodir/c.mac", 1},
+      // The menu does not start on a charset switch that names no charset.
+      {"charset switch naming none", {"--display=headless", "--keys=", "/charset=latin1"}, "", 2},
+      {"empty charset switch", {"--display=headless", "--keys=", "/CHARSET="}, "", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,6 +402,8 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
   std::string mostly_high;
   for (int i = 0; i < 16; ++i) mostly_high += std::string(130, '\xe9') + "\r\n";
   mostly_high += '\xff';
+  std::string tall_and_wide;
+  for (int i = 0; i < 125; ++i) tall_and_wide += std::string(150, 'x') + "\xe4\xb8\xad\r\n";
   struct Case {
     const char* name;
     std::string text;
@@ -416,7 +421,7 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
       {"one column too many",
        std::string(145, 'x') + "\r\n",
        {},
-       {"vorn: in.txt: warning: cut 1 columns on the left and 1 on the right (the line is 145 "
+       {"vorn: in.txt: warning: cut 1 column on the left and 1 on the right (the line is 145 "
         "columns wide)"}},
       {"squeezed holds 150 columns", wide_line, {"--sizing=squeezed"}, {}},
       {"too wide when squeezed",
@@ -436,11 +441,32 @@ TEST_F(VornConvertTest, WarnsAboutWhatThePictureLeavesOut) {
       {"high bytes in UTF-8",
        "caf\xc3\xa9 \x80\r\n",
        {"--charset=utf-8"},
-       {"vorn: in.txt: warning: drew 1 characters without a shape as \"?\" (utf-8)"}},
+       {"vorn: in.txt: warning: drew 1 character without a shape as \"?\" (utf-8)"}},
       {"a character without a shape",
        "\xe4\xb8\xad?\xe2\x96\x88\r\n",
        {"--charset=utf-8"},
-       {"vorn: in.txt: warning: drew 1 characters without a shape as \"?\" (utf-8)"}},
+       {"vorn: in.txt: warning: drew 1 character without a shape as \"?\" (utf-8)"}},
+      {"overlong forms and encoded surrogates",
+       "\xc0\xaf \xe0\x80\xaf \xc1\x81 \xed\xa0\x80 \xf4\x90\x80\x80\r\n",
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: drew 14 characters without a shape as \"?\" (utf-8)"}},
+      {"counted in lines left out and columns cut as well",
+       tall_and_wide,
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: left out 5 lines from line 121 (a picture holds 120 lines)",
+        "vorn: in.txt: warning: cut 4 columns on the left and 4 on the right (the line is 151 "
+        "columns wide)",
+        "vorn: in.txt: warning: drew 125 characters without a shape as \"?\" (utf-8)"}},
+      // Text that no line of the picture holds still counts: dropped with
+      // a line feed that begins a block, and after the end-of-file mark.
+      {"counted in text a line feed drops",
+       "ab\r\n" + std::string(120, 'x') + "\xe4\xb8\xad\x80\ntail\r\n",
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: drew 2 characters without a shape as \"?\" (utf-8)"}},
+      {"counted after the end-of-file mark",
+       "abc\r\n\x1a\x1a\xe4\xb8\xad\xf0\x9f\x98\x80\x80",
+       {"--charset=utf-8"},
+       {"vorn: in.txt: warning: drew 3 characters without a shape as \"?\" (utf-8)"}},
       {"every byte has a shape in code page 437", "caf\x82 \x80\xdb\r\n", {"--charset=cp437"}, {}},
       {"many high bytes",
        mostly_high,

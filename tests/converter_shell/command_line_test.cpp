@@ -102,5 +102,45 @@ TEST(ReadCommandLine, Charset) {
   }
 }
 
+TEST(CommandLine, ACharsetSwitchThatNamesNoneIsAProblem) {
+  const struct {
+    const char* line;
+    std::optional<std::string> problem;
+  } cases[] = {
+      {"", std::nullopt},
+      {"/BWMON", std::nullopt},
+      {"/charset=utf8", std::nullopt},
+      {"/CHARSET=UTF-8 /BWMON", std::nullopt},
+      {"/IDIR=ART /Charset=cp437", std::nullopt},
+      {"/charset=latin1", "/CHARSET=LATIN1: unknown charset (use UTF8 or CP437)"},
+      {"/CHARSET=", "/CHARSET= names no charset (use UTF8 or CP437)"},
+      {"/CHARSET= UTF8", "/CHARSET= names no charset (use UTF8 or CP437)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(charset_switch_problem(c.line), c.problem);
+  }
+}
+
+TEST(CommandLine, UnknownSwitchesAreFound) {
+  const struct {
+    const char* line;
+    std::vector<std::string> unknown;
+  } cases[] = {
+      {"......", {}},
+      {"....../BWMON /IDIR=C:\\ART /DDIR=\\HELP /CHARSET=UTF8", {}},
+      {"....../BWMON/IDIR=ART", {}},  // one after the other in a word
+      {"....../IDIR=A/B/C", {}},      // a value is not looked into
+      {"....../BWMONO", {}},          // found anywhere, as the switches are
+      {"....../FOO", {"/FOO"}},
+      {"....../DDIR /X=1 /BWMON/Q", {"/DDIR", "/X=1", "/Q"}},
+      {"......WORDS ARE IGNORED /HELP", {"/HELP"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(unknown_switches(c.line), c.unknown);
+  }
+}
+
 }  // namespace
 }  // namespace converter

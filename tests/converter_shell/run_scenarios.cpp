@@ -87,6 +87,20 @@ std::vector<Scenario> run_scenarios() {
          EXPECT_NE(run.read("OUT.MAC"), batch_picture(run, "ART.PIC", "--force"));
        }},
 
+      {"UnknownSwitchesAreNamedOnceOnTheMessageLine",
+       one_picture,
+       R"(Snap:warned Enter Snap:menu F2 "art" Enter Enter x Snap:again)",
+       {"/foo", "/BWMON/X=1", "/charset=utf8"},
+       [](ShellRun& run) {
+         const Screen warned = run.snap("warned");
+         EXPECT_EQ(area(warned, 8), "Unknown options ignored: /FOO /X=1");
+         EXPECT_EQ(area(warned, 9), "Press RETURN to continue ...");
+         // The switches it knows still count: no colours.
+         EXPECT_EQ(warned.attr(1, 1), 0x70);
+         expect_menu(run.snap("menu"));
+         EXPECT_EQ(area(run.snap("again"), 8), "C:\\");  // not after a preview
+       }},
+
       // ---- F9 and F10 ----
       {"F9OnTheMenuEndsTheProgram",
        one_picture,

@@ -46,6 +46,9 @@ TEST(KeyScript, BadScriptsNameTheTokenAndItsPosition) {
       {"Delay:-3", "needs a whole number"},
       {"x \"open", "token 2"},
       {"\xE2\x82\xAC", "is not a key"},  // the euro sign has no code page 437 form
+      {"\xC0\xAF", "is not a key"},      // an overlong "/" is no character
+      {"\xED\xA0\x80", "is not a key"},  // nor is an encoded surrogate
+      {"\"a\xE0\x80\xAF\"", "token 1"},  // in a text either
       {"Snaps", "token 1 \"Snaps\" is not a key"},
   };
   for (const auto& c : cases) {

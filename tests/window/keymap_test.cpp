@@ -112,6 +112,10 @@ TEST(KeyMap, TextGivesCodePage437CharactersWithTheScriptScanCodes) {
       {"\xE2\x82\xAC", {}},            // the euro sign is not in the code page
       {"\xF0\x9F\x98\x80", {}},        // nor are emoji
       {"\xC3", {}},                    // a broken sequence
+      {"\xC0\xAF\xC1\x81", {}},        // overlong forms of "/" and "A"
+      {"\xE0\x80\xAF"
+       "b",
+       {Key{'b', 48}}},  // dropped a maximal subpart at a time
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.text);

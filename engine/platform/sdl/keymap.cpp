@@ -99,26 +99,12 @@ KeyDown combination_key(SDL_Keycode sym, const Modifiers& m) {
   return {std::nullopt, false};
 }
 
-// One code point from UTF-8 text; malformed bytes are skipped.
+// One code point from UTF-8 text; bytes that are no character give 0, a
+// maximal ill-formed subpart at a time.
 char32_t next_code_point(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i++);
-  int extra = 0;
-  char32_t c = 0;
-  if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0)
-    extra = 1, c = lead & 0x1F;
-  else if ((lead & 0xF0) == 0xE0)
-    extra = 2, c = lead & 0x0F;
-  else if ((lead & 0xF8) == 0xF0)
-    extra = 3, c = lead & 0x07;
-  else
-    return 0;
-  for (; extra > 0; --extra) {
-    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i++) & 0x3F);
-  }
-  return c;
+  const Utf8Char c = next_utf8(text.substr(i));
+  i += c.length;
+  return c.valid ? c.code_point : 0;
 }
 
 }  // namespace

@@ -74,32 +74,14 @@ Decoded decode_escape(std::string_view input, std::span<const KeySequence> table
 }
 
 // A UTF-8 encoded character, mapped to code page 437 when it has a place
-// there.
+// there. Bytes that are no character are dropped, a maximal ill-formed
+// subpart at a time.
 Decoded decode_utf8(std::string_view input, bool more_may_follow) {
-  const auto lead = static_cast<uint8_t>(input[0]);
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-    code_point = lead & 0x1f;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    code_point = lead & 0x0f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    code_point = lead & 0x07;
-  } else {
-    return ignored(1);
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == input.size()) return more_may_follow ? incomplete() : ignored(i);
-    const auto byte = static_cast<uint8_t>(input[i]);
-    if ((byte & 0xc0) != 0x80) return ignored(i);
-    code_point = (code_point << 6) | (byte & 0x3f);
-  }
+  const Utf8Char c = next_utf8(input);
+  if (c.cut_short) return more_may_follow ? incomplete() : ignored(c.length);
   uint8_t ch = 0;
-  if (!unicode_to_cp437(code_point, ch) || ch < 32) return ignored(length);
-  return key_of(character_key(ch), length);
+  if (!c.valid || !unicode_to_cp437(c.code_point, ch) || ch < 32) return ignored(c.length);
+  return key_of(character_key(ch), c.length);
 }
 
 Decoded decode_control(uint8_t byte) {
