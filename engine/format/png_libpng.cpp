@@ -1,5 +1,6 @@
 // The PNG module: encoding and decoding through libpng and zlib, handed to
-// the program as a table of functions (png_module.h).
+// the program as a table of functions (png_module.h). The grey pictures are
+// written by the programs themselves (png_grey.h).
 #include <png.h>
 #include <zlib.h>
 
@@ -71,17 +72,6 @@ util::Result<Bytes, std::string> encode_png_rgb(int width, int height,
   return encode(width, height, 8, PNG_COLOR_TYPE_RGB, 3 * static_cast<std::size_t>(width), rgb);
 }
 
-util::Result<Bytes, std::string> encode_png_gray1(int width, int height,
-                                                  std::span<const uint8_t> bits) {
-  return encode(width, height, 1, PNG_COLOR_TYPE_GRAY, (static_cast<std::size_t>(width) + 7) / 8,
-                bits);
-}
-
-util::Result<Bytes, std::string> encode_png_gray8(int width, int height,
-                                                  std::span<const uint8_t> grey) {
-  return encode(width, height, 8, PNG_COLOR_TYPE_GRAY, static_cast<std::size_t>(width), grey);
-}
-
 util::Result<Bytes, std::string> encode_png_indexed(int width, int height, int bit_depth,
                                                     std::span<const uint8_t> palette_rgb,
                                                     std::span<const uint8_t> indices) {
@@ -115,11 +105,11 @@ util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png_
 }  // namespace format::libpng
 
 // The module's entry point, the only symbol it exports.
-extern "C" __attribute__((visibility("default"))) const format::PngCodec* luxo_png_codec_v1(
+extern "C" __attribute__((visibility("default"))) const format::PngCodec* luxo_png_codec_v2(
     std::uint64_t layout) {
   static constexpr format::PngCodec codec{
-      format::libpng::encode_png_rgb,   format::libpng::encode_png_gray1,
-      format::libpng::encode_png_gray8, format::libpng::encode_png_indexed,
+      format::libpng::encode_png_rgb,
+      format::libpng::encode_png_indexed,
       format::libpng::decode_png_rgb,
   };
   return layout == format::k_png_module_layout ? &codec : nullptr;

@@ -1,8 +1,9 @@
 // PNG encoding and decoding is a loadable module of its own, the only part
-// of the programs that links libpng and zlib, so that runs that write no PNG
-// (PBM exports, conversions to .MAC, display runs without snapshots) never
-// load them. The functions of png_writer.h open the module the first time
-// one is called and reach it through the table declared here.
+// of the programs that links libpng and zlib, so that runs that write no
+// PNG through libpng (PBM exports, conversions to .MAC, display runs without
+// snapshots) never load them. The functions of png_writer.h open the module
+// the first time one is called and reach it through the table declared
+// here; the grey pictures need no module (png_grey.h).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,6 @@ namespace format {
 
 struct PngCodec {
   decltype(&encode_png_rgb) encode_rgb;
-  decltype(&encode_png_gray1) encode_gray1;
-  decltype(&encode_png_gray8) encode_gray8;
   decltype(&encode_png_indexed) encode_indexed;
   decltype(&decode_png_rgb) decode_rgb;
 };
@@ -32,10 +31,10 @@ inline constexpr std::uint64_t k_png_module_layout =
 
 // The name under which the loader looks the entry point up. The number
 // changes whenever the table's meaning does.
-inline constexpr char k_png_codec_entry[] = "luxo_png_codec_v1";
+inline constexpr char k_png_codec_entry[] = "luxo_png_codec_v2";
 
 }  // namespace format
 
 // The codec's table, or nullptr when `layout` is not the module's own
 // k_png_module_layout.
-extern "C" const format::PngCodec* luxo_png_codec_v1(std::uint64_t layout);
+extern "C" const format::PngCodec* luxo_png_codec_v2(std::uint64_t layout);
