@@ -17,9 +17,12 @@ using Bytes = std::vector<uint8_t>;
 // 1-bit pictures: no PNG filter helps (a filter works on whole bytes, eight
 // pixels here). Level 2 makes the busy sample within 12% of zlib's smallest
 // in a tenth of zlib's level-6 time, so that a PNG export costs less than
-// 1.5 times a PBM export; level 1 is a quarter larger, and the levels that
-// also shrink the plainer pictures to zlib's size (6 and up) take two to
-// ten times as long on the busy one.
+// 1.5 times a PBM export; level 1 is a quarter larger, and level 6 takes
+// twice as long on the busy picture. A plainer picture (level 2 makes less
+// than a tenth of its bytes) is deflated again at level 5, which costs
+// little there and brings the wavy sample from 1.36 to 1.20 times zlib's
+// smallest. (The patterned one stays at twice zlib's 800 bytes: only
+// level 8 and up find its long repeats, at ten times the cost.)
 //
 // 8-bit pictures are thumbnails, scaled-down dithering where the predictors
 // only add noise: unfiltered at level 6, the first level that also matches
@@ -27,6 +30,7 @@ using Bytes = std::vector<uint8_t>;
 // they are within 5% of zlib's smallest, two to six times faster than zlib's
 // level 6 with adaptive filters.
 constexpr int k_grey1_level = 2;
+constexpr int k_grey1_plain_level = 5;
 constexpr int k_grey8_level = 6;
 
 void put_u32(Bytes& out, uint32_t value) {
@@ -92,7 +96,22 @@ util::Result<Bytes, std::string> encode_png_grey(int width, int height, int bit_
   const std::size_t packed =
       libdeflate_zlib_compress(compressor.get(), raw.get(), raw_size, out.data() + start, bound);
   if (packed == 0) return util::fail(std::string("PNG: encoding failed"));
-  out.resize(start + packed);
+  std::size_t size = packed;
+  if (bit_depth == 1 && packed < raw_size / 10) {
+    const std::unique_ptr<libdeflate_compressor, FreeCompressor> stronger(
+        libdeflate_alloc_compressor(k_grey1_plain_level));
+    Bytes again(packed);
+    // 0 when it is not smaller.
+    const std::size_t repacked = stronger
+                                     ? libdeflate_zlib_compress(stronger.get(), raw.get(), raw_size,
+                                                                again.data(), again.size() - 1)
+                                     : 0;
+    if (repacked > 0) {
+      std::memcpy(out.data() + start, again.data(), repacked);
+      size = repacked;
+    }
+  }
+  out.resize(start + size);
   close_chunk(out, start, "IDAT");
   start = open_chunk(out);
   close_chunk(out, start, "IEND");
