@@ -5,18 +5,30 @@
 # line back from the screen.
 #
 #   check_completion_interactive.sh COMPLETION_FILE
+#   check_completion_interactive.sh --installed CMAKE BUILD_DIR
 #
-# Without tmux the check is skipped (status 77), but with CI=true in the
+# The second form installs the build into a scratch prefix and lets
+# bash-completion find the completion there by each program's name, as on
+# an installed system. Without tmux (or bash-completion, for the second
+# form) the check is skipped (status 77), but with CI=true in the
 # environment, where it fails.
 set -uo pipefail
-completion=$(realpath "$1")
-if ! command -v tmux >/dev/null; then
+bash_completion=/usr/share/bash-completion/bash_completion
+missing() {
   if [[ ${CI:-} == true ]]; then
-    echo "tmux is missing in CI" >&2
+    echo "$1 is missing in CI" >&2
     exit 1
   fi
-  echo "tmux is missing: skipped" >&2
+  echo "$1 is missing: skipped" >&2
   exit 77
+}
+command -v tmux >/dev/null || missing tmux
+installed=''
+if [[ $1 == --installed ]]; then
+  installed=1
+  [[ -r $bash_completion ]] || missing bash-completion
+else
+  completion=$(realpath "$1")
 fi
 
 folder=$(mktemp -d)
@@ -25,12 +37,19 @@ tmux_() { tmux -S "$socket" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$folder"' EXIT
 mkdir "$folder/work" "$folder/work/sub" "$folder/work/my pics"
 touch "$folder/work/"{a.mac,B.MAC,notes.txt,"my file.mac"}
+if [[ -n $installed ]]; then
+  "$2" --install "$3" --prefix "$folder/prefix" >/dev/null || exit 1
+  # Loaded on first use, from the prefix's share folder.
+  load="XDG_DATA_DIRS='$folder/prefix/share'; source '$bash_completion'"
+else
+  load="source '$completion'"
+fi
 cat >"$folder/rc" <<EOF
 PS1='$ '
 HISTFILE=/dev/null
 bind 'set bell-style none'
 bind 'set show-all-if-ambiguous off'
-source '$completion'
+$load
 cd '$folder/work'
 EOF
 tmux_ -f /dev/null new-session -d -x 150 -y 40 "env -i HOME='$folder' TERM=screen PATH='$PATH' bash --noprofile --rcfile '$folder/rc' -i"
@@ -85,12 +104,13 @@ check() {
   fi
 }
 
-# A value after "=": the choices, never a second "=".
+# A value after "=": the choices, never a second "=". (vorn first: an
+# installed completion is then loaded through vorn's name.)
+check 'vorn --sizing=s' 'vorn --sizing=squeezed '
 check 'luxo --display=' 'luxo --display='
 check 'luxo --display=' 'headless  terminal  window' 2
 check 'luxo --display=t' 'luxo --display=terminal '
 check 'vorn --sizing=' 'vorn --sizing='
-check 'vorn --sizing=s' 'vorn --sizing=squeezed '
 check 'vorn /CHARSET=' 'vorn /CHARSET='
 check 'vorn /CHARSET=' 'CP437  UTF8' 2
 check 'vorn /CHARSET=c' 'vorn /CHARSET=c'
