@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Checks the bash completion of luxo and vorn as typed: an interactive bash
-# runs in a private tmux server with the completion loaded, each case types
-# a line, presses Tab (once, or twice for the list of choices) and reads the
-# line back from the screen.
+# Checks the shell completion of luxo and vorn as typed: an interactive
+# shell runs in a private tmux server with the completion loaded, each case
+# types a line, presses Tab (once, or twice for the list of choices) and
+# reads the line back from the screen.
 #
 #   check_completion_interactive.sh COMPLETION_FILE
 #   check_completion_interactive.sh --installed CMAKE BUILD_DIR
+#   check_completion_interactive.sh --zsh ZSH_COMPLETION_FILE
 #
-# The second form installs the build into a scratch prefix and lets
-# bash-completion find the completion there by each program's name, as on
-# an installed system. Without tmux (or bash-completion, for the second
-# form) the check is skipped (status 77), but with CI=true in the
-# environment, where it fails.
+# The first form is bash with the completion sourced. The second installs
+# the build into a scratch prefix and lets bash-completion find the
+# completion there by each program's name, as on an installed system. The
+# third is zsh with the completion (_luxo) on its function path. Without
+# tmux (or bash-completion, or zsh) the check is skipped (status 77), but
+# with CI=true in the environment, where it fails.
 set -uo pipefail
 bash_completion=/usr/share/bash-completion/bash_completion
 missing() {
@@ -23,13 +25,18 @@ missing() {
   exit 77
 }
 command -v tmux >/dev/null || missing tmux
-installed=''
-if [[ $1 == --installed ]]; then
-  installed=1
-  [[ -r $bash_completion ]] || missing bash-completion
-else
-  completion=$(realpath "$1")
-fi
+mode=bash
+case $1 in
+  --installed)
+    mode=installed
+    [[ -r $bash_completion ]] || missing bash-completion ;;
+  --zsh)
+    mode=zsh
+    command -v zsh >/dev/null || missing zsh
+    completion=$(realpath "$2") ;;
+  *)
+    completion=$(realpath "$1") ;;
+esac
 
 folder=$(mktemp -d)
 socket=$folder/tmux.socket
@@ -37,14 +44,27 @@ tmux_() { tmux -S "$socket" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$folder"' EXIT
 mkdir "$folder/work" "$folder/work/sub" "$folder/work/my pics"
 touch "$folder/work/"{a.mac,B.MAC,notes.txt,"my file.mac"}
-if [[ -n $installed ]]; then
-  "$2" --install "$3" --prefix "$folder/prefix" >/dev/null || exit 1
-  # Loaded on first use, from the prefix's share folder.
-  load="XDG_DATA_DIRS='$folder/prefix/share'; source '$bash_completion'"
+case $mode in
+  installed)
+    "$2" --install "$3" --prefix "$folder/prefix" >/dev/null || exit 1
+    # Loaded on first use, from the prefix's share folder.
+    load="XDG_DATA_DIRS='$folder/prefix/share'; source '$bash_completion'" ;;
+  bash)
+    load="source '$completion'" ;;
+esac
+if [[ $mode == zsh ]]; then
+  mkdir "$folder/functions"
+  cp "$completion" "$folder/functions/"
+  cat >"$folder/.zshrc" <<EOF
+PROMPT='$ '
+unsetopt beep
+fpath=('$folder/functions' \$fpath)
+autoload -Uz compinit && compinit -u -D
+cd '$folder/work'
+EOF
+  shell="env -i HOME='$folder' ZDOTDIR='$folder' TERM=screen PATH='$PATH' zsh -i"
 else
-  load="source '$completion'"
-fi
-cat >"$folder/rc" <<EOF
+  cat >"$folder/rc" <<EOF
 PS1='$ '
 HISTFILE=/dev/null
 bind 'set bell-style none'
@@ -52,7 +72,9 @@ bind 'set show-all-if-ambiguous off'
 $load
 cd '$folder/work'
 EOF
-tmux_ -f /dev/null new-session -d -x 150 -y 40 "env -i HOME='$folder' TERM=screen PATH='$PATH' bash --noprofile --rcfile '$folder/rc' -i"
+  shell="env -i HOME='$folder' TERM=screen PATH='$PATH' bash --noprofile --rcfile '$folder/rc' -i"
+fi
+tmux_ -f /dev/null new-session -d -x 150 -y 40 "$shell"
 
 # The screen's last line that begins with the prompt (tmux drops the blanks
 # at the end of a line).
@@ -103,6 +125,22 @@ check() {
     failures=$((failures + 1))
   fi
 }
+
+if [[ $mode == zsh ]]; then
+  check 'luxo --display=t' 'luxo --display=terminal '
+  check 'luxo --display=' 'headless  terminal  window' 2
+  check 'vorn --sizing=s' 'vorn --sizing=squeezed '
+  check 'vorn /CHARSET=C' 'vorn /CHARSET=CP437 '
+  check 'vorn /CH' 'vorn /CHARSET='
+  check 'luxo --disp' 'luxo --display='
+  check 'luxo --mount=D' 'luxo --mount=D:'
+  check 'luxo --mount=C:s' 'luxo --mount=C:sub/'
+  check 'luxo --info my\ f' 'luxo --info my\ file.mac '
+  check 'luxo --snap-dir=my' 'luxo --snap-dir=my\ pics/'
+  check 'luxo B' 'luxo B.MAC '
+  check 'vorn --convert n' 'vorn --convert notes.txt '
+  exit $((failures > 0))
+fi
 
 # A value after "=": the choices, never a second "=". (vorn first: an
 # installed completion is then loaded through vorn's name.)

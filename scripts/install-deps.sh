@@ -9,7 +9,7 @@ packages=(
   mandoc desktop-file-utils
   console-data
   netpbm imagemagick ansilove
-  xvfb xauth xdotool x11-utils tmux dpkg-dev strace lintian bash-completion
+  xvfb xauth xdotool x11-utils tmux dpkg-dev strace lintian bash-completion zsh fish
   xterm libsixel-bin
   clang libclang-rt-14-dev
   emscripten node-acorn chromium
