@@ -4,12 +4,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libvips-dev
+  libpng-dev zlib1g-dev libdeflate-dev libvips-dev
   libsdl2-dev libx11-dev libncurses-dev
   mandoc desktop-file-utils
   console-data
   netpbm imagemagick ansilove icc-profiles-free python3-numpy python3-scipy time
-  xvfb xauth xdotool x11-utils tmux dpkg-dev strace
+  xvfb xauth xdotool x11-utils tmux dpkg-dev strace lintian bash-completion zsh fish
   xterm libsixel-bin
   clang libclang-rt-14-dev
   emscripten node-acorn chromium

@@ -1,5 +1,6 @@
 // The PNG module: encoding and decoding through libpng and zlib, handed to
-// the program as a table of functions (png_module.h).
+// the program as a table of functions (png_module.h). The grey pictures are
+// written by the programs themselves (png_grey.h).
 #include <png.h>
 #include <zlib.h>
 
@@ -132,6 +133,10 @@ class Gray8RowWriter final : public PngRowWriter {
     png_set_user_limits(png_, 0x7fffffff, 0x7fffffff);
     png_set_IHDR(png_, info_, width_, height_, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Sheets are scaled-down dithering, where the row filters only add
+    // noise: unfiltered rows at zlib's default level, as the whole-picture
+    // grey writer measured best for thumbnails.
+    png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png_, info_);
     return true;
   }
@@ -188,17 +193,6 @@ class Gray8RowWriter final : public PngRowWriter {
 util::Result<Bytes, std::string> encode_png_rgb(int width, int height,
                                                 std::span<const uint8_t> rgb) {
   return encode(width, height, 8, PNG_COLOR_TYPE_RGB, 3 * static_cast<std::size_t>(width), rgb);
-}
-
-util::Result<Bytes, std::string> encode_png_gray1(int width, int height,
-                                                  std::span<const uint8_t> bits) {
-  return encode(width, height, 1, PNG_COLOR_TYPE_GRAY, (static_cast<std::size_t>(width) + 7) / 8,
-                bits);
-}
-
-util::Result<Bytes, std::string> encode_png_gray8(int width, int height,
-                                                  std::span<const uint8_t> grey) {
-  return encode(width, height, 8, PNG_COLOR_TYPE_GRAY, static_cast<std::size_t>(width), grey);
 }
 
 util::Result<Bytes, std::string> encode_png_indexed(int width, int height, int bit_depth,
@@ -259,8 +253,6 @@ extern "C" __attribute__((visibility("default"))) const format::PngCodec* luxo_p
   using namespace format::libpng;
   static constexpr format::PngCodec codec{
       guarded<encode_png_rgb, int, int, std::span<const uint8_t>>,
-      guarded<encode_png_gray1, int, int, std::span<const uint8_t>>,
-      guarded<encode_png_gray8, int, int, std::span<const uint8_t>>,
       guarded<encode_png_indexed, int, int, int, std::span<const uint8_t>,
               std::span<const uint8_t>>,
       guarded<decode_png_rgb, std::span<const uint8_t>>,

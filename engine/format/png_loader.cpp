@@ -1,8 +1,10 @@
 // The PNG functions of the programs: each opens the PNG module (png_module.h)
-// the first time it is needed and calls into it. Without the module, every
+// the first time it is needed and calls into it, but for the grey pictures,
+// which are written here (png_grey.h). Without the module, every
 // call fails with the reason, like any other PNG failure.
 #include <string>
 
+#include "engine/format/png_grey.h"
 #include "engine/format/png_module.h"
 #include "engine/host/program_module.h"
 
@@ -45,16 +47,12 @@ util::Result<std::vector<uint8_t>, std::string> encode_png_rgb(int width, int he
 
 util::Result<std::vector<uint8_t>, std::string> encode_png_gray1(int width, int height,
                                                                  std::span<const uint8_t> bits) {
-  const Module& module = png_module();
-  if (!module.codec) return util::fail(module.failure);
-  return module.codec->encode_gray1(width, height, bits);
+  return encode_png_grey(width, height, 1, bits);
 }
 
 util::Result<std::vector<uint8_t>, std::string> encode_png_gray8(int width, int height,
                                                                  std::span<const uint8_t> grey) {
-  const Module& module = png_module();
-  if (!module.codec) return util::fail(module.failure);
-  return module.codec->encode_gray8(width, height, grey);
+  return encode_png_grey(width, height, 8, grey);
 }
 
 util::Result<std::vector<uint8_t>, std::string> encode_png_indexed(

@@ -1,8 +1,9 @@
 // PNG encoding and decoding is a loadable module of its own, the only part
-// of the programs that links libpng and zlib, so that runs that write no PNG
-// (PBM exports, conversions to .MAC, display runs without snapshots) never
-// load them. The functions of png_writer.h open the module the first time
-// one is called and reach it through the table declared here.
+// of the programs that links libpng and zlib, so that runs that write no
+// PNG through libpng (PBM exports, conversions to .MAC, display runs without
+// snapshots) never load them. The functions of png_writer.h open the module
+// the first time one is called and reach it through the table declared
+// here; the grey pictures need no module (png_grey.h).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,6 @@ namespace format {
 
 struct PngCodec {
   decltype(&encode_png_rgb) encode_rgb;
-  decltype(&encode_png_gray1) encode_gray1;
-  decltype(&encode_png_gray8) encode_gray8;
   decltype(&encode_png_indexed) encode_indexed;
   decltype(&decode_png_rgb) decode_rgb;
   decltype(&start_png_gray8) start_gray8;

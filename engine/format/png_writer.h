@@ -1,4 +1,5 @@
-// PNG encoding through libpng, into bytes in memory.
+// PNG encoding into bytes in memory: the grey pictures by the programs
+// themselves (png_grey.h), the others through libpng in the PNG module.
 #pragma once
 
 #include <cstdint>

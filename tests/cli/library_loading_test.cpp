@@ -1,8 +1,9 @@
 // The libraries a run loads: PNG (libpng, zlib) and the terminal (curses)
 // live in modules that only the runs using them open, and a release build
 // carries its own C++ runtime, so that a short batch run starts as fast as a
-// small C tool. A program whose PNG module is missing says so when asked for
-// a PNG and still does everything else.
+// small C tool. The grey PNG pictures (exports, conversions, thumbnails) are
+// written without the PNG module. A program whose PNG module is missing says
+// so when asked for a snapshot's PNG and still does everything else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,10 +36,14 @@ struct LoadCase {
 TEST(LibraryLoading, EachRunLoadsOnlyWhatItUses) {
   const LoadCase cases[] = {
       {"export to PBM", LUXO_BINARY, {"--export={dir}/rings.pbm", SAMPLES_DIR "/RINGS.MAC"}, false},
-      {"export to PNG", LUXO_BINARY, {"--export={dir}/rings.png", SAMPLES_DIR "/RINGS.MAC"}, true},
+      {"export to PNG", LUXO_BINARY, {"--export={dir}/rings.png", SAMPLES_DIR "/RINGS.MAC"}, false},
+      {"thumbnail",
+       LUXO_BINARY,
+       {"--thumbnail=128", SAMPLES_DIR "/RINGS.MAC", "{dir}/t.png"},
+       false},
       {"info", LUXO_BINARY, {"--info", SAMPLES_DIR "/RINGS.MAC"}, false},
       {"conversion to .MAC", VORN_BINARY, {"--convert", "{dir}/art.txt", "{dir}/ART.MAC"}, false},
-      {"conversion to PNG", VORN_BINARY, {"--convert", "{dir}/art.txt", "{dir}/art.png"}, true},
+      {"conversion to PNG", VORN_BINARY, {"--convert", "{dir}/art.txt", "{dir}/art.png"}, false},
       {"headless, no snapshots", LUXO_BINARY, {"--display=headless", "--keys=Esc"}, false},
       {"headless snapshot",
        LUXO_BINARY,
@@ -118,26 +123,29 @@ TEST(LibraryLoading, WithoutTheImageModuleOnlyImagesFail) {
 
 // A copy of the viewer alone in the binary folder of a fresh prefix, outside
 // the build tree: it has no modules.
-TEST(LibraryLoading, WithoutThePngModuleOnlyPngFails) {
+TEST(LibraryLoading, WithoutThePngModuleOnlySnapshotPngsFail) {
   TempDir root;
   const fs::path binary = root.path() / "prefix" / "bin" / "luxo";
   fs::create_directories(binary.parent_path());
   fs::copy_file(LUXO_BINARY, binary);
   fs::permissions(binary, fs::perms::owner_all);
-  const std::string png = root.file("rings.png");
-  const RunResult refused =
-      run_program(binary.string(), {"--export=" + png, SAMPLES_DIR "/RINGS.MAC"});
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("luxo: PNG files cannot be made (no luxo_png.so in "),
-            std::string::npos)
-      << refused.err;
-  EXPECT_FALSE(fs::exists(png)) << "a failed export leaves no file";
+  const fs::path snaps = root.path() / "snaps";
+  const RunResult snapped = run_program(
+      binary.string(), {"--display=headless", "--keys=Snap Esc", "--snap-dir=" + snaps.string()});
+  EXPECT_EQ(snapped.status, 0) << snapped.err;
+  EXPECT_NE(snapped.err.find("PNG files cannot be made (no luxo_png.so in "), std::string::npos)
+      << snapped.err;
+  EXPECT_TRUE(fs::exists(snaps / "0001.txt"));
+  EXPECT_FALSE(fs::exists(snaps / "0001.png"));
 
-  const std::string pbm = root.file("rings.pbm");
-  const RunResult exported =
-      run_program(binary.string(), {"--export=" + pbm, SAMPLES_DIR "/RINGS.MAC"});
-  EXPECT_EQ(exported.status, 0) << exported.err;
-  EXPECT_GT(fs::file_size(pbm), 51840u);
+  for (const char* name : {"rings.png", "rings.pbm"}) {
+    SCOPED_TRACE(name);
+    const std::string out = root.file(name);
+    const RunResult exported =
+        run_program(binary.string(), {"--export=" + out, SAMPLES_DIR "/RINGS.MAC"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_GT(fs::file_size(out), 8000u);
+  }
 }
 
 }  // namespace

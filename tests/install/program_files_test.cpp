@@ -189,15 +189,19 @@ TEST_F(InstalledTree, FilesAreWhereTheDesktopLooks) {
       std::string(INSTALL_BINDIR) + "/vorn",
       std::string(DATA_INSTALL_DIR) + "/VORNHELP.DAT",
       std::string(DATA_INSTALL_DIR) + "/samples/RINGS.MAC",
-      std::string(INSTALL_MANDIR) + "/man1/luxo.1",
-      std::string(INSTALL_MANDIR) + "/man1/vorn.1",
+      std::string(INSTALL_MANDIR) + "/man1/luxo.1.gz",
+      std::string(INSTALL_MANDIR) + "/man1/vorn.1.gz",
       data + "/bash-completion/completions/luxo",
       data + "/bash-completion/completions/vorn",
+      data + "/zsh/vendor-completions/_luxo",
+      data + "/fish/vendor_completions.d/luxo.fish",
+      data + "/fish/vendor_completions.d/vorn.fish",
       data + "/applications/luxo.desktop",
       data + "/icons/hicolor/scalable/apps/luxo.svg",
       data + "/mime/packages/luxo.xml",
       data + "/thumbnailers/luxo.thumbnailer",
       data + "/doc/luxo/copyright",
+      data + "/doc/luxo/changelog.gz",
   };
   files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_png.so");
   files.push_back(std::string(MODULE_INSTALL_DIR) + "/luxo_image.so");
@@ -212,12 +216,12 @@ TEST_F(InstalledTree, AMovedTreeStillFindsItsFiles) {
   fs::copy(prefix(), moved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   expect_shipped_help(program(moved, "vorn"));
   TempDir elsewhere;
-  // A PNG is written through the PNG module, found from the moved program.
-  const fs::path sample = moved / DATA_INSTALL_DIR / "samples" / "RINGS.MAC";
-  const RunResult png =
-      run_in(elsewhere.path(), program(moved, "luxo"), {"--export=rings.png", sample.string()});
+  // A snapshot's PNG is written through the PNG module, found from the moved
+  // program.
+  const RunResult png = run_in(elsewhere.path(), program(moved, "luxo"),
+                               {"--display=headless", "--keys=Snap", "--snap-dir=snaps"});
   EXPECT_EQ(png.status, 0) << png.err;
-  EXPECT_TRUE(fs::is_regular_file(elsewhere.path() / "rings.png"));
+  EXPECT_TRUE(fs::is_regular_file(elsewhere.path() / "snaps" / "0001.png")) << png.err;
   if (!HAVE_WINDOW_MODULE) return;
   const RunResult window = run_in(elsewhere.path(), program(moved, "luxo"), {"--display=window"});
   EXPECT_EQ(window.err,

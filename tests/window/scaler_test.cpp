@@ -127,5 +127,88 @@ TEST(Scaler, DrawsBlendsOnlyOnTheEdgesBetweenPixels) {
   EXPECT_EQ(row[4], 0xFFFFFFu);
 }
 
+// The scaler as a blend of taps at every pixel, the plain form of what
+// Scaler::draw does with runs and row copies.
+uint32_t blend_reference(uint32_t a, uint32_t b, int weight) {
+  const auto channel = [&](int shift) {
+    const uint32_t x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+    return ((x * (256 - weight) + y * weight) >> 8) << shift;
+  };
+  return weight == 0 || a == b ? a & 0xFFFFFF : channel(16) | channel(8) | channel(0);
+}
+
+std::vector<uint32_t> draw_reference(Scaling scaling, const Frame& frame, const PictureRect& rect,
+                                     const PictureRect& region) {
+  const auto x_taps = axis_taps(scaling, frame.width, rect.width);
+  const auto y_taps = axis_taps(scaling, frame.height, rect.height);
+  std::vector<uint32_t> out;
+  for (int y = region.y; y < region.y + region.height; ++y) {
+    const AxisTap& ty = y_taps[y - rect.y];
+    for (int x = region.x; x < region.x + region.width; ++x) {
+      const AxisTap& tx = x_taps[x - rect.x];
+      const auto at = [&](int row, int column) {
+        return frame.argb[static_cast<std::size_t>(row) * frame.width + column];
+      };
+      const uint32_t top =
+          blend_reference(at(ty.first, tx.first), at(ty.first, tx.second), tx.weight);
+      const uint32_t bottom =
+          blend_reference(at(ty.second, tx.first), at(ty.second, tx.second), tx.weight);
+      out.push_back(blend_reference(top, bottom, ty.weight));
+    }
+  }
+  return out;
+}
+
+// Every scaling at whole and fractional sizes, for the whole picture and for
+// regions that start and end inside runs of repeated pixels and blended
+// rows: the same pixels as blending every pixel, with the frame's alpha
+// byte (here random) never in the output.
+TEST(Scaler, DrawsTheSamePixelsAsBlendingEveryPixel) {
+  uint32_t seed = 1;
+  const auto random = [&] { return seed = seed * 1664525u + 1013904223u; };
+  struct Size {
+    int frame_width, frame_height, width, height;
+  };
+  const Size sizes[] = {{640, 200, 640, 480},   {640, 200, 800, 600},  {320, 200, 1366, 768},
+                        {640, 200, 2560, 1920}, {640, 200, 1000, 700}, {320, 200, 333, 251},
+                        {640, 200, 600, 400},   {640, 200, 200, 150}};
+  for (const Size& size : sizes) {
+    Frame frame{size.frame_width, size.frame_height, {}};
+    // Flat areas, single pixels and runs of two, as on the screens.
+    for (int i = 0; i < size.frame_width * size.frame_height; ++i)
+      frame.argb.push_back(random() % 4 == 0    ? random()
+                           : frame.argb.empty() ? 0xFF000000
+                                                : frame.argb.back());
+    for (const Scaling scaling : {Scaling::sharp, Scaling::integer, Scaling::nearest}) {
+      Scaling used = scaling;
+      const PictureRect rect =
+          scaled_rect(used, size.frame_width, size.frame_height, size.width, size.height);
+      Scaler scaler;
+      scaler.prepare(used, size.frame_width, size.frame_height, rect);
+      const PictureRect regions[] = {
+          rect,
+          scaler.region_of(PictureRect{16, 8, 8, 8}),
+          scaler.region_of(PictureRect{size.frame_width - 9, size.frame_height - 3, 9, 3}),
+          PictureRect{rect.x + rect.width / 3 + 1, rect.y + rect.height / 2 - 1, rect.width / 3, 7},
+          PictureRect{rect.x + 1, rect.y + 5, 1, 1},
+      };
+      for (const PictureRect& region : regions) {
+        SCOPED_TRACE(to_string(scaling) + " " + std::to_string(size.width) + " x " +
+                     std::to_string(size.height) + " region at " + std::to_string(region.x) + "," +
+                     std::to_string(region.y) + " size " + std::to_string(region.width) + " x " +
+                     std::to_string(region.height));
+        const std::size_t pitch = static_cast<std::size_t>(region.width) + 3;
+        std::vector<uint32_t> drawn(pitch * region.height, 0xDEADBEEF);
+        scaler.draw(frame, region, drawn.data(), pitch);
+        std::vector<uint32_t> rows;
+        for (int y = 0; y < region.height; ++y)
+          rows.insert(rows.end(), drawn.begin() + y * pitch,
+                      drawn.begin() + y * pitch + region.width);
+        ASSERT_EQ(rows, draw_reference(used, frame, rect, region));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform::sdl

@@ -71,24 +71,77 @@ void Scaler::prepare(Scaling scaling, int frame_width, int frame_height, const P
   rect_ = rect;
   x_taps_ = axis_taps(scaling, frame_width, rect.width);
   y_taps_ = axis_taps(scaling, frame_height, rect.height);
+  x_runs_.clear();
+  for (int i = 0; i < static_cast<int>(x_taps_.size()); ++i) {
+    const AxisTap& tap = x_taps_[i];
+    if (tap.weight == 0 && !x_runs_.empty() && x_runs_.back().weight == 0 &&
+        x_runs_.back().first == tap.first) {
+      ++x_runs_.back().count;
+      continue;
+    }
+    x_runs_.push_back(Run{i, 1, tap.first, tap.second, tap.weight});
+  }
+}
+
+void Scaler::scale_row(const uint32_t* source, int from, int to, uint32_t* out) const {
+  // The run that holds `from`: the last one starting at or before it.
+  auto run = std::upper_bound(x_runs_.begin(), x_runs_.end(), from,
+                              [](int x, const Run& r) { return x < r.start; }) -
+             1;
+  out -= from;
+  for (; run != x_runs_.end() && run->start < to; ++run) {
+    if (run->weight != 0) {
+      out[run->start] = blend(source[run->first], source[run->second], run->weight) & 0xFFFFFF;
+      continue;
+    }
+    const uint32_t pixel = source[run->first] & 0xFFFFFF;
+    const int end = std::min(run->start + run->count, to);
+    for (int x = std::max(run->start, from); x < end; ++x) out[x] = pixel;
+  }
 }
 
 void Scaler::draw(const Frame& frame, const PictureRect& region, uint32_t* out,
                   std::size_t pitch) const {
-  if (frame.width <= 0 || frame.height <= 0) return;
+  if (frame.width <= 0 || frame.height <= 0 || region.width <= 0) return;
+  const int from = region.x - rect_.x;
+  const int to = from + region.width;
+  const auto frame_row = [&](int y) {
+    return &frame.argb[static_cast<std::size_t>(y) * frame.width];
+  };
+  // The frame row a blended row blends in, scaled, kept for the next blended
+  // row between the same two frame rows.
+  lower_.resize(static_cast<std::size_t>(region.width));
+  int lower_source = -1;
+  const uint32_t* previous = nullptr;  // the row above, when it shows one frame row
+  int previous_source = -1;
   for (int y = 0; y < region.height; ++y) {
     const AxisTap& ty = y_taps_[region.y + y - rect_.y];
-    const uint32_t* upper = &frame.argb[static_cast<std::size_t>(ty.first) * frame.width];
-    const uint32_t* lower = &frame.argb[static_cast<std::size_t>(ty.second) * frame.width];
     uint32_t* row = out + static_cast<std::size_t>(y) * pitch;
-    for (int x = 0; x < region.width; ++x) {
-      const AxisTap& tx = x_taps_[region.x + x - rect_.x];
-      const uint32_t top = blend(upper[tx.first], upper[tx.second], tx.weight) & 0xFFFFFF;
-      row[x] = ty.weight == 0
-                   ? top
-                   : blend(top, blend(lower[tx.first], lower[tx.second], tx.weight) & 0xFFFFFF,
-                           ty.weight);
+    if (ty.weight == 0) {
+      if (previous_source == ty.first) {
+        if (row != previous) std::copy_n(previous, region.width, row);
+      } else if (lower_source == ty.first) {
+        std::copy_n(lower_.data(), region.width, row);
+      } else {
+        scale_row(frame_row(ty.first), from, to, row);
+      }
+      previous = row;
+      previous_source = ty.first;
+      continue;
     }
+    // A blended edge between two frame rows.
+    if (lower_source != ty.second) {
+      scale_row(frame_row(ty.second), from, to, lower_.data());
+      lower_source = ty.second;
+    }
+    if (previous_source == ty.first) {
+      for (int x = 0; x < region.width; ++x) row[x] = blend(previous[x], lower_[x], ty.weight);
+    } else {
+      scale_row(frame_row(ty.first), from, to, row);
+      for (int x = 0; x < region.width; ++x) row[x] = blend(row[x], lower_[x], ty.weight);
+    }
+    previous = nullptr;
+    previous_source = -1;
   }
 }
 

@@ -44,6 +44,10 @@ class Scaler {
 
   // Writes the scaled pixels of region (window coordinates, inside the
   // picture) as 0x00RRGGBB rows: row y of the region goes to out + y * pitch.
+  // A window row that shows the same frame row as the one above it is a copy
+  // of it, and a row is made of runs of one repeated pixel; only the blended
+  // edges of sharp scaling are blended, so a whole region drawn at once costs
+  // little more than writing it.
   void draw(const Frame& frame, const PictureRect& region, uint32_t* out, std::size_t pitch) const;
 
   // The window region whose pixels depend on the frame pixels of `source`
@@ -53,8 +57,20 @@ class Scaler {
   const PictureRect& rect() const { return rect_; }
 
  private:
+  // Target pixels [start, start + count) of a row: source pixel `first`, or
+  // for a blended edge (count 1) `first` and `second` blended by `weight`.
+  struct Run {
+    int start = 0, count = 0;
+    int first = 0, second = 0, weight = 0;
+  };
+
+  // The scaled pixels [from, to) of the picture row of `source` into out.
+  void scale_row(const uint32_t* source, int from, int to, uint32_t* out) const;
+
   PictureRect rect_;
   std::vector<AxisTap> x_taps_, y_taps_;
+  std::vector<Run> x_runs_;
+  mutable std::vector<uint32_t> lower_;  // the second row of a blended row
 };
 
 }  // namespace platform::sdl

@@ -126,17 +126,23 @@ void Window::upload(const CellPatch& patch) {
 
 void Window::draw_region(SDL_Surface* surface, const PictureRect& region) {
   if (region.width <= 0 || region.height <= 0 || frame_.width <= 0) return;
-  row_.resize(static_cast<std::size_t>(region.width));
   auto* pixels = static_cast<uint8_t*>(surface->pixels);
   const int bytes = surface->format->BytesPerPixel;
-  for (int y = 0; y < region.height; ++y) {
-    scaler_.draw(frame_, PictureRect{region.x, region.y + y, region.width, 1}, row_.data(), 0);
-    uint8_t* target = pixels + static_cast<std::size_t>(region.y + y) * surface->pitch +
-                      static_cast<std::size_t>(region.x) * bytes;
-    SDL_ConvertPixels(region.width, 1, SDL_PIXELFORMAT_RGB888, row_.data(),
-                      region.width * static_cast<int>(sizeof(uint32_t)), surface->format->format,
-                      target, surface->pitch);
+  uint8_t* target = pixels + static_cast<std::size_t>(region.y) * surface->pitch +
+                    static_cast<std::size_t>(region.x) * bytes;
+  // The whole region at once, so that the scaler copies the rows that repeat
+  // one above: straight into a surface of the scaler's own pixel format,
+  // else through a buffer converted in one call.
+  if (surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0) {
+    scaler_.draw(frame_, region, reinterpret_cast<uint32_t*>(target),
+                 static_cast<std::size_t>(surface->pitch / 4));
+    return;
   }
+  row_.resize(static_cast<std::size_t>(region.width) * region.height);
+  scaler_.draw(frame_, region, row_.data(), static_cast<std::size_t>(region.width));
+  SDL_ConvertPixels(region.width, region.height, SDL_PIXELFORMAT_RGB888, row_.data(),
+                    region.width * static_cast<int>(sizeof(uint32_t)), surface->format->format,
+                    target, surface->pitch);
 }
 
 void Window::show(bool whole) {

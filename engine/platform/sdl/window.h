@@ -58,7 +58,7 @@ class Window {
   SDL_Rect windowed_{};               // where the window was before it covered the display
   bool whole_frame_ = true;           // the whole picture needs drawing
   std::vector<PictureRect> patches_;  // frame cells changed since the last show
-  std::vector<uint32_t> row_;         // one row of scaled pixels
+  std::vector<uint32_t> row_;         // a region of scaled pixels, for a surface to convert
 };
 
 }  // namespace platform::sdl
