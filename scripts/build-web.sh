@@ -17,8 +17,8 @@ out=$(realpath "$out")
 if [ ! -x "$out/make_font" ] || [ tools/make_font.cpp -nt "$out/make_font" ]; then
   c++ -std=c++20 -O2 -o "$out/make_font" tools/make_font.cpp -lz
 fi
-emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DLUXO_TESTS=OFF \
-  -DLUXO_BENCHMARKS=OFF -DLUXO_HOST_MAKE_FONT="$out/make_font" >/dev/null
+# The preset web of CMakePresets.json, in $out/wasm.
+emcmake cmake --preset web -B "$out/wasm" -DLUXO_HOST_MAKE_FONT="$out/make_font" >/dev/null
 cmake --build "$out/wasm" -j "$jobs"
 rm -rf "$out/site"
 cp -r "$out/wasm/site" "$out/site"
