@@ -11,7 +11,7 @@ packages=(
   netpbm imagemagick ansilove
   xvfb xauth xdotool x11-utils tmux dpkg-dev strace
   xterm libsixel-bin
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   emscripten node-acorn chromium
 )
 missing=()
