@@ -23,7 +23,7 @@ class DosSource final : public ByteSource {
  public:
   DosSource(dos::Dos& dos, dos::Handle handle, uint32_t length)
       : dos_(dos), handle_(handle), length_(length) {}
-  ~DosSource() override { dos_.close(handle_); }
+  ~DosSource() override { dos_.close_after_reading(handle_); }
 
   uint32_t length() const override { return length_; }
 
@@ -148,7 +148,7 @@ SourceResult open_dos_source(dos::Dos& dos, const std::string& path) {
   if (!handle) return util::fail(InputError::cannot_open);
   auto length = dos.length(*handle);
   if (!length) {
-    dos.close(*handle);
+    dos.close_after_reading(*handle);
     return util::fail(InputError::read_failed);
   }
   return std::unique_ptr<ByteSource>(std::make_unique<DosSource>(dos, *handle, *length));

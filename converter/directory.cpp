@@ -61,7 +61,7 @@ void enter_and_list(State& st, bool restoring);
 // the same failure again: the root of the current drive is then used, which
 // is always there and is shown without a list.
 void fall_back_to_root(State& st) {
-  st.platform.dos().change_directory("\\");
+  (void)st.platform.dos().change_directory("\\");  // the root is always there
   st.dir_spec = "\\";
   st.dir_part.clear();
   st.file_pattern = "*.*";

@@ -45,8 +45,10 @@ bool can_create(State& st, const std::string& path) {
   dos::Dos& dos = st.platform.dos();
   auto handle = dos.create_new(path);
   if (!handle) return false;
-  dos.close(*handle);
-  dos.remove(path);
+  // The question is only whether the name can be made; taking the empty
+  // probe away again is done as well as it can be.
+  (void)dos.close(*handle);
+  (void)dos.remove(path);
   return true;
 }
 
@@ -190,7 +192,7 @@ bool check_retrieve(State& st) {
   st.retrieve_length = 0;
   if (auto handle = dos.open_read(st.view_path)) {
     if (auto length = dos.length(*handle)) st.retrieve_length = *length;
-    dos.close(*handle);
+    dos.close_after_reading(*handle);
   }
   if (st.retrieve_length < k_min_picture_length || !contains(st.retrieve_name, ".MAC")) {
     return reject("Input not .MAC: ");

@@ -106,7 +106,7 @@ void on_f8(State& st) {
   if (other_drive) select_drive_letter(st, st.help_drive);
   if (auto handle = open_help_file(st)) {
     show_help_pages(st, *handle);
-    dos.close(*handle);
+    dos.close_after_reading(*handle);
   } else {
     clear_message_area(st);
     field_colour(st);

@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 # SECONDS per target (default 600); TARGETs among picture, printer_art,
-# charset, dos, script_options (default: all). Each run starts from the seeds in
+# charset, dos, script_options, batch_options (default: all). Each run starts from the seeds in
 # fuzz/corpus/TARGET and keeps what it finds in build-fuzz/corpus/TARGET, so
 # that the next run goes on from there; a crashing input is saved in
 # build-fuzz/artifacts/. The last lines of each run give its executions
@@ -17,12 +17,12 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(picture printer_art charset dos script_options); fi
+if ((${#targets[@]} == 0)); then targets=(picture printer_art charset dos script_options batch_options); fi
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD:-build-fuzz}
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUXO_FUZZ=ON -DLUXO_TESTS=OFF -DLUXO_BENCHMARKS=OFF >/dev/null
+# The preset fuzz of CMakePresets.json, in $build.
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 mkdir -p "$build/artifacts"

@@ -11,7 +11,7 @@ packages=(
   netpbm imagemagick ansilove icc-profiles-free python3-numpy python3-scipy time
   xvfb xauth xdotool x11-utils tmux dpkg-dev strace lintian bash-completion zsh fish
   xterm libsixel-bin
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   emscripten node-acorn chromium
 )
 missing=()

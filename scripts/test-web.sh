@@ -3,6 +3,8 @@
 # through npm's playwright-core) against the native programs of a build
 # folder (default: build):
 #   bash scripts/test-web.sh [BUILD]
+# Everything it makes goes into BUILD/web: the browser build, and the tests
+# with the node modules they use, so that the source tree stays as it is.
 # Without Emscripten, chromium or node the tests are skipped, except in CI
 # (CI=true), where scripts/install-deps.sh has installed them.
 set -euo pipefail
@@ -28,9 +30,16 @@ for program in viewer/luxo converter/vorn; do
   fi
 done
 
-bash scripts/build-web.sh build-web
-if [ ! -f tests/web/node_modules/playwright-core/package.json ]; then
-  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+web=$native/web
+bash scripts/build-web.sh "$web"
+# The tests import playwright-core, which node finds only in a node_modules
+# folder beside or above them: they run from a copy next to their modules.
+tests=$web/tests
+mkdir -p "$tests"
+cp tests/web/*.mjs tests/web/package.json tests/web/package-lock.json "$tests/"
+if [ ! -f "$tests/node_modules/playwright-core/package.json" ] ||
+  [ tests/web/package-lock.json -nt "$tests/node_modules/playwright-core/package.json" ]; then
+  (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-LUXO_SITE=$PWD/build-web/site LUXO_NATIVE_LUXO=$native/viewer/luxo \
-  LUXO_NATIVE_VORN=$native/converter/vorn node --test tests/web/browser.test.mjs
+LUXO_SOURCE_ROOT=$PWD LUXO_SITE=$web/site LUXO_NATIVE_LUXO=$native/viewer/luxo \
+  LUXO_NATIVE_VORN=$native/converter/vorn node --test "$tests/browser.test.mjs"

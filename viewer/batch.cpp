@@ -125,17 +125,18 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
   return 1;
 }
 
-int run_thumbnail(const std::string& size_text, const std::vector<std::string>& args,
-                  ExportOverwrite overwrite) {
-  if (args.size() != 2) return usage_error("--thumbnail=SIZE needs FILE and OUT.png");
+// SIZE of --thumbnail=SIZE: 1 to 720.
+std::optional<int> thumbnail_size(const std::string& text) {
   int size = 0;
-  for (char ch : size_text) {
-    if (ch < '0' || ch > '9' || size > picture_export::k_max_thumbnail_size)
-      return usage_error("bad --thumbnail=" + size_text + " (use 1 to 720)");
+  for (char ch : text) {
+    if (ch < '0' || ch > '9' || size > picture_export::k_max_thumbnail_size) return std::nullopt;
     size = size * 10 + (ch - '0');
   }
-  if (size < 1 || size > picture_export::k_max_thumbnail_size)
-    return usage_error("bad --thumbnail=" + size_text + " (use 1 to 720)");
+  if (size < 1 || size > picture_export::k_max_thumbnail_size) return std::nullopt;
+  return size;
+}
+
+int run_thumbnail(int size, const std::vector<std::string>& args, ExportOverwrite overwrite) {
   const std::string& in = args[0];
   const std::string& out = args[1];
   const bool to_stdout = out == host::k_standard_stream;
@@ -354,7 +355,8 @@ std::string export_dir_output(const std::string& dir, const std::string& file,
   return folder + name + (format == PictureFormat::png ? ".png" : ".pbm");
 }
 
-int run_batch(const Options& options, const std::vector<std::string>& args) {
+util::Result<BatchRequest, std::string> parse_batch(const Options& options,
+                                                    const std::vector<std::string>& args) {
   const auto* export_option = platform::find_option(options, k_export);
   const auto* dir_option = platform::find_option(options, k_export_dir);
   const bool info = platform::find_option(options, k_info) != nullptr;
@@ -363,33 +365,65 @@ int run_batch(const Options& options, const std::vector<std::string>& args) {
   if ((export_option ? 1 : 0) + (dir_option ? 1 : 0) + (info ? 1 : 0) + (thumbnail_option ? 1 : 0) +
           (sheet_option ? 1 : 0) >
       1)
-    return usage_error(
-        "--export, --export-dir, --info, --thumbnail and --contact-sheet cannot be combined");
-  std::optional<PictureFormat> format;
+    return util::fail(std::string(
+        "--export, --export-dir, --info, --thumbnail and --contact-sheet cannot be combined"));
+  BatchRequest request;
   if (const auto* format_option = platform::find_option(options, k_format)) {
     if (format_option->value == "png") {
-      format = PictureFormat::png;
+      request.format = PictureFormat::png;
     } else if (format_option->value == "pbm") {
-      format = PictureFormat::pbm;
+      request.format = PictureFormat::pbm;
     } else {
-      return usage_error("unknown format '" + format_option->value + "' (use png or pbm)");
+      return util::fail("unknown format '" + format_option->value + "' (use png or pbm)");
     }
   }
-  const auto overwrite =
-      platform::find_option(options, k_force) ? ExportOverwrite::allow : ExportOverwrite::refuse;
-  if (info) return run_info(args);
-  if (thumbnail_option) return run_thumbnail(thumbnail_option->value, args, overwrite);
-  if (sheet_option) {
-    if (sheet_option->value.empty()) return usage_error("--contact-sheet needs OUT.png");
-    return run_contact_sheet(sheet_option->value, args, overwrite);
+  request.force = platform::find_option(options, k_force) != nullptr;
+  request.files = args;
+  if (info) {
+    request.mode = BatchMode::info;
+  } else if (thumbnail_option) {
+    if (args.size() != 2) return util::fail(std::string("--thumbnail=SIZE needs FILE and OUT.png"));
+    const auto size = thumbnail_size(thumbnail_option->value);
+    if (!size) return util::fail("bad --thumbnail=" + thumbnail_option->value + " (use 1 to 720)");
+    request.mode = BatchMode::thumbnail;
+    request.thumbnail_size = *size;
+  } else if (sheet_option) {
+    if (sheet_option->value.empty())
+      return util::fail(std::string("--contact-sheet needs OUT.png"));
+    request.mode = BatchMode::contact_sheet;
+    request.target = sheet_option->value;
+  } else if (dir_option) {
+    if (dir_option->value.empty()) return util::fail(std::string("--export-dir needs a folder"));
+    request.mode = BatchMode::export_dir;
+    request.target = dir_option->value;
+  } else {
+    if (!export_option || args.size() != 1 || export_option->value.empty())
+      return util::fail(std::string("--export=OUT needs exactly one picture file"));
+    request.mode = BatchMode::export_one;
+    request.target = export_option->value;
   }
-  if (dir_option) {
-    if (dir_option->value.empty()) return usage_error("--export-dir needs a folder");
-    return run_export_dir(dir_option->value, args, format.value_or(PictureFormat::png), overwrite);
+  return request;
+}
+
+int run_batch(const Options& options, const std::vector<std::string>& args) {
+  const auto request = parse_batch(options, args);
+  if (!request) return usage_error(request.error());
+  const auto overwrite = request->force ? ExportOverwrite::allow : ExportOverwrite::refuse;
+  const std::vector<std::string>& files = request->files;
+  switch (request->mode) {
+    case BatchMode::info:
+      return run_info(files);
+    case BatchMode::thumbnail:
+      return run_thumbnail(request->thumbnail_size, files, overwrite);
+    case BatchMode::contact_sheet:
+      return run_contact_sheet(request->target, files, overwrite);
+    case BatchMode::export_dir:
+      return run_export_dir(request->target, files, request->format.value_or(PictureFormat::png),
+                            overwrite);
+    case BatchMode::export_one:
+      return run_export(request->target, files.front(), overwrite, request->format);
   }
-  if (args.size() != 1 || export_option->value.empty())
-    return usage_error("--export=OUT needs exactly one picture file");
-  return run_export(export_option->value, args.front(), overwrite, format);
+  return k_usage_status;
 }
 
 }  // namespace viewer

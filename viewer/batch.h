@@ -11,6 +11,7 @@
 
 #include "engine/export/picture_export.h"
 #include "engine/platform/options.h"
+#include "engine/util/result.h"
 
 namespace viewer {
 
@@ -22,6 +23,23 @@ std::vector<std::string> batch_option_names();
 std::string batch_usage();
 
 bool batch_requested(const std::vector<platform::ProgramOption>& options);
+
+// A batch run as its options ask for it.
+enum class BatchMode { export_one, export_dir, info, thumbnail, contact_sheet };
+struct BatchRequest {
+  BatchMode mode = BatchMode::export_one;
+  // OUT of --export, DIR of --export-dir, OUT.png of --contact-sheet.
+  std::string target;
+  int thumbnail_size = 0;  // --thumbnail=SIZE: 1 to 720
+  std::optional<picture_export::PictureFormat> format;
+  bool force = false;
+  std::vector<std::string> files;  // the arguments: FILE... (FILE OUT.png for --thumbnail)
+};
+
+// Reads the options of a batch run (batch_requested) and its arguments; a
+// one-line message when they cannot be used together.
+util::Result<BatchRequest, std::string> parse_batch(
+    const std::vector<platform::ProgramOption>& options, const std::vector<std::string>& args);
 
 // A batch-only option given without its batch mode (--force alone): the
 // one-line message to refuse the run with, or nothing.

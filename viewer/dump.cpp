@@ -32,7 +32,8 @@ dos::Result<void> write_dump(dos::Dos& dos, const std::string& name,
     if (auto written = dos.write(*handle, block); !written) {
       // A file that reached its name when closed is ours: take it away
       // again, so that no partial dump is left.
-      if (dos.close(*handle)) dos.remove(name);
+      // The write's failure is what is reported, whatever the removal does.
+      if (dos.close(*handle)) (void)dos.remove(name);
       return util::fail(written.error());
     }
   }

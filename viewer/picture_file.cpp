@@ -44,7 +44,7 @@ std::string make_file_name(std::string line) {
 bool file_exists(dos::Dos& dos, std::string_view path) {
   auto handle = dos.open_read(path);
   if (!handle) return false;
-  dos.close(*handle);
+  dos.close_after_reading(*handle);
   return true;
 }
 
@@ -53,7 +53,7 @@ dos::Result<void> read_picture(dos::Dos& dos, std::string_view path, engine::Buf
   auto handle = dos.open_read(path);
   if (!handle) return util::fail(handle.error());
   auto length = read_blocks(dos, *handle, file_buffer);
-  dos.close(*handle);
+  dos.close_after_reading(*handle);
   if (!length) return util::fail(length.error());
   prepare_load(bitmap_buffer, *length, request);
   return {};

@@ -183,6 +183,7 @@ void turn_counterclockwise_bytewise(const uint8_t* upright, int rows, int row_by
 
 void turn_counterclockwise(const uint8_t* upright, int rows, int row_bytes, uint8_t* turned,
                            kernels::Isa isa) {
+  (void)isa;  // a build without SIMD (the browser's) has only the portable loop
 #ifdef ENGINE_TURN_AVX2
   if (isa == kernels::Isa::avx2 && rows >= 32 && row_bytes >= 16 && __builtin_cpu_supports("avx2"))
     return turn_counterclockwise_avx2(upright, rows, row_bytes, turned);

@@ -96,6 +96,9 @@ class Dos {
   Result<std::string> read_line(Handle handle);
   Result<void> write(Handle handle, std::span<const uint8_t> bytes);
   Result<void> close(Handle handle);
+  // Closes a handle opened for reading: nothing written can be lost, so
+  // there is no result to look at.
+  void close_after_reading(Handle handle) { (void)close(handle); }
   Result<void> remove(std::string_view path);
 
   // Writes the listing of a pattern at the sink's cursor in the programs'

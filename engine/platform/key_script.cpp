@@ -135,15 +135,15 @@ util::Result<std::vector<ScriptItem>, std::string> parse_key_script(std::string_
     const std::string_view token = script.substr(i, j - i);
     i = j;
     if (auto key = key_from_name(token)) {
-      items.push_back(*key);
+      items.emplace_back(std::in_place_type<Key>, *key);
     } else if (starts_with_ignoring_case(token, "snap") && token.size() == 4) {
-      items.push_back(SnapItem{});
+      items.emplace_back(std::in_place_type<SnapItem>);
     } else if (starts_with_ignoring_case(token, "snap:")) {
       const std::string_view name = token.substr(5);
       if (const std::string problem = snap_name_problem(name, snap_names); !problem.empty())
         return util::fail(token_error(position, token, problem));
       snap_names.emplace_back(name);
-      items.push_back(SnapItem{std::string(name)});
+      items.emplace_back(std::in_place_type<SnapItem>, SnapItem{std::string(name)});
     } else if (starts_with_ignoring_case(token, "delay:")) {
       const std::string_view digits = token.substr(6);
       uint64_t steps = 0;
@@ -155,7 +155,7 @@ util::Result<std::vector<ScriptItem>, std::string> parse_key_script(std::string_
         return util::fail(
             token_error(position, token,
                         "is too long (at most " + std::to_string(k_max_delay_steps) + " steps)"));
-      items.push_back(DelayItem{steps});
+      items.emplace_back(std::in_place_type<DelayItem>, DelayItem{steps});
     } else {
       char32_t c = 0;
       if (decode_utf8(token, c) == token.size() && append_text(token, items)) continue;

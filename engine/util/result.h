@@ -18,7 +18,7 @@ Unexpected<E> fail(E error) {
 }
 
 template <class T, class E>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
   Result(Unexpected<E> u) : data_(std::in_place_index<1>, std::move(u.error)) {}
@@ -50,7 +50,7 @@ class Result {
 
 // Result without a value: success or an error.
 template <class E>
-class Result<void, E> {
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
   Result(Unexpected<E> u) : error_(std::move(u.error)), ok_(false) {}

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/process.h"
+#include "support/tools.h"
 
 namespace {
 
@@ -82,10 +84,66 @@ TEST(HostileInput, UsageErrorsAreStatusTwoInBothPrograms) {
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
+// The programs and their modules copied where the user nobody can reach
+// them: a build tree may lie in a private folder (a checkout under a 0700
+// folder, as mktemp -d makes). The copies keep the install's layout, so
+// that each program finds its modules from its own folder.
+class ProgramsForNobody {
+ public:
+  ProgramsForNobody() {
+    namespace fs = std::filesystem;
+    const fs::path bin = root_.path() / "bin";
+    const fs::path modules = (bin / MODULE_DIR_FROM_BIN).lexically_normal();
+    fs::create_directories(bin);
+    fs::create_directories(modules);
+    for (const fs::path& program : {fs::path(LUXO_BINARY), fs::path(VORN_BINARY)})
+      fs::copy_file(program, bin / program.filename());
+    for (const auto& entry : fs::directory_iterator(BUILD_MODULE_DIR))
+      if (entry.path().extension() == ".so")
+        fs::copy_file(entry.path(), modules / entry.path().filename());
+    // Readable and enterable by all, from the copies up to the root.
+    for (fs::path folder : {modules, bin}) {
+      for (;; folder = folder.parent_path()) {
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+        if (folder == root_.path() || !folder.has_parent_path()) break;
+      }
+    }
+    luxo_ = (bin / fs::path(LUXO_BINARY).filename()).string();
+    vorn_ = (bin / fs::path(VORN_BINARY).filename()).string();
+  }
+  const std::string& luxo() const { return luxo_; }
+  const std::string& vorn() const { return vorn_; }
+
+ private:
+  TempDir root_;
+  std::string luxo_, vorn_;
+};
+
+// Runs a program as nobody: the superuser may read anything.
+test_support::RunResult run_as_nobody(const std::string& binary,
+                                      const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                  binary};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_program("/usr/bin/env", all);
+}
+
 // A file in a folder the program may not enter, and an output folder it
 // may not write, are "permission denied", never "no such file". The
-// superuser may read anything, so as root the programs run as nobody.
+// superuser may read anything, so as root the programs run as nobody, from
+// copies nobody can reach.
 TEST(HostileInput, PermissionErrorsSayPermissionDenied) {
+  const bool root = ::geteuid() == 0;
+  std::optional<ProgramsForNobody> copies;
+  if (root) {
+    copies.emplace();
+    // The temporary folder itself ($TMPDIR) may be one nobody cannot enter.
+    LUXO_REQUIRE_TOOL(run_as_nobody(copies->luxo(), {"--version"}).status == 0,
+                      "a temporary folder that the user nobody can enter (TMPDIR)");
+  }
+  const std::string luxo = root ? copies->luxo() : std::string(LUXO_BINARY);
+  const std::string vorn = root ? copies->vorn() : std::string(VORN_BINARY);
   TempDir dir;
   const auto locked = dir.path() / "locked";
   const auto read_only = dir.path() / "read-only";
@@ -99,12 +157,8 @@ TEST(HostileInput, PermissionErrorsSayPermissionDenied) {
   std::filesystem::permissions(
       read_only, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                      std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-  const auto as_user = [](const std::string& binary, std::vector<std::string> args) {
-    if (::geteuid() != 0) return run_program(binary, args);
-    std::vector<std::string> all = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                    binary};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_program("/usr/bin/env", all);
+  const auto as_user = [root](const std::string& binary, std::vector<std::string> args) {
+    return root ? run_as_nobody(binary, args) : run_program(binary, args);
   };
   const std::string picture = (dir.path() / "RINGS.MAC").string();
   const std::string art = (dir.path() / "art.txt").string();
@@ -114,13 +168,13 @@ TEST(HostileInput, PermissionErrorsSayPermissionDenied) {
     std::vector<std::string> args;
   } cases[] = {
       {"luxo input",
-       LUXO_BINARY,
+       luxo,
        {"--export=" + (dir.path() / "o.png").string(), (locked / "RINGS.MAC").string()}},
-      {"luxo output", LUXO_BINARY, {"--export=" + (read_only / "o.png").string(), picture}},
+      {"luxo output", luxo, {"--export=" + (read_only / "o.png").string(), picture}},
       {"vorn input",
-       VORN_BINARY,
+       vorn,
        {"--convert", (locked / "art.txt").string(), (dir.path() / "O.MAC").string()}},
-      {"vorn output", VORN_BINARY, {"--convert", art, (read_only / "O.MAC").string()}},
+      {"vorn output", vorn, {"--convert", art, (read_only / "O.MAC").string()}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

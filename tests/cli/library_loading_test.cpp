@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/tools.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(LibraryLoading, EachRunLoadsOnlyWhatItUses) {
 // Asking for the terminal display opens the terminal module and curses,
 // which then says why it cannot start here.
 TEST(LibraryLoading, TheTerminalDisplayOpensCurses) {
-  if (!HAVE_TERMINAL_MODULE) GTEST_SKIP() << "built without the terminal display";
+  LUXO_REQUIRE_TOOL(HAVE_TERMINAL_MODULE, "the terminal display (ncursesw)");
   const RunResult run = run_reporting_libraries(LUXO_BINARY, {"--display=terminal"});
   EXPECT_NE(run.status, 0);
   EXPECT_TRUE(loaded(run, "luxo_terminal.so")) << run.err;

@@ -13,6 +13,7 @@
 #include "engine/format/png_writer.h"
 #include "tests/display/engine_rig.h"
 #include "tests/support/process.h"
+#include "tests/support/tools.h"
 
 namespace engine::test {
 namespace {
@@ -89,7 +90,7 @@ TEST(PictureExport, HandWorkedRowsThenTheDarkRest) {
   // The same picture as a PNG, read back by netpbm.
   const auto png = picture_export::export_picture(file, PictureFormat::png);
   ASSERT_TRUE(png);
-  if (!have_netpbm()) GTEST_SKIP() << "no pngtopnm";
+  LUXO_REQUIRE_TOOL(have_netpbm(), "netpbm (macptopbm, pngtopnm)");
   TempDir dir;
   EXPECT_EQ(netpbm(dir, "pngtopnm", *png), expected);
 }
@@ -127,7 +128,7 @@ TEST(PictureExport, PngIsOneBitGreyWithLitPixelsWhite) {
 // netpbm reads the picture file and the PNG by itself: both must give the
 // PBM of the export.
 TEST(PictureExport, AgreesWithNetpbmsReaders) {
-  if (!have_netpbm()) GTEST_SKIP() << "no macptopbm or pngtopnm";
+  LUXO_REQUIRE_TOOL(have_netpbm(), "netpbm (macptopbm, pngtopnm)");
   const std::string fixtures = std::string(TEST_DATA_DIR) + "/display/";
   const struct {
     const char* name;

@@ -36,7 +36,7 @@ Result<std::string> dos_text(Dos& dos, std::string_view path) {
     if (*got == 0) break;
     text.append(block, block + *got);
   }
-  dos.close(*handle);
+  dos.close_after_reading(*handle);
   return text;
 }
 

@@ -62,7 +62,7 @@ TEST_F(FilesTest, ReadsLines) {
     auto end = dos().read_line(*handle);
     ASSERT_FALSE(end);
     EXPECT_EQ(end.error(), Error::end_of_file);
-    dos().close(*handle);
+    dos().close_after_reading(*handle);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(FilesTest, ProgramEndingWhileWritingLeavesNothingBehind) {
   EXPECT_EXIT(
       {
         auto handle = dos().create_new("HALF.MAC");
-        if (handle) dos().write(*handle, bytes_of("part"));
+        if (handle) (void)dos().write(*handle, bytes_of("part"));  // ends before the close
         std::exit(handle ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

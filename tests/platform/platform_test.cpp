@@ -93,9 +93,8 @@ TEST(PlatformLineInput, EchoesEditsAndMasks) {
 }
 
 TEST(PlatformLineInput, KeepsAtMostTheMaximumLength) {
-  std::vector<ScriptItem> script;
-  for (int i = 0; i < 10; ++i) script.push_back(character_key('x'));
-  script.push_back(k_enter);
+  std::vector<ScriptItem> script(10, character_key('x'));
+  script.emplace_back(std::in_place_type<Key>, k_enter);
   auto pf = make_platform(script);
   EXPECT_EQ(pf->read_line("", Echo::plain, 4), "xxxx");
 }

@@ -11,6 +11,7 @@
 
 #include "engine/format/png_writer.h"
 #include "tests/support/process.h"
+#include "tests/support/tools.h"
 
 namespace platform {
 namespace {
@@ -91,9 +92,8 @@ TEST(SnapshotPicture, DecodesToTheRenderedScreenInEveryMode) {
 }
 
 TEST(SnapshotPicture, NetpbmReadsTheSameColours) {
-  if (std::system("command -v pngtopnm >/dev/null 2>&1 && command -v ppmtoppm >/dev/null 2>&1") !=
-      0)
-    GTEST_SKIP() << "no netpbm";
+  LUXO_REQUIRE_TOOL(test_support::have_tool("pngtopnm") && test_support::have_tool("ppmtoppm"),
+                    "netpbm (pngtopnm, ppmtoppm)");
   TempDir dir;
   unsigned seed = 100;
   for (const Case& c : k_cases) {

@@ -7,6 +7,7 @@
 
 #include "pty_terminal.h"
 #include "support/process.h"
+#include "support/tools.h"
 
 namespace terminal_test {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CursorStyle, ABlockCursorWhereTheTerminalSetsItsStyleResetOnLeaving) {
-  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
   test_support::TempDir drive;
   fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
   const std::string block = "\x1b[2 q";

@@ -12,6 +12,7 @@
 
 #include "pty_terminal.h"
 #include "support/process.h"
+#include "support/tools.h"
 
 namespace terminal_test {
 namespace {
@@ -31,7 +32,7 @@ std::optional<std::pair<int, int>> sixel_size(const std::string& stream) {
 }
 
 TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
-  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
   test_support::TempDir drive;
   fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
   const std::string vt340 = "\x1b[?63;1;2;4;6;9;15;22c";
@@ -113,7 +114,7 @@ constexpr bool k_slowed_down = false;
 // image that a new frame took before. A scroll step moves the whole
 // picture, so most bands change: the gain is a quarter to a third.
 TEST(PixelSize, AScrollStepSendsWhatChanged) {
-  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
   test_support::TempDir drive;
   fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
   PtyTerminal terminal(

@@ -20,6 +20,7 @@
 #include "engine/format/png_writer.h"
 #include "sixel_decode.h"
 #include "support/process.h"
+#include "support/tools.h"
 #include "tmux_session.h"
 
 namespace {
@@ -325,8 +326,9 @@ std::string visible_text(std::string_view stream) {
 }
 
 TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
-  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
-  if (std::string tool; tools_missing(tool)) GTEST_SKIP() << tool << " is not installed";
+  LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
+  std::string tool;
+  LUXO_REQUIRE_TOOL(!tools_missing(tool), tool);
   VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   TempDir drive;
@@ -363,8 +365,9 @@ TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
 // The converter: its menu is text (no image is sent for it), the picture
 // it views is Sixel pixels equal to its snapshot.
 TEST(SixelInXterm, TheConverterShowsItsMenuAsTextAndItsViewAsPixels) {
-  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
-  if (std::string tool; tools_missing(tool)) GTEST_SKIP() << tool << " is not installed";
+  LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
+  std::string tool;
+  LUXO_REQUIRE_TOOL(!tools_missing(tool), tool);
   VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   TempDir drive;

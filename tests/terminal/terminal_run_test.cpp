@@ -371,7 +371,7 @@ std::uintmax_t settled_size(const fs::path& path) {
 // script(1) between the program and tmux: the two-colour screen in Braille,
 // the four-colour screen in blocks of mean tones in 256 colours.
 TEST_F(TerminalRun, AScrollStepIsSentInFewBytes) {
-  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  LUXO_REQUIRE_TOOL(test_support::have_tool("script"), "script(1)");
   TempDir drive;
   fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
   const fs::path log = run_dir_.path() / "bytes.log";

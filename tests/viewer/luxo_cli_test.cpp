@@ -10,6 +10,7 @@
 #include "engine/display/layout.h"
 #include "engine/platform/video.h"
 #include "support/process.h"
+#include "support/tools.h"
 #include "view_rig.h"
 #include "viewer/banner.h"
 #include "viewer/help_screens.h"
@@ -650,7 +651,8 @@ TEST(LuxoExport, WritesTheImageAndNeverReplacesOneUnasked) {
 // netpbm reads the samples and the PNG by itself: both must give the PBM
 // that luxo --export writes.
 TEST(LuxoExport, SamplesAgreeWithNetpbm) {
-  if (!have_tool("macptopbm") || !have_tool("pngtopnm")) GTEST_SKIP() << "no netpbm";
+  LUXO_REQUIRE_TOOL(have_tool("macptopbm") && have_tool("pngtopnm"),
+                    "netpbm (macptopbm, pngtopnm)");
   test_support::TempDir dir;
   for (const char* name : {"RINGS.MAC", "GREYS.MAC", "WAVES.MAC"}) {
     SCOPED_TRACE(name);

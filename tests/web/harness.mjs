@@ -8,7 +8,10 @@ import { extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
-export const source_root = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
+// scripts/test-web.sh runs a copy of the tests beside their node modules,
+// outside the source tree, and says where the source tree is.
+export const source_root =
+  process.env.LUXO_SOURCE_ROOT ?? resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 export const site = process.env.LUXO_SITE ?? join(source_root, 'build-web/site');
 export const native_luxo = process.env.LUXO_NATIVE_LUXO ?? join(source_root, 'build/viewer/luxo');
 export const native_vorn = process.env.LUXO_NATIVE_VORN ?? join(source_root, 'build/converter/vorn');

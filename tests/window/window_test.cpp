@@ -754,7 +754,7 @@ TEST_F(WindowTest, KeyTrapFiresWhileTheProgramIsBusy) {
 struct IdleCase {
   const char* name;
   const char* key;  // the screen the program waits on
-  double bound;     // processor seconds allowed in 10 s
+  double bound;     // processor seconds allowed a second of waiting
 };
 
 void PrintTo(const IdleCase& c, std::ostream* os) {
@@ -769,21 +769,26 @@ class WindowIdle : public WindowTest, public testing::WithParamInterface<IdleCas
 // few milliseconds, as it once did, exceeds them.
 TEST_P(WindowIdle, WaitingProgramSleeps) {
   const IdleCase& c = GetParam();
+  constexpr double k_seconds = 2;
   start_probe({"--scale=1"});
   type({c.key});
   ASSERT_EQ(program_->lines("key " + std::to_string(int{c.key[0]}), 1, 10s).size(), 1u);
   std::this_thread::sleep_for(1s);
   const double before = program_->cpu_seconds();
-  std::this_thread::sleep_for(10s);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(k_seconds));
   const double used = program_->cpu_seconds() - before;
-  std::printf("[ figure   ] %s: %.3f processor seconds in 10 s of waiting\n", c.name, used);
-  EXPECT_LT(used, c.bound) << "processor seconds in 10 s of waiting";
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("[ figure   ] %s: %.4f processor seconds a second of waiting\n", c.name,
+              used / waited);
+  EXPECT_LT(used / waited, c.bound) << "processor seconds a second of waiting";
   close_and_expect_end();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowIdle,
-                         testing::Values(IdleCase{"still_picture", "g", 0.05},
-                                         IdleCase{"blinking_cursor", "u", 0.1}),
+                         testing::Values(IdleCase{"still_picture", "g", 0.005},
+                                         IdleCase{"blinking_cursor", "u", 0.01}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A program that polls the keyboard between pieces of work it shows is not
@@ -892,6 +897,34 @@ TEST_F(WindowTest, PrintScreenWritesTheScreenAsAPng) {
   EXPECT_EQ(program_->errors(), "");
   EXPECT_EQ(program_->lines("key ", 0, 0ms), std::vector<std::string>{"key 102 33"})
       << "PrintScreen reached the program";
+}
+
+// A screen file that cannot be written (the current folder is gone) is one
+// line of the program's, named as its other messages are.
+TEST_F(WindowTest, PrintScreenThatCannotWriteSaysSoAsTheProgram) {
+  const struct {
+    const char* name;
+    const char* binary;
+  } programs[] = {{"luxo", LUXO_BINARY}, {"vorn", VORN_BINARY}};
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.name);
+    TempDir folder;
+    const auto gone = folder.path() / "gone";
+    std::filesystem::create_directory(gone);
+    program_ = std::make_unique<Program>(p.binary, std::vector<std::string>{"--display=window"},
+                                         program_env(*x_), gone.string());
+    window_ = x_->find_window(program_->pid());
+    ASSERT_NE(window_, 0u) << program_->errors();
+    std::filesystem::remove(gone);
+    type({"Print"});
+    std::string errors;
+    for (int attempt = 0; attempt < 200 && errors.find('\n') == std::string::npos; ++attempt) {
+      std::this_thread::sleep_for(50ms);
+      errors = program_->errors();
+    }
+    EXPECT_EQ(errors, std::string(p.name) + ": screen-0001.png: no such file or directory\n");
+    close_and_expect_end();
+  }
 }
 
 TEST_F(WindowTest, BeepsQuietlyWithoutAnAudioDevice) {

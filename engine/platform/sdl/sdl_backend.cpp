@@ -362,19 +362,19 @@ void SdlBackend::present_if_due(const Video& video, uint64_t now) {
 
 // PrintScreen: the screen as a snapshot shows it, in a PNG file of a fresh
 // name in the current folder, confirmed by a beep. A file that cannot be
-// written is only reported.
+// written is only reported, in a line of the program's like its others.
 void SdlBackend::save_screen() {
   if (!video_) return;
   const ScreenImage image = render_screen(*video_);
   const auto png = format::encode_png_rgb(image.width, image.height, image.rgb);
-  if (!png) return host::print_error(png.error());
+  if (!png) return host::print_error(title_ + ": " + png.error());
   for (int number = 1; number < k_shot_names; ++number) {
     char name[32];
     std::snprintf(name, sizeof name, "screen-%04d.png", number);
     if (host::exists(name)) continue;
     const auto written = host::write_file(name, *png, host::Overwrite::refuse);
     if (!written && host::exists(name)) continue;  // taken meanwhile: try the next
-    if (!written) return host::print_error(written.error());
+    if (!written) return host::print_error(title_ + ": " + written.error());
     tone(k_shot_beep_hz, k_shot_beep_ticks);
     return;
   }
