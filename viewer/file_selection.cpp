@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/display/engine.h"
+#include "engine/dos/drive_services.h"
 #include "engine/platform/video_listing.h"
 #include "viewer/dos_names.h"
 #include "viewer/picture_file.h"
@@ -27,7 +27,7 @@ bool select_line_drive(State& state, const std::string& line, Location& here, bo
   changed = false;
   if (line[0] == here.drive) return true;
   uint16_t cell = static_cast<uint8_t>(line[0]);
-  engine::select_drive(state.platform.dos(), cell);
+  dos::select_drive(state.platform.dos(), cell);
   if (static_cast<char>(cell & 0xFF) == here.drive) {
     write_message_row(state.platform.video(), k_message_row, "No such drive: " + line.substr(0, 2));
     return false;
@@ -90,7 +90,7 @@ void list_files(State& state) {
 
 Location get_current_location(dos::Dos& dos) {
   std::vector<uint8_t> buffer(k_directory_buffer_bytes, ' ');
-  engine::get_current_directory(dos, buffer);
+  dos::get_current_directory(dos, buffer);
   std::string text(buffer.begin(), buffer.end());
   // Trailing spaces, then the zero byte that ends the directory.
   while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/engine.h"
+#include "engine/dos/drive_services.h"
 #include "viewer/screens.h"
 
 namespace viewer {
@@ -68,7 +68,7 @@ void show_boss_screen(platform::Platform& platform, KeyInput& keys, BossScreen s
     // Only the drive letter, ":" and "\" are shown, whatever the current
     // directory is: the prompt of an idle machine at a drive's root.
     std::vector<uint8_t> buffer(k_directory_buffer_bytes, ' ');
-    engine::get_current_directory(platform.dos(), buffer);
+    dos::get_current_directory(platform.dos(), buffer);
     video.print(std::string(buffer.begin(), buffer.begin() + 3) + " >");
   } else {
     video.print("Parity Error 2");

@@ -1,11 +1,11 @@
 // A key as the programs' poll_key delivers it: nothing, one byte for an
 // ordinary key, or the byte 0 and a scan code for an extended key. The
-// bytes and scan codes are named in engine/platform/pc_keys.h.
+// bytes and scan codes are named in engine/util/pc_keys.h.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/platform/pc_keys.h"
+#include "engine/util/pc_keys.h"
 
 namespace viewer {
 

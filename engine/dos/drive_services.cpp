@@ -1,11 +1,10 @@
 // The two drive and directory services of the file-selection screens, on
-// the platform's DOS layer. They do not touch the engine's buffers.
+// the DOS layer.
+#include "engine/dos/drive_services.h"
+
 #include <algorithm>
 
-#include "engine/display/engine.h"
-#include "engine/dos/dos.h"
-
-namespace engine {
+namespace dos {
 
 namespace {
 
@@ -48,4 +47,4 @@ void select_drive(dos::Dos& dos, uint16_t& letter_cell) {
   letter_cell = static_cast<uint16_t>((letter_cell & 0xFF00) | drive_letter(previous));
 }
 
-}  // namespace engine
+}  // namespace dos

@@ -12,7 +12,7 @@
 #include "engine/display/engine.h"
 #include "engine/display/layout.h"
 #include "engine/display/view_state.h"
-#include "engine/platform/pc_keys.h"
+#include "engine/util/pc_keys.h"
 #include "engine/platform/video.h"
 
 namespace engine::test {

@@ -1,11 +1,12 @@
 // get_current_directory and select_drive on the DOS layer, with drives
 // mounted on fresh temporary folders.
+#include "engine/dos/drive_services.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "engine/display/engine.h"
 #include "engine/dos/dos.h"
 #include "tests/support/process.h"
 
