@@ -5,7 +5,7 @@
 
 #include "converter/field_editor.h"
 #include "converter/menu_screen.h"
-#include "viewer/picture_file.h"
+#include "view/picture_file.h"
 
 namespace converter {
 

@@ -9,8 +9,8 @@
 
 #include "converter/state.h"
 #include "engine/platform/keys.h"
-#include "viewer/key_code.h"
-#include "viewer/key_input.h"
+#include "view/key_code.h"
+#include "view/key_input.h"
 
 namespace converter {
 

@@ -18,7 +18,7 @@
 #include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
 #include "version.h"
-#include "viewer/key_code.h"
+#include "view/key_code.h"
 
 namespace converter {
 

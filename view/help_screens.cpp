@@ -1,10 +1,10 @@
-#include "viewer/help_screens.h"
+#include "view/help_screens.h"
 
 #include <string>
 #include <vector>
 
 #include "engine/dos/drive_services.h"
-#include "viewer/screens.h"
+#include "view/screens.h"
 
 namespace viewer {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/platform/platform.h"
-#include "viewer/key_input.h"
+#include "view/key_input.h"
 
 namespace viewer {
 

@@ -1,4 +1,4 @@
-#include "viewer/key_input.h"
+#include "view/key_input.h"
 
 namespace viewer {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/platform/platform.h"
-#include "viewer/key_code.h"
+#include "view/key_code.h"
 
 namespace viewer {
 

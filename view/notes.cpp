@@ -1,4 +1,4 @@
-#include "viewer/notes.h"
+#include "view/notes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "viewer/picture_file.h"
+#include "view/picture_file.h"
 
 #include <algorithm>
 #include <span>

@@ -1,4 +1,4 @@
-#include "viewer/screens.h"
+#include "view/screens.h"
 
 #include <string>
 

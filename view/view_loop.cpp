@@ -1,13 +1,13 @@
-#include "viewer/view_loop.h"
+#include "view/view_loop.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/display/layout.h"
-#include "viewer/help_screens.h"
-#include "viewer/notes.h"
-#include "viewer/screens.h"
+#include "view/help_screens.h"
+#include "view/notes.h"
+#include "view/screens.h"
 
 namespace viewer {
 namespace {

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "view/view_loop.h"
 #include "viewer/banner.h"
 #include "viewer/dump.h"
 #include "viewer/file_selection.h"
 #include "viewer/loading.h"
-#include "viewer/view_loop.h"
 
 namespace viewer {
 namespace {

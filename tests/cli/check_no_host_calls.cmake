@@ -10,7 +10,8 @@ set(host_calls
 set(console_calls "<cstdio>" "<stdio\\.h>" "printf\\(" "puts\\(" "std::cout" "std::cerr")
 
 file(GLOB_RECURSE program_sources
-  ${ROOT}/viewer/*.cpp ${ROOT}/viewer/*.h ${ROOT}/converter/*.cpp ${ROOT}/converter/*.h
+  ${ROOT}/view/*.cpp ${ROOT}/view/*.h ${ROOT}/viewer/*.cpp ${ROOT}/viewer/*.h
+  ${ROOT}/converter/*.cpp ${ROOT}/converter/*.h
   ${ROOT}/engine/display/*.cpp ${ROOT}/engine/display/*.h
   ${ROOT}/engine/export/*.cpp ${ROOT}/engine/export/*.h
   ${ROOT}/engine/dos/*.cpp ${ROOT}/engine/dos/*.h

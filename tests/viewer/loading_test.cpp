@@ -6,7 +6,7 @@
 #include "engine/display/layout.h"
 #include "engine/platform/backend_factory.h"
 #include "support/process.h"
-#include "viewer/picture_file.h"
+#include "view/picture_file.h"
 
 namespace viewer {
 namespace {
