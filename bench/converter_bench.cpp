@@ -13,8 +13,8 @@
 #include "converter/conversion.h"
 #include "converter/render/shape_table.h"
 #include "converter/state.h"
+#include "engine/backends/backend_factory.h"
 #include "engine/host/host_files.h"
-#include "engine/platform/backend_factory.h"
 #include "engine/platform/platform.h"
 
 namespace {

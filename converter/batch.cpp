@@ -12,6 +12,7 @@
 #include "converter/render/glyph_shapes.h"
 #include "converter/render/render_line.h"
 #include "converter/render/shape_table.h"
+#include "engine/backends/headless/headless_backend.h"
 #include "engine/export/picture_export.h"
 #include "engine/host/host_files.h"
 #include "engine/host/parallel.h"
@@ -371,7 +372,7 @@ int run_batch(State& st, const BatchRequest& request) {
     std::vector<std::unique_ptr<platform::Platform>> platforms;
     std::vector<std::unique_ptr<State>> states;
     for (std::size_t w = 0; w < workers; ++w) {
-      platforms.push_back(st.platform.headless_twin());
+      platforms.push_back(platform::headless_twin(st.platform));
       states.push_back(std::make_unique<State>(*platforms.back()));
       states.back()->sizing = request.sizing;
       states.back()->contrast = request.contrast;

@@ -4,6 +4,7 @@
 #include "converter/batch.h"
 #include "converter/main_flow.h"
 #include "converter/state.h"
+#include "engine/backends/launch.h"
 #include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
 #include "version.h"

@@ -15,7 +15,7 @@
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
 #include "converter/render/shape_table.h"
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 #include "engine/platform/platform.h"
 #include "fuzz_check.h"
 

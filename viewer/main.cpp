@@ -2,6 +2,7 @@
 // --export-dir, --info) that shows nothing.
 #include <memory>
 
+#include "engine/backends/launch.h"
 #include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
 #include "version.h"

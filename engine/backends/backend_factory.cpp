@@ -1,4 +1,4 @@
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 
 #include "engine/host/host_files.h"
 

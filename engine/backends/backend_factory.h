@@ -4,15 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/backends/terminal/terminal_display.h"
+#include "engine/backends/window/window_display.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/options.h"
-#include "engine/util/result.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backends/web/web_display.h"
+#endif
 
 namespace platform {
-
-using BackendResult = util::Result<std::unique_ptr<Backend>, std::string>;
-
-std::unique_ptr<Backend> make_headless_backend();
 
 // The automatic choice: a window when a graphical display is there, else a
 // terminal when stdin and stdout are terminals, else headless.
@@ -20,23 +21,5 @@ DisplayKind choose_display(DisplayKind requested);
 
 // A backend that cannot start gives a one-line reason.
 BackendResult make_backend(DisplayKind kind, const Options& options);
-
-namespace sdl {
-// Defined by the window backend; fails when SDL2 or a display is missing.
-BackendResult make_backend(const Options& options);
-bool display_present();
-}  // namespace sdl
-
-namespace terminal {
-// Defined by the terminal backend; fails when stdin/stdout are no terminals.
-BackendResult make_backend(const Options& options);
-}  // namespace terminal
-
-#ifdef __EMSCRIPTEN__
-namespace web {
-// Defined by the browser backend: the page's canvas, keys and speaker.
-BackendResult make_backend(const Options& options);
-}  // namespace web
-#endif
 
 }  // namespace platform

@@ -1,14 +1,15 @@
 // Start-up shared by both programs: options, key script, snapshot folder,
 // mounts and backend, with a one-line message and exit status 2 for bad
 // input.
+#include "engine/backends/launch.h"
+
 #include <cstdlib>
 
+#include "engine/backends/backend_factory.h"
 #include "engine/dos/dos.h"
 #include "engine/dos/host_places.h"
 #include "engine/host/host_files.h"
 #include "engine/host/host_io.h"
-#include "engine/platform/backend_factory.h"
-#include "engine/platform/platform.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform {
@@ -73,18 +74,6 @@ void take_host_places(Options& options, const ProgramInfo& info) {
 }
 
 }  // namespace
-
-std::string_view to_string(HostArgs host_args) {
-  switch (host_args) {
-    case HostArgs::none:
-      return "none";
-    case HostArgs::every:
-      return "every";
-    case HostArgs::existing:
-      return "existing";
-  }
-  return "?";
-}
 
 std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info) {
   std::vector<std::string> args(argv + 1, argv + argc);

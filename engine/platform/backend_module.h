@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/platform/backend.h"
-#include "engine/platform/backend_factory.h"
 #include "engine/platform/keyboard.h"
 #include "engine/platform/options.h"
 #include "engine/platform/video.h"

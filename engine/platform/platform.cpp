@@ -8,7 +8,6 @@
 #include "engine/host/host_files.h"
 #include "engine/host/host_io.h"
 #include "engine/host/install_paths.h"
-#include "engine/platform/backend_factory.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform {
@@ -50,14 +49,26 @@ Platform::Platform(Options options, std::unique_ptr<Backend> backend,
   schedule_next_check();
 }
 
-std::unique_ptr<Platform> Platform::headless_twin() const {
+std::unique_ptr<Platform> Platform::twin(std::unique_ptr<Backend> backend) const {
   Options options = options_;
   options.display = DisplayKind::headless;
   options.keys.reset();
   options.keys_file.reset();
   options.snap_dir.reset();
-  return std::make_unique<Platform>(std::move(options), make_headless_backend(),
+  return std::make_unique<Platform>(std::move(options), std::move(backend),
                                     std::vector<ScriptItem>{});
+}
+
+std::string_view to_string(HostArgs host_args) {
+  switch (host_args) {
+    case HostArgs::none:
+      return "none";
+    case HostArgs::every:
+      return "every";
+    case HostArgs::existing:
+      return "existing";
+  }
+  return "?";
 }
 
 Platform::~Platform() {

@@ -60,9 +60,10 @@ class Platform final : public Stepper {
   Platform(Options options, std::unique_ptr<Backend> backend, std::vector<ScriptItem> script);
   ~Platform() override;
 
-  // A platform like this one on the headless backend, with no script and
-  // no snapshots, for work done beside it (batch jobs in parallel).
-  std::unique_ptr<Platform> headless_twin() const;
+  // A platform like this one on another backend, with no script and no
+  // snapshots, for work done beside it (batch jobs in parallel; see
+  // headless_twin in engine/backends/headless).
+  std::unique_ptr<Platform> twin(std::unique_ptr<Backend> backend) const;
 
   Video& video() { return video_; }
   Keyboard& keyboard() { return keyboard_; }
@@ -167,10 +168,5 @@ class Platform final : public Stepper {
   std::deque<std::string> dropped_;  // host paths dropped on the display
   std::vector<dos::Mount> mounts_;   // the drives, for mounting a dropped file's folder
 };
-
-// Parses the command line, handles --help, --version and bad options (exit
-// status 0 or 2 after a message), picks and starts the backend, mounts the
-// drives and returns the platform; never returns null.
-std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info);
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 # Fails when code outside the host layer (engine/host) and the display
-# backends (engine/platform/sdl, engine/platform/terminal) calls host services
+# display backends (engine/backends/window, terminal, web) calls host services
 # directly. The programs and the display engine must not even print: they
 # reach the host only through the platform layer.
 set(host_calls
@@ -18,7 +18,8 @@ file(GLOB_RECURSE program_sources
   ${ROOT}/engine/format/*.cpp ${ROOT}/engine/format/*.h)
 file(GLOB platform_sources
   ${ROOT}/engine/platform/*.cpp ${ROOT}/engine/platform/*.h
-  ${ROOT}/engine/platform/headless/*.cpp ${ROOT}/engine/platform/headless/*.h)
+  ${ROOT}/engine/backends/*.cpp ${ROOT}/engine/backends/*.h
+  ${ROOT}/engine/backends/headless/*.cpp ${ROOT}/engine/backends/headless/*.h)
 
 set(found "")
 function(check sources patterns)

@@ -3,6 +3,7 @@
 // graphics screens, beeps and traps F9 while busy.
 #include <string>
 
+#include "engine/backends/launch.h"
 #include "engine/platform/platform.h"
 
 int main(int argc, char** argv) {

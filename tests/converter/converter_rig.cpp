@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "converter/render/shape_table.h"
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 
 namespace converter::testing {
 

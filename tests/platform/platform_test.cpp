@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backends/backend_factory.h"
 #include "engine/display/layout.h"
-#include "engine/platform/backend_factory.h"
 #include "support/process.h"
 #include "view/picture_file.h"
 

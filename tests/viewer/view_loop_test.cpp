@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/backend_factory.h"
 #include "engine/display/layout.h"
-#include "engine/platform/backend_factory.h"
 #include "view/help_screens.h"
 #include "view/notes.h"
 #include "view_rig.h"

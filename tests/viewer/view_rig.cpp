@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 #include "engine/platform/font.h"
 #include "support/process.h"
 #include "view/picture_file.h"

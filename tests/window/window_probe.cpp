@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/backends/launch.h"
 #include "engine/platform/platform.h"
 
 namespace {

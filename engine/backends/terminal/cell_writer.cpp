@@ -1,10 +1,10 @@
-#include "engine/platform/terminal/cell_writer.h"
+#include "engine/backends/terminal/cell_writer.h"
 
 #include <algorithm>
 #include <iterator>
 
+#include "engine/backends/terminal/screen_render.h"
 #include "engine/platform/cp437.h"
-#include "engine/platform/terminal/screen_render.h"
 
 namespace platform::terminal {
 namespace {

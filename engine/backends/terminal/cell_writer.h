@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/platform/terminal/terminal_colours.h"
+#include "engine/backends/terminal/terminal_colours.h"
 
 namespace platform::terminal {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/terminal/curses_screen.h"
+#include "engine/backends/terminal/curses_screen.h"
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -11,7 +11,7 @@
 #include <cwchar>
 #include <functional>
 
-#include "engine/platform/terminal/terminal_restore.h"
+#include "engine/backends/terminal/terminal_restore.h"
 
 // curses defines many short macros (erase, move, clear, ...): it comes last,
 // and this file calls the window forms of its functions.

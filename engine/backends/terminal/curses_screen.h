@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/terminal/cell_writer.h"
-#include "engine/platform/terminal/key_decoder.h"
-#include "engine/platform/terminal/screen_render.h"
-#include "engine/platform/terminal/terminal_colours.h"
+#include "engine/backends/terminal/cell_writer.h"
+#include "engine/backends/terminal/key_decoder.h"
+#include "engine/backends/terminal/screen_render.h"
+#include "engine/backends/terminal/terminal_colours.h"
 #include "engine/util/result.h"
 
 struct screen;  // the curses SCREEN

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/backends/terminal/screen_render.h"
 #include "engine/platform/cga_palette.h"
-#include "engine/platform/terminal/screen_render.h"
 
 namespace platform::terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/platform/terminal/key_decoder.h"
+#include "engine/backends/terminal/key_decoder.h"
 
 #include "engine/platform/cp437.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/terminal/pixel_image.h"
+#include "engine/backends/terminal/pixel_image.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "engine/platform/terminal/screen_render.h"
+#include "engine/backends/terminal/screen_render.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/platform/terminal/terminal_colours.h"
+#include "engine/backends/terminal/terminal_colours.h"
 #include "engine/platform/video.h"
 
 namespace platform::terminal {

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/backend_factory.h"
-#include "engine/platform/terminal/curses_screen.h"
-#include "engine/platform/terminal/key_decoder.h"
-#include "engine/platform/terminal/pixel_image.h"
-#include "engine/platform/terminal/screen_render.h"
-#include "engine/platform/terminal/terminal_module.h"
-#include "engine/platform/terminal/terminal_restore.h"
+#include "engine/backends/terminal/curses_screen.h"
+#include "engine/backends/terminal/key_decoder.h"
+#include "engine/backends/terminal/pixel_image.h"
+#include "engine/backends/terminal/screen_render.h"
+#include "engine/backends/terminal/terminal_module.h"
+#include "engine/backends/terminal/terminal_restore.h"
+#include "engine/platform/backend.h"
 
 namespace platform::terminal {
 namespace {

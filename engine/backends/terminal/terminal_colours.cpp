@@ -1,4 +1,4 @@
-#include "engine/platform/terminal/terminal_colours.h"
+#include "engine/backends/terminal/terminal_colours.h"
 
 #include <array>
 #include <vector>

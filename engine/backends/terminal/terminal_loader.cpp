@@ -3,9 +3,9 @@
 // wanted and starts the backend through it.
 #include <string>
 
+#include "engine/backends/terminal/terminal_display.h"
+#include "engine/backends/terminal/terminal_module.h"
 #include "engine/host/program_module.h"
-#include "engine/platform/backend_factory.h"
-#include "engine/platform/terminal/terminal_module.h"
 
 namespace platform::terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/platform/terminal/terminal_restore.h"
+#include "engine/backends/terminal/terminal_restore.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -1,5 +1,5 @@
 // The terminal display in a build without the curses library.
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/terminal/terminal_display.h"
 
 namespace platform::terminal {
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/web/web_display.h"
+#include "engine/backends/web/web_screen.h"
 #include "engine/platform/cp437.h"
-#include "engine/platform/web/web_screen.h"
 
 namespace platform::web {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/platform/web/web_screen.h"
+#include "engine/backends/web/web_screen.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/frame.h"
+#include "engine/backends/window/frame.h"
 
 #include <algorithm>
 

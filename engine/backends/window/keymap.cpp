@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/keymap.h"
+#include "engine/backends/window/keymap.h"
 
 #include <array>
 

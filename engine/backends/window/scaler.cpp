@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/scaler.h"
+#include "engine/backends/window/scaler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/backends/window/frame.h"
 #include "engine/platform/options.h"
-#include "engine/platform/sdl/frame.h"
 
 namespace platform::sdl {
 

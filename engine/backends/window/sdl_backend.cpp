@@ -17,16 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backends/window/frame.h"
+#include "engine/backends/window/keymap.h"
+#include "engine/backends/window/speaker.h"
+#include "engine/backends/window/typematic.h"
+#include "engine/backends/window/window.h"
+#include "engine/backends/window/window_module.h"
+#include "engine/backends/window/x11_manager.h"
 #include "engine/format/png_writer.h"
 #include "engine/host/host_files.h"
-#include "engine/platform/backend_factory.h"
-#include "engine/platform/sdl/frame.h"
-#include "engine/platform/sdl/keymap.h"
-#include "engine/platform/sdl/speaker.h"
-#include "engine/platform/sdl/typematic.h"
-#include "engine/platform/sdl/window.h"
-#include "engine/platform/sdl/window_module.h"
-#include "engine/platform/sdl/x11_manager.h"
+#include "engine/platform/backend.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform::sdl {

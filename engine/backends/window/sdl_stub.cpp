@@ -1,5 +1,5 @@
 // Window backend of a build without SDL2: the window display is unavailable.
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/window/window_display.h"
 
 namespace platform::sdl {
 

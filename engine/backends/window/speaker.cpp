@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/speaker.h"
+#include "engine/backends/window/speaker.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

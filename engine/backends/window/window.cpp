@@ -1,8 +1,8 @@
-#include "engine/platform/sdl/window.h"
+#include "engine/backends/window/window.h"
 
 #include <algorithm>
 
-#include "engine/platform/sdl/x11_manager.h"
+#include "engine/backends/window/x11_manager.h"
 
 namespace platform::sdl {
 namespace {

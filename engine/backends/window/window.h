@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/window/frame.h"
+#include "engine/backends/window/scaler.h"
 #include "engine/platform/options.h"
-#include "engine/platform/sdl/frame.h"
-#include "engine/platform/sdl/scaler.h"
 #include "engine/util/result.h"
 
 namespace platform::sdl {

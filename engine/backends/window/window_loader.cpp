@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/backends/window/window_display.h"
+#include "engine/backends/window/window_module.h"
 #include "engine/host/program_module.h"
-#include "engine/platform/backend_factory.h"
-#include "engine/platform/sdl/window_module.h"
 
 namespace platform::sdl {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/x11_manager.h"
+#include "engine/backends/window/x11_manager.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
