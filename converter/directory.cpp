@@ -165,6 +165,7 @@ bool parse_drive(State& st) {
 
 void on_f1(State& st) {
   edit_at(st, k_upper_field_row, k_left_field_column, k_field_max);
+  if (st.platform.ending()) return;
   if (!st.screen_intact) {
     st.screen_intact = true;
   } else if (st.edit_buffer.empty() || st.edit_buffer == st.dir_spec) {

@@ -25,20 +25,23 @@ int main(int argc, char** argv) {
   info.options = converter::batch_option_specs();
   info.batch_options = {converter::k_convert_option};
   info.host_args = platform::HostArgs::existing;
-  auto pf = platform::launch(argc, argv, info);
+  auto launched = platform::launch(argc, argv, info);
+  if (!launched) return launched.error();
+  const std::unique_ptr<platform::Platform> pf = std::move(launched.value());
 
   if (auto stray = converter::stray_batch_option(pf->program_options())) {
     host::print_error("vorn: " + *stray);
-    pf->end_program(2);
+    return pf->finish(2);
   }
   auto st = std::make_unique<converter::State>(*pf);
   if (converter::batch_requested(pf->program_options())) {
     auto request = converter::parse_batch(pf->program_options(), pf->program_args());
     if (!request) {
       host::print_error("vorn: " + request.error());
-      pf->end_program(2);
+      return pf->finish(2);
     }
-    pf->end_program(converter::run_batch(*st, *request));
+    return pf->finish(converter::run_batch(*st, *request));
   }
   converter::run_converter(*st);
+  return pf->finish(0);  // the status of the end that the run requested
 }

@@ -30,6 +30,7 @@ class ConverterKeys final : public viewer::KeyInput {
   explicit ConverterKeys(State& st) : st_(st) {}
   viewer::KeyCode poll_key() override;
   void beep() override;
+  bool ending() const override;
 
  private:
   State& st_;

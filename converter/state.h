@@ -158,7 +158,9 @@ struct State {
   std::string name_prefix;  // byte 0, byte n, the n characters of the name
 
   bool squeezed() const { return sizing == Sizing::squeezed; }
-  bool stop_requested() const { return stop_request != StopRequest::none; }
+  // F9 or F10, or the end of the program requested: every pass and wait
+  // stops as it does at F9.
+  bool stop_requested() const { return stop_request != StopRequest::none || platform.ending(); }
 
   // ---- The interactive converter: menu, file fields, options, help, view ----
   std::string version = build::k_vorn_version;

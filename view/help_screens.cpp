@@ -74,7 +74,7 @@ void show_boss_screen(platform::Platform& platform, KeyInput& keys, BossScreen s
     video.print("Parity Error 2");
   }
   keys.flush_keys();
-  while (!keys.poll_key().is_scan(platform::scan::ctrl_home)) {
+  while (!keys.ending() && !keys.poll_key().is_scan(platform::scan::ctrl_home)) {
   }
 }
 

@@ -8,9 +8,10 @@ void KeyInput::flush_keys() {
 }
 
 KeyCode KeyInput::wait_key() {
-  while (true) {
+  while (!ending()) {
     if (const KeyCode key = poll_key(); !key.empty()) return key;
   }
+  return KeyCode();
 }
 
 KeyCode BiosKeys::poll_key() {

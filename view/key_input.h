@@ -17,10 +17,13 @@ class KeyInput {
   virtual KeyCode poll_key() = 0;
   // The speaker: 600 Hz for 2 timer ticks, returning when the tone ends.
   virtual void beep() = 0;
+  // True once the end of the program is requested: no key comes any more,
+  // and a wait returns so that the program can unwind.
+  virtual bool ending() const { return false; }
 
   // Reads keys until none is pending.
   void flush_keys();
-  // Busy-waits for a key; there is no time-out.
+  // Busy-waits for a key; there is no time-out. Empty once ending.
   KeyCode wait_key();
 };
 
@@ -33,6 +36,7 @@ class BiosKeys : public KeyInput {
   explicit BiosKeys(platform::Platform& platform) : platform_(platform) {}
   KeyCode poll_key() override;
   void beep() override;
+  bool ending() const override { return platform_.ending(); }
 
  private:
   platform::Platform& platform_;

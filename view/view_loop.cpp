@@ -78,6 +78,7 @@ ViewEnd ViewLoop::run() {
   screen_mode_value_ = layout::k_screen_two_colour;
   call_engine();  // the load command
   while (true) {
+    if (context_.keys.ending()) return ViewEnd::stopped;
     KeyCode key;
     if (engine_status_ == layout::k_status_not_a_command) {
       context_.keys.beep();
@@ -95,6 +96,7 @@ ViewEnd ViewLoop::run() {
 
 std::optional<KeyCode> ViewLoop::wait() {
   while (true) {
+    if (context_.keys.ending()) return std::nullopt;
     if (settings_.stop_requested && settings_.stop_requested()) return std::nullopt;
     if (KeyCode key = context_.keys.poll_key(); !key.empty()) return key;
   }

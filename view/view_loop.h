@@ -18,7 +18,8 @@ namespace viewer {
 enum class ViewEnd {
   leave,             // ESC or RETURN
   reload_requested,  // R: read the file again and view it anew
-  stopped,           // stop_requested answered true before a wait
+  stopped,           // stop_requested answered true before a wait, or the
+                     // end of the program was requested
   next_file,         // Space, when browse allows it
   previous_file,     // Backspace, when browse allows it
 };

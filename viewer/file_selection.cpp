@@ -48,7 +48,7 @@ Selection select_file(State& state, Redraw redraw) {
     clear_row(video, 2);
     auto typed = state.platform.read_line_until(k_prompt,
                                                 [&state] { return state.platform.file_dropped(); });
-    if (!typed) return Selection::dropped;
+    if (!typed) return state.platform.ending() ? Selection::ended : Selection::dropped;
     std::string line = std::move(*typed);
     if (line.empty()) return Selection::empty_line;
     upper_case(line);

@@ -3,8 +3,6 @@
 // input.
 #include "engine/backends/launch.h"
 
-#include <cstdlib>
-
 #include "engine/backends/backend_factory.h"
 #include "engine/dos/dos.h"
 #include "engine/dos/host_places.h"
@@ -15,9 +13,10 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void fail_start(const ProgramInfo& info, const std::string& message) {
+// Bad input: a one-line message, and the status the program ends with.
+util::Unexpected<int> fail_start(const ProgramInfo& info, const std::string& message) {
   host::print_error(info.name + ": " + message);
-  std::exit(2);
+  return util::fail(2);
 }
 
 void print_help(const ProgramInfo& info) {
@@ -38,14 +37,15 @@ bool is_batch(const Options& options, const ProgramInfo& info) {
 
 // A host file of the command line that cannot be opened ends the program
 // before anything is shown.
-[[noreturn]] void fail_file(const ProgramInfo& info, const std::string& message) {
+util::Unexpected<int> fail_file(const ProgramInfo& info, const std::string& message) {
   host::print_error(info.name + ": " + message);
-  std::exit(1);
+  return util::fail(1);
 }
 
 // Takes the host files and folders out of the program's arguments, and
 // mounts a drive for every folder that holds one and is on no drive yet.
-void take_host_places(Options& options, const ProgramInfo& info) {
+// Fails with the status to end with.
+util::Result<void, int> take_host_places(Options& options, const ProgramInfo& info) {
   std::vector<std::string> rest;
   std::vector<std::string> folders;
   for (const std::string& arg : options.program_args) {
@@ -53,66 +53,73 @@ void take_host_places(Options& options, const ProgramInfo& info) {
     if (kind == host::Kind::directory) {
       folders.push_back(host::absolute(arg));
     } else if (kind == host::Kind::file) {
-      if (auto readable = host::read_file(arg, 0); !readable) fail_file(info, readable.error());
+      if (auto readable = host::read_file(arg, 0); !readable)
+        return fail_file(info, readable.error());
       folders.push_back(dos::host_folder_of(host::absolute(arg)));
     } else if (info.host_args == HostArgs::every) {
-      if (auto readable = host::read_file(arg, 0); !readable) fail_file(info, readable.error());
-      fail_file(info, arg + ": not a file or a folder");
+      if (auto readable = host::read_file(arg, 0); !readable)
+        return fail_file(info, readable.error());
+      return fail_file(info, arg + ": not a file or a folder");
     } else {
       rest.push_back(arg);
       continue;
     }
     options.host_places.push_back(arg);
   }
-  if (options.host_places.empty()) return;
+  if (options.host_places.empty()) return {};
   options.program_args = std::move(rest);
   options.mounts = dos::mounts_covering(options.mounts, folders);
   dos::Dos probe(options.mounts);
   for (const std::string& place : options.host_places) {
-    if (!probe.dos_path_of(place)) fail_file(info, place + ": has no DOS name (a hidden name)");
+    if (!probe.dos_path_of(place))
+      return fail_file(info, place + ": has no DOS name (a hidden name)");
   }
+  return {};
 }
 
 }  // namespace
 
-std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info) {
+Launch launch(int argc, char** argv, const ProgramInfo& info) {
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = parse_options(args, info.options);
-  if (!parsed) fail_start(info, parsed.error());
+  if (!parsed) return fail_start(info, parsed.error());
   Options options = std::move(parsed.value());
   if (options.help) {
     print_help(info);
     host::flush_output();
-    std::exit(0);
+    return util::fail(0);
   }
   if (options.version) {
     host::print_output(info.name + " " + info.version + "\n");
     host::flush_output();
-    std::exit(0);
+    return util::fail(0);
   }
-  if (auto mounts = dos::validate_mounts(options.mounts); !mounts) fail_start(info, mounts.error());
-  if (info.host_args != HostArgs::none && !is_batch(options, info)) take_host_places(options, info);
+  if (auto mounts = dos::validate_mounts(options.mounts); !mounts)
+    return fail_start(info, mounts.error());
+  if (info.host_args != HostArgs::none && !is_batch(options, info)) {
+    if (auto taken = take_host_places(options, info); !taken) return util::fail(taken.error());
+  }
 
   std::string script_text;
   if (options.keys_file) {
     // A key script is typed by hand: a megabyte is far more than any needs.
     constexpr std::size_t k_max_script_bytes = 1 << 20;
     auto text = host::read_stream(*options.keys_file, k_max_script_bytes);
-    if (!text) fail_start(info, "cannot read the key script " + text.error());
+    if (!text) return fail_start(info, "cannot read the key script " + text.error());
     script_text = std::move(text.value());
   }
   if (options.keys) script_text += (script_text.empty() ? "" : " ") + *options.keys;
   auto script = parse_key_script(script_text);
-  if (!script) fail_start(info, script.error());
+  if (!script) return fail_start(info, script.error());
 
   if (options.snap_dir) {
     if (auto ready = prepare_snapshot_dir(*options.snap_dir); !ready)
-      fail_start(info, ready.error());
+      return fail_start(info, ready.error());
   }
 
   const DisplayKind display = is_batch(options, info) ? DisplayKind::headless : options.display;
   auto backend = make_backend(display, options);
-  if (!backend) fail_start(info, backend.error());
+  if (!backend) return fail_start(info, backend.error());
   return std::make_unique<Platform>(std::move(options), std::move(backend.value()),
                                     std::move(script.value()));
 }

@@ -112,7 +112,9 @@ class Platform final : public Stepper {
 
   // The file whose picture the program shows (empty: none), for the
   // backend: a window names it in its title (see Backend::set_viewed_file).
-  void set_viewed_file(std::string_view file_name) { backend_->set_viewed_file(file_name); }
+  void set_viewed_file(std::string_view file_name) {
+    if (!ending()) backend_->set_viewed_file(file_name);
+  }
 
   // Files dropped on the display: whether one waits, and the oldest as a
   // DOS path, its folder mounted on the next free drive when no drive holds
@@ -131,9 +133,19 @@ class Platform final : public Stepper {
 
   uint64_t steps() const { return steps_; }
 
-  // Ends the program (DOS program end): writes the final snapshot when
-  // snapshots are on, restores the backend and exits with the status.
-  [[noreturn]] void end_program(int status);
+  // The end of the program is a request, never an exit from inside a call:
+  // the display closed, a signal, a used-up key script or the program's own
+  // end (DOS program end) asks for it. The first request wins: it writes the
+  // final snapshot when snapshots are on and restores the backend. From
+  // then on the platform steps and pumps no more, poll_key and the line
+  // reads return nothing at once and tones are silent, so that the
+  // program's loops, which test ending() where they wait, unwind to main.
+  void request_end(int status);
+  bool ending() const { return end_status_.has_value(); }
+  // main's last call: requests the end with `status` unless an end was
+  // requested already, and returns the status of the first request, the
+  // one the process ends with.
+  int finish(int status);
 
   // Writes snapshot NNNN, NAME or "final" now.
   void snapshot(const std::string& name);
@@ -162,7 +174,7 @@ class Platform final : public Stepper {
   int empty_polls_ = 0;  // empty polls since a key was read
   uint64_t last_empty_poll_step_ = 0;
   bool in_step_ = false;
-  bool ending_ = false;
+  std::optional<int> end_status_;  // set by the first request_end
   int beeps_ = 0;
   int snapshot_count_ = 0;
   std::deque<std::string> dropped_;  // host paths dropped on the display
