@@ -47,7 +47,8 @@ std::optional<std::string> extension_of(const std::string& path) {
 }
 
 // The bytes a job writes: the assembled picture file, or its export.
-util::Result<std::vector<uint8_t>, std::string> output_bytes(const State& st, const BatchJob& job) {
+util::Result<std::vector<uint8_t>, std::string> output_bytes(const ConversionState& st,
+                                                             const BatchJob& job) {
   const std::span<const uint8_t> picture = picture_bytes(st);
   switch (job.format) {
     case OutputFormat::mac:
@@ -67,7 +68,7 @@ bool is_stream(const std::string& path) {
 // The columns of the widest line that fall outside the picture's 576 pixels
 // (wholly or in part), on the left and on the right, with the margin the
 // conversion centres the lines with.
-std::pair<int, int> cut_columns(const State& st) {
+std::pair<int, int> cut_columns(const ConversionState& st) {
   const bool squeezed = st.squeezed();
   const int width = squeezed ? render::k_cell_width_squeezed : render::k_cell_width_normal;
   const int left = squeezed ? st.left_margin_squeezed : st.left_margin_normal;
@@ -81,7 +82,8 @@ std::pair<int, int> cut_columns(const State& st) {
 
 // What a conversion left out of the picture or changed, as warnings; input
 // is the file's bytes when a charset is read (then held in memory).
-std::vector<std::string> conversion_warnings(const State& st, std::span<const uint8_t> input) {
+std::vector<std::string> conversion_warnings(const ConversionState& st,
+                                             std::span<const uint8_t> input) {
   std::vector<std::string> warnings;
   const int limit = st.squeezed() ? k_picture_lines_squeezed : k_picture_lines_normal;
   if (st.picture_lines > limit)
@@ -109,8 +111,8 @@ std::vector<std::string> conversion_warnings(const State& st, std::span<const ui
   return warnings;
 }
 
-util::Result<std::vector<std::string>, std::string> convert_job(State& st, const BatchJob& job,
-                                                                bool force) {
+util::Result<std::vector<std::string>, std::string> convert_job(ConversionState& st,
+                                                                const BatchJob& job, bool force) {
   const bool from_stdin = is_stream(job.input);
   const bool to_stdout = is_stream(job.output);
   // A missing or unreadable input fails with the host's own reason ("no
@@ -350,7 +352,7 @@ std::string output_in_dir(const std::string& dir, const std::string& input) {
   return folder + name + ".MAC";
 }
 
-int run_batch(State& st, const BatchRequest& request) {
+int run_batch(ConversionState& st, const BatchRequest& request) {
   render::build_shape_table();
   if (request.out_dir && !host::prepare_folder(*request.out_dir)) {
     host::print_error("vorn: " + *request.out_dir + ": cannot create or write the output folder");
@@ -359,7 +361,7 @@ int run_batch(State& st, const BatchRequest& request) {
   const std::vector<BatchJob>& jobs = request.jobs;
   std::vector<JobOutcome> outcomes(jobs.size());
   const bool independent = refuse_clashes(jobs, outcomes);
-  const auto convert = [&](State& state, std::size_t i) {
+  const auto convert = [&](ConversionState& state, std::size_t i) {
     if (outcomes[i].refusal) return;
     outcomes[i].done = convert_job(state, jobs[i], request.force);
     outcomes[i].lines = state.picture_lines;
@@ -370,10 +372,10 @@ int run_batch(State& st, const BatchRequest& request) {
     // (unshown) screen and assembles the picture in its own buffers.
     const std::size_t workers = std::min(host::worker_count(), jobs.size());
     std::vector<std::unique_ptr<platform::Platform>> platforms;
-    std::vector<std::unique_ptr<State>> states;
+    std::vector<std::unique_ptr<ConversionState>> states;
     for (std::size_t w = 0; w < workers; ++w) {
       platforms.push_back(platform::headless_twin(st.platform));
-      states.push_back(std::make_unique<State>(*platforms.back()));
+      states.push_back(std::make_unique<ConversionState>(*platforms.back()));
       states.back()->sizing = request.sizing;
       states.back()->contrast = request.contrast;
       states.back()->charset = request.charset;

@@ -1,12 +1,12 @@
-#include "converter/state.h"
+#include "converter/conversion_state.h"
 
 #include "converter/art_stream.h"
 
 namespace converter {
 
-State::State(platform::Platform& pf) : platform(pf) {}
+ConversionState::ConversionState(platform::Platform& pf) : platform(pf) {}
 
-State::~State() = default;
+ConversionState::~ConversionState() = default;
 
 std::string_view to_string(Optn optn) {
   switch (optn) {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "converter/batch.h"
+#include "converter/conversion_state.h"
 #include "converter/main_flow.h"
 #include "converter/state.h"
 #include "engine/backends/launch.h"
@@ -33,15 +34,17 @@ int main(int argc, char** argv) {
     host::print_error("vorn: " + *stray);
     return pf->finish(2);
   }
-  auto st = std::make_unique<converter::State>(*pf);
   if (converter::batch_requested(pf->program_options())) {
     auto request = converter::parse_batch(pf->program_options(), pf->program_args());
     if (!request) {
       host::print_error("vorn: " + request.error());
       return pf->finish(2);
     }
-    return pf->finish(converter::run_batch(*st, *request));
+    // A batch run has only the conversion's state, as each of its workers.
+    auto conversion = std::make_unique<converter::ConversionState>(*pf);
+    return pf->finish(converter::run_batch(*conversion, *request));
   }
+  auto st = std::make_unique<converter::State>(*pf);
   converter::run_converter(*st);
   return pf->finish(0);  // the status of the end that the run requested
 }
