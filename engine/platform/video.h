@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/platform/display_module.h"
 #include "engine/platform/stepper.h"
 #include "engine/util/pc_video.h"
 
@@ -113,6 +114,12 @@ class Video {
   // a backend notices every request.
   void request_repaint() { ++repaint_requests_; }
   uint64_t repaint_requests() const { return repaint_requests_; }
+
+  // The screen as a display module sees it (engine/platform/display_module.h):
+  // this video's state, valid while the video is unchanged; and, in the
+  // module, its copy of the program's video made the same as such a state.
+  luxo_screen module_screen() const;
+  void copy_module_screen(const luxo_screen& screen);
 
  private:
   void step() {

@@ -21,7 +21,7 @@
 #include "engine/backends/terminal/screen_render.h"
 #include "engine/backends/terminal/terminal_module.h"
 #include "engine/backends/terminal/terminal_restore.h"
-#include "engine/platform/backend.h"
+#include "engine/platform/backend_module.h"
 
 namespace platform::terminal {
 namespace {
@@ -390,11 +390,9 @@ BackendResult start_terminal_backend(const Options& options) {
 // The module's entry point, the only symbol it exports.
 extern "C" {
 
-__attribute__((visibility("default"))) bool luxo_terminal_make_backend_v1(
-    std::uint64_t layout, const platform::Options* options,
-    std::unique_ptr<platform::Backend>* backend, std::string* failure) {
-  return platform::hand_over_backend(layout, "terminal", platform::terminal::start_terminal_backend,
-                                     options, backend, failure);
+__attribute__((visibility("default"))) const luxo_display_module* luxo_terminal_display_module(
+    void) {
+  return platform::module_table<platform::terminal::start_terminal_backend, nullptr>();
 }
 
 }  // extern "C"

@@ -6,12 +6,13 @@
 #include "engine/backends/terminal/terminal_display.h"
 #include "engine/backends/terminal/terminal_module.h"
 #include "engine/host/program_module.h"
+#include "engine/platform/backend_module.h"
 
 namespace platform::terminal {
 namespace {
 
 struct Module {
-  MakeBackendEntry make_backend = nullptr;
+  const luxo_display_module* table = nullptr;
   std::string failure;  // why there is no module, when there is none
 };
 
@@ -22,10 +23,13 @@ Module open_module() {
     module.failure = file.failure();
     return module;
   }
-  module.make_backend = reinterpret_cast<MakeBackendEntry>(file.symbol(k_make_backend_entry));
-  if (!module.make_backend)
+  const auto entry = reinterpret_cast<luxo_display_module_entry>(file.symbol(k_module_entry));
+  if (!entry) {
     module.failure =
         std::string(LUXO_TERMINAL_MODULE) + " is not a terminal module of this program";
+    return module;
+  }
+  module.table = checked_module(entry, &module.failure);
   return module;
 }
 
@@ -33,7 +37,7 @@ Module open_module() {
 
 BackendResult make_backend(const Options& options) {
   static const Module module = open_module();
-  return start_module_backend(module.make_backend, module.failure, "terminal", options);
+  return start_module_backend(module.table, module.failure, "terminal", options);
 }
 
 }  // namespace platform::terminal

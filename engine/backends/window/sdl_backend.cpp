@@ -26,7 +26,7 @@
 #include "engine/backends/window/x11_manager.h"
 #include "engine/format/png_writer.h"
 #include "engine/host/host_files.h"
-#include "engine/platform/backend.h"
+#include "engine/platform/backend_module.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform::sdl {
@@ -481,15 +481,9 @@ BackendResult start_window_backend(const Options& options) {
 // The module's entry points, the only symbols it exports.
 extern "C" {
 
-__attribute__((visibility("default"))) bool luxo_window_make_backend_v2(
-    std::uint64_t layout, const platform::Options* options,
-    std::unique_ptr<platform::Backend>* backend, std::string* failure) {
-  return platform::hand_over_backend(layout, "window", platform::sdl::start_window_backend, options,
-                                     backend, failure);
-}
-
-__attribute__((visibility("default"))) bool luxo_window_display_present_v2() {
-  return platform::sdl::window_display_present();
+__attribute__((visibility("default"))) const luxo_display_module* luxo_window_display_module(void) {
+  return platform::module_table<platform::sdl::start_window_backend,
+                                platform::sdl::window_display_present>();
 }
 
 }  // extern "C"

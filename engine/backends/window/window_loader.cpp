@@ -9,13 +9,13 @@
 #include "engine/backends/window/window_display.h"
 #include "engine/backends/window/window_module.h"
 #include "engine/host/program_module.h"
+#include "engine/platform/backend_module.h"
 
 namespace platform::sdl {
 namespace {
 
 struct Module {
-  decltype(&luxo_window_make_backend_v2) make_backend = nullptr;
-  decltype(&luxo_window_display_present_v2) display_present = nullptr;
+  const luxo_display_module* table = nullptr;
   std::string failure;  // why there is no module, when there is none
 };
 
@@ -26,13 +26,14 @@ Module open_module() {
     module.failure = file.failure();
     return module;
   }
-  module.make_backend =
-      reinterpret_cast<decltype(module.make_backend)>(file.symbol(k_make_backend_entry));
-  module.display_present =
-      reinterpret_cast<decltype(module.display_present)>(file.symbol(k_display_present_entry));
-  if (!module.make_backend || !module.display_present) {
-    module.make_backend = nullptr;
-    module.display_present = nullptr;
+  const auto entry = reinterpret_cast<luxo_display_module_entry>(file.symbol(k_module_entry));
+  if (!entry) {
+    module.failure = std::string(LUXO_WINDOW_MODULE) + " is not a window module of this program";
+    return module;
+  }
+  module.table = checked_module(entry, &module.failure);
+  if (module.table && !module.table->present) {
+    module.table = nullptr;
     module.failure = std::string(LUXO_WINDOW_MODULE) + " is not a window module of this program";
   }
   return module;
@@ -58,12 +59,12 @@ bool display_named() {
 bool display_present() {
   if (!display_named()) return false;
   const Module& module = window_module();
-  return module.display_present && module.display_present();
+  return module.table && module.table->present() != 0;
 }
 
 BackendResult make_backend(const Options& options) {
   const Module& module = window_module();
-  return start_module_backend(module.make_backend, module.failure, "window", options);
+  return start_module_backend(module.table, module.failure, "window", options);
 }
 
 }  // namespace platform::sdl
