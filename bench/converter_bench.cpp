@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "converter/conversion.h"
+#include "converter/conversion_state.h"
 #include "converter/render/shape_table.h"
-#include "converter/state.h"
+#include "engine/backends/backend_factory.h"
 #include "engine/host/host_files.h"
-#include "engine/platform/backend_factory.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -44,13 +44,14 @@ platform::Options headless_options() {
 // A converter on a headless platform, its shape table built.
 struct Converter {
   platform::Platform platform{headless_options(), platform::make_headless_backend(), {}};
-  std::unique_ptr<converter::State> state = std::make_unique<converter::State>(platform);
+  std::unique_ptr<converter::ConversionState> state =
+      std::make_unique<converter::ConversionState>(platform);
   Converter() { converter::render::build_shape_table(); }
 };
 
 void convert_page(benchmark::State& state, converter::Sizing sizing) {
   Converter converter;
-  converter::State* const st = converter.state.get();
+  converter::ConversionState* const st = converter.state.get();
   st->sizing = sizing;
   st->contrast = 1;
   const auto art = printer_art(120, 132);
@@ -75,7 +76,7 @@ void BM_ConvertSqueezed(benchmark::State& state) {
 // stops after the lines that fit), without reading the host file.
 void BM_ConvertLargeFile(benchmark::State& state) {
   Converter converter;
-  converter::State* const st = converter.state.get();
+  converter::ConversionState* const st = converter.state.get();
   const auto page = printer_art(500, 132);
   auto big = std::make_shared<std::vector<uint8_t>>();
   while (big->size() < 60u * 1024 * 1024) big->insert(big->end(), page->begin(), page->end());
@@ -93,7 +94,7 @@ BENCHMARK(BM_ConvertLargeFile)->Unit(benchmark::kMillisecond);
 // (from the page cache after the first run).
 void BM_ConvertLargeHostFile(benchmark::State& state) {
   Converter converter;
-  converter::State* const st = converter.state.get();
+  converter::ConversionState* const st = converter.state.get();
   const auto page = printer_art(500, 132);
   const auto path = std::filesystem::temp_directory_path() /
                     ("converter_bench_" + std::to_string(::getpid()) + ".txt");

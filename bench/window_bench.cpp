@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/platform/sdl/scaler.h"
+#include "engine/backends/window/scaler.h"
 
 namespace {
 

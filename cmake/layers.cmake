@@ -4,7 +4,11 @@
 # (layers/<target>/<folder>), and that root is the library's only public
 # include directory. An #include of a header from a layer that the library
 # does not link is then a compile error ("No such file"), so a dependency
-# can only run the way the libraries are linked.
+# can only run the way the libraries are linked. The roots do not see a
+# relative include ("../display/kernels.h") or a header no source includes;
+# the CTest check includes_keep_to_the_layer_rule (cmake/check_layers.cmake)
+# reads every #include against the table in cmake/layer_rules.cmake and
+# names the rule a violation breaks.
 function(luxo_public_folder target folder)
   set(root ${PROJECT_BINARY_DIR}/layers/${target})
   get_filename_component(parent ${root}/${folder} DIRECTORY)

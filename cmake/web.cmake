@@ -2,7 +2,7 @@
 # page, in one static folder, site/, that any web server can serve.
 #
 # Asyncify lets the programs' blocking loops run unchanged: the backend
-# sleeps (engine/platform/web) and the browser runs meanwhile. The programs'
+# sleeps (engine/backends/web) and the browser runs meanwhile. The programs'
 # own files (the samples, VORNHELP.DAT) are embedded as the Z: folder /z; the
 # page copies the samples into C: (/c) before it starts the program.
 set(LUXO_SITE_DIR ${PROJECT_BINARY_DIR}/site)

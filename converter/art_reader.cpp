@@ -35,7 +35,7 @@ bool any_in(const std::array<uint64_t, 2>& bits, int from, int to) {
 // Appends the bytes from `from` to `to` - 1 of the block to line_text,
 // after the deferred bytes when there are some: those of earlier blocks of
 // the same run, which lie just before the block in memory.
-void append_block_bytes(State& st, const uint8_t* deferred, int from, int to) {
+void append_block_bytes(ConversionState& st, const uint8_t* deferred, int from, int to) {
   ReaderState& rd = st.reader;
   if (any_in(rd.bits.tab, from, to)) rd.segment_has_tab = true;
   const uint8_t* begin = deferred ? deferred : rd.block_text + from;
@@ -155,7 +155,7 @@ int next_carriage_return(const ReaderState& rd, int from) {
 
 // Sets line_end from the byte after a carriage return at index p of the
 // block; the byte may be the first of the next block.
-void end_after_carriage_return(State& st, int p) {
+void end_after_carriage_return(ConversionState& st, int p) {
   ReaderState& rd = st.reader;
   int next = p + 1;
   if (next >= rd.block_end) {
@@ -176,7 +176,7 @@ void end_after_carriage_return(State& st, int p) {
 
 }  // namespace
 
-util::Result<void, InputError> open_input(State& st) {
+util::Result<void, InputError> open_input(ConversionState& st) {
   close_input(st);
   const SourceOpener opener = [&st]() -> SourceResult {
     if (st.input_bytes) return make_memory_source(*st.input_bytes);
@@ -197,7 +197,7 @@ util::Result<void, InputError> open_input(State& st) {
   return {};
 }
 
-void close_input(State& st) {
+void close_input(ConversionState& st) {
   st.reader.stream.reset();
   st.reader.block_text = nullptr;
   st.reader.blocks_read = 0;
@@ -205,7 +205,7 @@ void close_input(State& st) {
   st.reader.failed = false;
 }
 
-void next_block(State& st) {
+void next_block(ConversionState& st) {
   ReaderState& rd = st.reader;
   if (rd.blocks_read >= rd.blocks_total) {
     st.line_end = k_end_of_data;
@@ -263,7 +263,7 @@ void next_block(State& st) {
   rd.block_end = end;
 }
 
-void read_segment(State& st) {
+void read_segment(ConversionState& st) {
   ReaderState& rd = st.reader;
   st.line_text.clear();
   rd.segment_has_tab = false;
@@ -339,7 +339,7 @@ void read_segment(State& st) {
   }
 }
 
-void expand_tabs(State& st) {
+void expand_tabs(ConversionState& st) {
   std::string expanded;
   expanded.reserve(st.line_text.size() + k_tab_width);
   for (char ch : st.line_text) {
@@ -354,14 +354,14 @@ void expand_tabs(State& st) {
   st.line_text = std::move(expanded);
 }
 
-int segment_width(State& st) {
+int segment_width(ConversionState& st) {
   if (st.charset == Charset::bytes) return prepare_segment(st);
   const TextCount count = count_text(st.line_text, st.charset);
   if (st.reader.count_unknown) st.reader.unknown_chars += count.unknown;
   return static_cast<int>(count.columns);
 }
 
-int prepare_segment(State& st) {
+int prepare_segment(ConversionState& st) {
   if (st.charset == Charset::bytes) {
     if (st.reader.segment_has_tab &&
         st.line_text.find(static_cast<char>(k_tab)) != std::string::npos)

@@ -12,6 +12,7 @@
 #include "converter/render/glyph_shapes.h"
 #include "converter/render/render_line.h"
 #include "converter/render/shape_table.h"
+#include "engine/backends/headless/headless_backend.h"
 #include "engine/export/picture_export.h"
 #include "engine/host/host_files.h"
 #include "engine/host/parallel.h"
@@ -69,7 +70,7 @@ bool is_stream(const std::string& path) {
 // The columns of the widest line that fall outside the picture's 576 pixels
 // (wholly or in part), on the left and on the right, with the margin the
 // conversion centres the lines with.
-std::pair<int, int> cut_columns(const State& st) {
+std::pair<int, int> cut_columns(const ConversionState& st) {
   const bool squeezed = st.squeezed();
   const int width = squeezed ? render::k_cell_width_squeezed : render::k_cell_width_normal;
   const int left = squeezed ? st.left_margin_squeezed : st.left_margin_normal;
@@ -87,7 +88,7 @@ std::string counted(uint64_t count, const std::string& thing) {
 }
 
 // What a conversion left out of the picture or changed, as warnings.
-std::vector<std::string> conversion_warnings(const State& st) {
+std::vector<std::string> conversion_warnings(const ConversionState& st) {
   std::vector<std::string> warnings;
   const int limit = st.squeezed() ? k_picture_lines_squeezed : k_picture_lines_normal;
   if (st.picture_lines > limit)
@@ -152,7 +153,8 @@ util::Result<std::vector<std::string>, std::string> convert_image(const BatchJob
   return std::vector<std::string>{};
 }
 
-util::Result<std::vector<std::string>, std::string> convert_job(State& st, const BatchJob& job,
+util::Result<std::vector<std::string>, std::string> convert_job(ConversionState& st,
+                                                                const BatchJob& job,
                                                                 const BatchRequest& request,
                                                                 JobSummary& summary) {
   const bool force = request.force;
@@ -417,7 +419,7 @@ std::string output_in_dir(const std::string& dir, const std::string& input) {
   return folder + name + ".MAC";
 }
 
-int run_batch(State& st, const BatchRequest& request) {
+int run_batch(ConversionState& st, const BatchRequest& request) {
   render::build_shape_table();
   if (request.out_dir) {
     if (auto ready = host::prepare_folder(*request.out_dir); !ready) {
@@ -432,7 +434,7 @@ int run_batch(State& st, const BatchRequest& request) {
   const std::vector<BatchJob>& jobs = request.jobs;
   std::vector<JobOutcome> outcomes(jobs.size());
   const bool independent = refuse_clashes(jobs, outcomes);
-  const auto convert = [&](State& state, std::size_t i) {
+  const auto convert = [&](ConversionState& state, std::size_t i) {
     if (outcomes[i].refusal) return;
     outcomes[i].done = convert_job(state, jobs[i], request, outcomes[i].summary);
     outcomes[i].lines = state.picture_lines;
@@ -443,10 +445,10 @@ int run_batch(State& st, const BatchRequest& request) {
     // (unshown) screen and assembles the picture in its own buffers.
     const std::size_t workers = std::min(host::worker_count(), jobs.size());
     std::vector<std::unique_ptr<platform::Platform>> platforms;
-    std::vector<std::unique_ptr<State>> states;
+    std::vector<std::unique_ptr<ConversionState>> states;
     for (std::size_t w = 0; w < workers; ++w) {
-      platforms.push_back(st.platform.headless_twin());
-      states.push_back(std::make_unique<State>(*platforms.back()));
+      platforms.push_back(platform::headless_twin(st.platform));
+      states.push_back(std::make_unique<ConversionState>(*platforms.back()));
       states.back()->sizing = request.sizing;
       states.back()->contrast = request.contrast;
       states.back()->charset = request.charset;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "converter/art_stream.h"
+#include "converter/conversion_state.h"
 #include "converter/image/image_picture.h"
-#include "converter/state.h"
 #include "engine/platform/options.h"
 #include "engine/util/result.h"
 
@@ -85,6 +85,6 @@ std::string output_in_dir(const std::string& dir, const std::string& input);
 
 // Converts every job, reporting failures on stderr; the exit status: 0 when
 // all were written, 1 otherwise.
-int run_batch(State& st, const BatchRequest& request);
+int run_batch(ConversionState& st, const BatchRequest& request);
 
 }  // namespace converter

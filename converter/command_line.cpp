@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "converter/directory.h"
-#include "viewer/key_input.h"
+#include "view/key_input.h"
 
 namespace converter {
 

@@ -12,7 +12,7 @@ namespace {
 constexpr int k_white = 1;
 
 // The closing of a pass: a failed read is reported, whatever else happened.
-util::Result<PassEnd, InputError> finish_pass(State& st, PassEnd end) {
+util::Result<PassEnd, InputError> finish_pass(ConversionState& st, PassEnd end) {
   const bool failed = st.reader.failed;
   close_input(st);
   if (failed) return util::fail(InputError::read_failed);
@@ -26,7 +26,7 @@ int centred(int capacity, int count, int cell) {
 
 }  // namespace
 
-util::Result<PassEnd, InputError> measure_picture(State& st) {
+util::Result<PassEnd, InputError> measure_picture(ConversionState& st) {
   st.picture_columns = 0;
   st.picture_lines = 0;
   st.picture_high_bytes = 0;
@@ -46,7 +46,7 @@ util::Result<PassEnd, InputError> measure_picture(State& st) {
   return finish_pass(st, PassEnd::complete);
 }
 
-void place_picture(State& st) {
+void place_picture(ConversionState& st) {
   using namespace render;
   if (st.OPTN == Optn::conversion) {
     st.top_normal = k_strip_top;
@@ -61,7 +61,7 @@ void place_picture(State& st) {
       centred(k_screen_columns_squeezed, st.picture_columns, k_cell_width_squeezed);
 }
 
-util::Result<PassEnd, InputError> draw_picture(State& st) {
+util::Result<PassEnd, InputError> draw_picture(ConversionState& st) {
   place_picture(st);
   platform::Video& video = st.platform.video();
   video.set_two_colour_mode();
@@ -107,7 +107,7 @@ util::Result<PassEnd, InputError> draw_picture(State& st) {
 namespace {
 
 // Both passes over the input that the caller has put into st.
-util::Result<void, InputError> convert_input(State& st, const std::string& name) {
+util::Result<void, InputError> convert_input(ConversionState& st, const std::string& name) {
   st.input_path = name;
   st.OPTN = Optn::conversion;
   auto measured = measure_picture(st);
@@ -118,7 +118,7 @@ util::Result<void, InputError> convert_input(State& st, const std::string& name)
 
 }  // namespace
 
-util::Result<void, InputError> convert_bytes(State& st, host::Bytes bytes,
+util::Result<void, InputError> convert_bytes(ConversionState& st, host::Bytes bytes,
                                              const std::string& name) {
   st.input_bytes = std::move(bytes);
   auto done = convert_input(st, name);
@@ -126,7 +126,8 @@ util::Result<void, InputError> convert_bytes(State& st, host::Bytes bytes,
   return done;
 }
 
-util::Result<void, InputError> convert_file(State& st, std::shared_ptr<const host::FileReader> file,
+util::Result<void, InputError> convert_file(ConversionState& st,
+                                            std::shared_ptr<const host::FileReader> file,
                                             const std::string& name) {
   st.input_file = std::move(file);
   auto done = convert_input(st, name);

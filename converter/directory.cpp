@@ -4,7 +4,7 @@
 
 #include "converter/field_editor.h"
 #include "converter/menu_screen.h"
-#include "engine/display/engine.h"
+#include "engine/dos/drive_services.h"
 #include "engine/platform/video_listing.h"
 
 namespace converter {
@@ -138,13 +138,13 @@ SpecParts split_spec(std::string_view spec) {
 
 int select_drive_letter(State& st, int letter) {
   uint16_t cell = static_cast<uint16_t>(letter & 0xFF);
-  engine::select_drive(st.platform.dos(), cell);
+  dos::select_drive(st.platform.dos(), cell);
   return cell & 0xFF;
 }
 
 std::string read_current_dir(State& st) {
   std::vector<uint8_t> buffer(k_directory_buffer_bytes, ' ');
-  engine::get_current_directory(st.platform.dos(), buffer);
+  dos::get_current_directory(st.platform.dos(), buffer);
   std::string text = trim_right(std::string(buffer.begin(), buffer.end()));
   if (!text.empty()) text.pop_back();  // the zero byte that ends the path
   return text;
@@ -165,6 +165,7 @@ bool parse_drive(State& st) {
 
 void on_f1(State& st) {
   edit_at(st, k_upper_field_row, k_left_field_column, k_field_max);
+  if (st.platform.ending()) return;
   if (!st.screen_intact) {
     st.screen_intact = true;
   } else if (st.edit_buffer.empty() || st.edit_buffer == st.dir_spec) {

@@ -64,8 +64,8 @@ void edit_field(State& st) {
   while (true) {
     const viewer::KeyCode key = poll_key(st);
     if (st.stop_requested()) {
-      if (st.options_only) break;
-      exit_program(st);
+      if (!st.options_only) exit_program(st);
+      break;
     }
     if (st.edit_takes_drops && st.edit_max > 0 && st.platform.file_dropped()) {
       if (const auto place = st.platform.take_dropped_file()) type_name(st, place->dos_path);

@@ -5,7 +5,7 @@
 
 #include "converter/field_editor.h"
 #include "converter/menu_screen.h"
-#include "viewer/picture_file.h"
+#include "view/picture_file.h"
 
 namespace converter {
 
@@ -118,6 +118,9 @@ void show_file_field(State& st, const FileField& field) {
 // The handler of a field's key: edit it, then request what it is for.
 void edit_file_field(State& st, const FileField& field) {
   edit_at(st, field.row, field.column, k_field_max);
+  // A program whose end was requested checks no field (F3 would create a
+  // file to see that it can).
+  if (st.platform.ending()) return;
   if (!st.edit_buffer.empty()) st.*field.name = st.edit_buffer;
   st.action_requested = true;
   st.OPTN = field.request;

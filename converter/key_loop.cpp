@@ -17,10 +17,10 @@ bool option_key(int function_number) {
 
 // F9 and F10 from the keyboard are trapped and never get here: these codes
 // come only from the 128 prefix of poll_key.
-[[noreturn]] void stray_quit_key(State& st, int function_number) {
+void stray_quit_key(State& st, int function_number) {
   platform::Video& video = st.platform.video();
   video.print("ERROR AT F" + std::to_string(function_number));
-  st.platform.end_program(k_error_status);
+  st.platform.request_end(k_error_status);
 }
 
 }  // namespace
@@ -54,6 +54,7 @@ void run_function_key(State& st, int function_number) {
     case 9:
     case 10:
       stray_quit_key(st, function_number);
+      break;
     default:
       break;
   }
@@ -65,8 +66,8 @@ void key_loop(State& st) {
     if (read_next) {
       poll_key(st);
       if (st.stop_requested()) {
-        if (st.options_only) return;
-        exit_program(st);
+        if (!st.options_only) exit_program(st);
+        return;
       }
     }
     read_next = true;
@@ -82,8 +83,9 @@ void key_loop(State& st) {
     if (st.function_number > 10) continue;
     st.saved_key = st.key_code;
     run_function_key(st, st.function_number);
-    // An option key's wait ends on F9 and F10 on the information screen.
-    if (st.options_only && st.stop_requested()) return;
+    // An option key's wait ends on F9 and F10 on the information screen;
+    // any wait ends once the end of the program is requested.
+    if ((st.options_only && st.stop_requested()) || st.platform.ending()) return;
     if (st.refresh_needed) {
       on_f1(st);  // with refresh_needed set this only draws the menu again
       st.refresh_needed = false;

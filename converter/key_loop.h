@@ -3,7 +3,7 @@
 #pragma once
 
 #include "converter/state.h"
-#include "engine/platform/pc_keys.h"
+#include "engine/util/pc_keys.h"
 
 namespace converter {
 

@@ -4,8 +4,10 @@
 
 #include "converter/batch.h"
 #include "converter/command_line.h"
+#include "converter/conversion_state.h"
 #include "converter/main_flow.h"
 #include "converter/state.h"
+#include "engine/backends/launch.h"
 #include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
 #include "version.h"
@@ -29,29 +31,31 @@ int run(int argc, char** argv) {
   info.options = converter::batch_option_specs();
   info.batch_options = {converter::k_convert_option};
   info.host_args = platform::HostArgs::existing;
-  auto pf = platform::launch(argc, argv, info);
+  auto launched = platform::launch(argc, argv, info);
+  if (!launched) return launched.error();
+  const std::unique_ptr<platform::Platform> pf = std::move(launched.value());
 
   if (auto stray = converter::stray_batch_option(pf->program_options())) {
     host::print_error("vorn: " + *stray);
-    pf->end_program(2);
+    return pf->finish(2);
   }
-  if (!converter::batch_requested(pf->program_options())) {
-    if (auto problem = converter::charset_switch_problem(pf->command_line())) {
-      host::print_error("vorn: " + *problem);
-      pf->end_program(2);
-    }
-  }
-  auto st = std::make_unique<converter::State>(*pf);
   if (converter::batch_requested(pf->program_options())) {
     auto request = converter::parse_batch(pf->program_options(), pf->program_args());
     if (!request) {
       host::print_error("vorn: " + request.error());
-      pf->end_program(2);
+      return pf->finish(2);
     }
-    pf->end_program(converter::run_batch(*st, *request));
+    // A batch run has only the conversion's state, as each of its workers.
+    auto conversion = std::make_unique<converter::ConversionState>(*pf);
+    return pf->finish(converter::run_batch(*conversion, *request));
   }
+  if (auto problem = converter::charset_switch_problem(pf->command_line())) {
+    host::print_error("vorn: " + *problem);
+    return pf->finish(2);
+  }
+  auto st = std::make_unique<converter::State>(*pf);
   converter::run_converter(*st);
-  return 0;
+  return pf->finish(0);  // the status of the end that the run requested
 }
 
 }  // namespace

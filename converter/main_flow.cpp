@@ -20,7 +20,8 @@ void print_line(platform::Video& video, const std::string& text) {
   video.new_line();
 }
 
-void start_up(State& st) {
+// False when the program ends at once (the adapter test).
+bool start_up(State& st) {
   platform::Video& video = st.platform.video();
   st.version = build::k_vorn_version;
   const std::optional<std::string> opened = enter_opened_place(st);
@@ -33,7 +34,8 @@ void start_up(State& st) {
     // Still the 80-column text screen the program found: setting a mode
     // would only clear the message.
     print_line(video, "V O R N  requires a Color Graphics Adaptor.  Sorry.");
-    st.platform.end_program(k_error_status);
+    st.platform.request_end(k_error_status);
+    return false;
   }
   video.print("Setting Up ... please wait ...");
   render::build_shape_table();
@@ -46,6 +48,7 @@ void start_up(State& st) {
   st.view_count = 0;
   reset_names(st);
   if (opened) choose_picture_file(st, *opened);
+  return true;
 }
 
 // Waits for any key; F9 or F10 meanwhile ends the program.
@@ -197,13 +200,15 @@ void exit_program(State& st) {
   video.set_colours(k_light_grey, k_black);
   video.set_border(k_black);
   video.clear_screen();
-  st.platform.end_program(0);
+  st.platform.request_end(0);
 }
 
 void run_converter(State& st) {
-  start_up(st);
-  while (true) {
+  if (!start_up(st)) return;
+  // Every wait and pass stops when the end is requested, and the loop ends.
+  while (!st.platform.ending()) {
     wait_for_request(st);
+    if (st.platform.ending()) return;
     switch (st.OPTN) {
       case Optn::preview:
         preview(st);
@@ -217,7 +222,8 @@ void run_converter(State& st) {
       default: {
         platform::Video& video = st.platform.video();
         video.print("LOGIC ERROR, OPTN= " + std::to_string(optn_number(st.OPTN)));
-        st.platform.end_program(k_error_status);
+        st.platform.request_end(k_error_status);
+        return;
       }
     }
   }

@@ -26,10 +26,12 @@ void reset_names(State& st);
 // After a view: normal sizing, Normal contrast, the F2 field "NONE.PIC".
 void reset_options(State& st);
 
-// Text screen, colours 7 on 0, cleared; ends the program.
-[[noreturn]] void exit_program(State& st);
+// Text screen, colours 7 on 0, cleared; requests the end of the program
+// (status 0), after which every wait returns and the caller unwinds.
+void exit_program(State& st);
 
-// Runs the interactive converter; never returns.
-[[noreturn]] void run_converter(State& st);
+// Runs the interactive converter until the end of the program is
+// requested, then returns.
+void run_converter(State& st);
 
 }  // namespace converter

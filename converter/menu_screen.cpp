@@ -185,7 +185,10 @@ void show_message(State& st) {
   flush_keys(st);
   while (!poll_key(st).is(platform::chars::enter) && !st.stop_requested()) {
   }
-  if (st.stop_requested()) exit_program(st);
+  if (st.stop_requested()) {
+    exit_program(st);
+    return;
+  }
   blank_message_row(st, k_message_top);
   blank_message_row(st, k_message_top + 1);
   video.locate(k_message_top, 1);

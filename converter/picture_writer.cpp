@@ -13,13 +13,13 @@ constexpr int k_white = 1;
 constexpr int k_black = 0;
 constexpr uint8_t k_blank_row_header = 185;  // a repeat of 72 bytes (257 - 72)
 
-void store_data_length(State& st) {
+void store_data_length(ConversionState& st) {
   const int32_t length = st.write_pos - k_header_bytes;
   st.file_buffer[k_data_length_high_offset] = static_cast<uint8_t>((length / 256) & 0xFF);
   st.file_buffer[k_data_length_low_offset] = static_cast<uint8_t>(length % 256);
 }
 
-void capture_strip(State& st) {
+void capture_strip(ConversionState& st) {
   platform::Video& video = st.platform.video();
   for (int y = k_strip_top; y <= k_strip_top + 1; ++y) {
     read_screen_row(st, y);
@@ -46,7 +46,7 @@ bool run_starts(std::span<const uint8_t, k_screen_row_bytes> row, int i) {
 
 }  // namespace
 
-void capture_line(State& st) {
+void capture_line(ConversionState& st) {
   if (st.OPTN == Optn::preview) return;
   if (st.lines_done == 0) {
     start_picture(st);
@@ -55,7 +55,7 @@ void capture_line(State& st) {
   }
 }
 
-void start_picture(State& st) {
+void start_picture(ConversionState& st) {
   platform::Video& video = st.platform.video();
   video.locate(9, 5);
   video.print(" Following is the Pixel Processing Area: ");
@@ -79,7 +79,7 @@ void start_picture(State& st) {
   store_data_length(st);
 }
 
-void read_screen_row(State& st, int y) {
+void read_screen_row(ConversionState& st, int y) {
   st.platform.video().read_row(k_strip_left, y, st.screen_row);
 }
 
@@ -110,13 +110,13 @@ int pack_screen_row(std::span<const uint8_t, k_screen_row_bytes> row,
   return length;
 }
 
-void pack_row(State& st) {
+void pack_row(ConversionState& st) {
   st.packed_length = pack_screen_row(st.screen_row, st.packed_row);
   append_row(st);
   append_row(st);
 }
 
-void append_row(State& st) {
+void append_row(ConversionState& st) {
   if (st.rows_written >= k_picture_rows) return;
   std::memcpy(st.file_buffer.data() + st.write_pos, st.packed_row.data(),
               static_cast<std::size_t>(st.packed_length));
@@ -125,7 +125,7 @@ void append_row(State& st) {
   ++st.rows_written;
 }
 
-void pad_rows(State& st) {
+void pad_rows(ConversionState& st) {
   while (st.rows_written < k_picture_rows) {
     st.packed_row[0] = k_blank_row_header;
     st.packed_row[1] = 0;
@@ -134,11 +134,11 @@ void pad_rows(State& st) {
   }
 }
 
-std::span<const uint8_t> picture_bytes(const State& st) {
+std::span<const uint8_t> picture_bytes(const ConversionState& st) {
   return {st.file_buffer.data(), static_cast<std::size_t>(st.write_pos)};
 }
 
-util::Result<void, dos::Error> save_picture(State& st) {
+util::Result<void, dos::Error> save_picture(ConversionState& st) {
   dos::Dos& dos = st.platform.dos();
   auto handle = dos.create_new(st.output_path);
   if (!handle) return util::fail(handle.error());

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "converter/state.h"
+#include "converter/conversion_state.h"
 #include "engine/dos/dos.h"
 #include "engine/util/result.h"
 
@@ -35,29 +35,29 @@ inline constexpr int k_strip_left = 32;
 // squeezed sizing once more. Nothing in a preview; starts the picture when
 // no line is complete yet; captures the strip while lines_done is within
 // line_limit.
-void capture_line(State& st);
+void capture_line(ConversionState& st);
 
 // Draws the pixel processing area and sets up the header of a new picture.
-void start_picture(State& st);
+void start_picture(ConversionState& st);
 
 // Fills screen_row from screen row y (pixels 32 to 607, a set bit white).
-void read_screen_row(State& st, int y);
+void read_screen_row(ConversionState& st, int y);
 
 // Packs screen_row into packed_row and appends it twice.
-void pack_row(State& st);
+void pack_row(ConversionState& st);
 
 // Appends packed_row, unless the picture has 720 rows already.
-void append_row(State& st);
+void append_row(ConversionState& st);
 
 // Appends blank rows up to 720.
-void pad_rows(State& st);
+void pad_rows(ConversionState& st);
 
 // Creates output_path through DOS (it must not exist) and writes the
 // assembled file; on a failure no file is left.
-util::Result<void, dos::Error> save_picture(State& st);
+util::Result<void, dos::Error> save_picture(ConversionState& st);
 
 // The assembled file: bytes 0 to write_pos - 1 of file_buffer.
-std::span<const uint8_t> picture_bytes(const State& st);
+std::span<const uint8_t> picture_bytes(const ConversionState& st);
 
 // The packing of one screen row: runs of 3 to 72 equal bytes and literal
 // groups of up to 72, each byte complemented so that a set bit is black.

@@ -39,6 +39,10 @@ viewer::KeyCode ConverterKeys::poll_key() {
   return decode_key(*key, [this] { return wait_prefixed_key(st_); });
 }
 
+bool ConverterKeys::ending() const {
+  return st_.platform.ending();
+}
+
 void ConverterKeys::beep() {
   st_.platform.tone(viewer::k_beep_hz, viewer::k_beep_ticks);
 }

@@ -9,8 +9,8 @@
 
 #include "converter/state.h"
 #include "engine/platform/keys.h"
-#include "viewer/key_code.h"
-#include "viewer/key_input.h"
+#include "view/key_code.h"
+#include "view/key_input.h"
 
 namespace converter {
 
@@ -30,6 +30,7 @@ class ConverterKeys final : public viewer::KeyInput {
   explicit ConverterKeys(State& st) : st_(st) {}
   viewer::KeyCode poll_key() override;
   void beep() override;
+  bool ending() const override;
 
  private:
   State& st_;

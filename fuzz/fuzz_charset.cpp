@@ -18,7 +18,7 @@
 #include "converter/conversion.h"
 #include "converter/render/glyph_shapes.h"
 #include "converter/render/shape_table.h"
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 #include "engine/platform/cp437.h"
 #include "engine/platform/platform.h"
 #include "fuzz_check.h"

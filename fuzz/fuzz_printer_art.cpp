@@ -15,7 +15,7 @@
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
 #include "converter/render/shape_table.h"
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 #include "engine/platform/platform.h"
 #include "fuzz_check.h"
 
@@ -27,11 +27,11 @@ struct Converter {
     options.display = platform::DisplayKind::headless;
     pf = std::make_unique<platform::Platform>(options, platform::make_headless_backend(),
                                               std::vector<platform::ScriptItem>{});
-    st = std::make_unique<converter::State>(*pf);
+    st = std::make_unique<converter::ConversionState>(*pf);
     converter::render::build_shape_table();
   }
   std::unique_ptr<platform::Platform> pf;
-  std::unique_ptr<converter::State> st;
+  std::unique_ptr<converter::ConversionState> st;
 };
 
 // The options as the batch mode takes them from its command line.

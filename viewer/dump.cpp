@@ -4,9 +4,9 @@
 #include <span>
 
 #include "engine/display/layout.h"
+#include "view/picture_file.h"
+#include "view/screens.h"
 #include "viewer/dos_names.h"
-#include "viewer/picture_file.h"
-#include "viewer/screens.h"
 
 namespace viewer {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/display/engine.h"
+#include "engine/dos/drive_services.h"
 #include "engine/platform/video_listing.h"
+#include "view/picture_file.h"
+#include "view/screens.h"
 #include "viewer/dos_names.h"
-#include "viewer/picture_file.h"
-#include "viewer/screens.h"
 
 namespace viewer {
 namespace {
@@ -27,7 +27,7 @@ bool select_line_drive(State& state, const std::string& line, Location& here, bo
   changed = false;
   if (line[0] == here.drive) return true;
   uint16_t cell = static_cast<uint8_t>(line[0]);
-  engine::select_drive(state.platform.dos(), cell);
+  dos::select_drive(state.platform.dos(), cell);
   if (static_cast<char>(cell & 0xFF) == here.drive) {
     write_message_row(state.platform.video(), k_message_row, "No such drive: " + line.substr(0, 2));
     return false;
@@ -48,7 +48,7 @@ Selection select_file(State& state, Redraw redraw) {
     clear_row(video, 2);
     auto typed = state.platform.read_line_until(k_prompt,
                                                 [&state] { return state.platform.file_dropped(); });
-    if (!typed) return Selection::dropped;
+    if (!typed) return state.platform.ending() ? Selection::ended : Selection::dropped;
     std::string line = std::move(*typed);
     if (line.empty()) return Selection::empty_line;
     upper_case(line);
@@ -90,7 +90,7 @@ void list_files(State& state) {
 
 Location get_current_location(dos::Dos& dos) {
   std::vector<uint8_t> buffer(k_directory_buffer_bytes, ' ');
-  engine::get_current_directory(dos, buffer);
+  dos::get_current_directory(dos, buffer);
   std::string text(buffer.begin(), buffer.end());
   // Trailing spaces, then the zero byte that ends the directory.
   while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -13,7 +13,8 @@ namespace viewer {
 enum class Redraw { yes, no };
 // What the file screen ends with: a file name typed, an empty line, or a
 // file dropped on the display (waiting in the platform).
-enum class Selection { file, empty_line, dropped };
+// ended: the end of the program was requested while the line was typed.
+enum class Selection { file, empty_line, dropped, ended };
 
 inline constexpr int k_message_row = 3;
 inline constexpr int k_list_row = 4;

@@ -1,9 +1,9 @@
 #include "viewer/loading.h"
 
+#include "view/picture_file.h"
+#include "view/screens.h"
 #include "viewer/dos_names.h"
 #include "viewer/file_selection.h"
-#include "viewer/picture_file.h"
-#include "viewer/screens.h"
 
 namespace viewer {
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/backends/launch.h"
 #include "engine/host/host_files.h"
 #include "engine/platform/platform.h"
 #include "version.h"
@@ -22,17 +23,19 @@ int run(int argc, char** argv) {
   info.options = viewer::batch_option_specs();
   info.batch_options = viewer::batch_option_names();
   info.host_args = platform::HostArgs::every;
-  auto pf = platform::launch(argc, argv, info);
+  auto launched = platform::launch(argc, argv, info);
+  if (!launched) return launched.error();
+  const std::unique_ptr<platform::Platform> pf = std::move(launched.value());
   if (viewer::batch_requested(pf->program_options())) {
-    pf->end_program(viewer::run_batch(pf->program_options(), pf->program_args()));
+    return pf->finish(viewer::run_batch(pf->program_options(), pf->program_args()));
   }
   if (const auto stray = viewer::stray_batch_option(pf->program_options())) {
     host::print_error("luxo: " + *stray);
-    pf->end_program(2);
+    return pf->finish(2);
   }
   auto state = std::make_unique<viewer::State>(*pf);
   viewer::run_viewer(*state);
-  return 0;
+  return pf->finish(0);  // the status of the end that the run requested
 }
 
 }  // namespace

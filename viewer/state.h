@@ -6,7 +6,7 @@
 
 #include "engine/display/engine.h"
 #include "engine/platform/platform.h"
-#include "viewer/key_input.h"
+#include "view/key_input.h"
 #include "viewer/location.h"
 
 namespace viewer {

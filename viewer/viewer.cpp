@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "view/view_loop.h"
 #include "viewer/banner.h"
 #include "viewer/dump.h"
 #include "viewer/file_selection.h"
 #include "viewer/loading.h"
-#include "viewer/view_loop.h"
 
 namespace viewer {
 namespace {
@@ -26,13 +26,14 @@ void reset_state(State& state) {
 // The adapter test: a machine that started with a monochrome adapter ends
 // the program with a message.
 void refuse_monochrome(State& state) {
-  if (!platform::started_monochrome(state.platform.equipment_byte())) return;
+  if (state.platform.ending() || !platform::started_monochrome(state.platform.equipment_byte()))
+    return;
   platform::Video& video = state.platform.video();
   video.print("L.U.X.O. requires a Color Graphics Adaptor.  Sorry.");
   video.new_line();
   // The screen is still the 80-column text screen the program found, so
   // no mode is set, which would only clear the message.
-  state.platform.end_program(k_refused_status);
+  state.platform.request_end(k_refused_status);
 }
 
 // The adapter test without the banner, for a run that opens what its
@@ -77,7 +78,7 @@ void exit_question(State& state) {
   state.keys.flush_keys();
   if (state.keys.wait_key().is(platform::chars::enter)) {
     video.clear_screen();
-    state.platform.end_program(0);
+    state.platform.request_end(0);
   }
 }
 
@@ -92,7 +93,9 @@ std::optional<ViewEnd> view_until_left(State& state, std::function<bool(int)> br
   };
   settings.browse = std::move(browse);
   // A file dropped on the display ends the view: it is opened next.
-  settings.stop_requested = [&state] { return state.platform.file_dropped(); };
+  settings.stop_requested = [&state] {
+    return state.platform.ending() || state.platform.file_dropped();
+  };
   ViewEnd end;
   while ((end = view_picture(context, settings)) == ViewEnd::reload_requested) {
     if (!reload(state)) return std::nullopt;
@@ -141,9 +144,11 @@ Selection first_selection(State& state) {
   const auto places = state.platform.opened_places();
   if (places.empty()) {
     start_up(state);
+    if (state.platform.ending()) return Selection::ended;
     return select_file(state, Redraw::yes);
   }
   quiet_start_up(state);
+  if (state.platform.ending()) return Selection::ended;
   if (places.front().is_folder) {
     enter_place(state, places.front());
     return select_file(state, Redraw::yes);
@@ -166,7 +171,8 @@ Selection open_dropped(State& state) {
 
 void run_viewer(State& state) {
   Selection selection = first_selection(state);
-  while (true) {
+  // Every wait returns at once when the end is requested, and the loop ends.
+  while (selection != Selection::ended && !state.platform.ending()) {
     if (selection == Selection::empty_line) {
       exit_question(state);
       selection = select_file(state, Redraw::yes);

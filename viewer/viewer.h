@@ -6,7 +6,8 @@
 
 namespace viewer {
 
-// Runs the viewer to its end; never returns.
-[[noreturn]] void run_viewer(State& state);
+// Runs the viewer until the end of the program is requested (its own end,
+// the display closed, the key script used up), then returns.
+void run_viewer(State& state);
 
 }  // namespace viewer

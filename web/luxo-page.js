@@ -4,7 +4,7 @@
 // draws what the program's backend hands over on the canvas, plays its
 // tones and offers the files of drive C: for download.
 //
-// The backend (engine/platform/web) calls the functions of `page` below.
+// The backend (engine/backends/web) calls the functions of `page` below.
 // Keys reach it as numbers: a PC key (character and scan code), Alt or Ctrl
 // with a letter or digit, or a typed Unicode character.
 'use strict';

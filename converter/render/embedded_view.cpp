@@ -2,8 +2,8 @@
 
 #include "converter/menu_screen.h"
 #include "converter/shell_keys.h"
-#include "viewer/picture_file.h"
-#include "viewer/view_loop.h"
+#include "view/picture_file.h"
+#include "view/view_loop.h"
 
 namespace converter::render {
 

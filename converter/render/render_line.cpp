@@ -74,7 +74,7 @@ int slant_code(int code, uint8_t prev, uint8_t next) {
   return code;
 }
 
-void render_line(State& st) {
+void render_line(ConversionState& st) {
   const bool squeezed = st.squeezed();
   const int cell_width = squeezed ? k_cell_width_squeezed : k_cell_width_normal;
   const int cell_height = squeezed ? k_cell_height_squeezed : k_cell_height_normal;

@@ -3,7 +3,7 @@
 // shape, the sizing and the contrast level.
 #pragma once
 
-#include "converter/state.h"
+#include "converter/conversion_state.h"
 
 namespace converter::render {
 
@@ -18,7 +18,7 @@ inline constexpr int k_max_contrast = 4;
 // current sizing, and moves pen_y down one text line when line_end is a line
 // feed. A stop request ends the line after the character in hand and leaves
 // pen_y where it was.
-void render_line(State& st);
+void render_line(ConversionState& st);
 
 // The code a character is drawn as: "A", "V" and "Y" (after folding to 7
 // bits) turn into "/" or "\" at the edges of a run of characters. prev and

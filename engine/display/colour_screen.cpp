@@ -9,7 +9,7 @@
 
 #include "engine/display/kernels.h"
 #include "engine/display/layout.h"
-#include "engine/platform/video.h"
+#include "engine/util/pc_video.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -6,7 +6,7 @@
 #include "engine/display/draw.h"
 #include "engine/display/transforms.h"
 #include "engine/display/view_state.h"
-#include "engine/platform/pc_keys.h"
+#include "engine/util/pc_keys.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 
 #include "engine/display/engine.h"
 #include "engine/display/layout.h"
-#include "engine/platform/video.h"
+#include "engine/util/pc_video.h"
 
 namespace engine {
 

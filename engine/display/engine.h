@@ -1,17 +1,12 @@
 // The display engine: one entry point working on two caller-owned buffers
-// of 65,536 bytes, and the two drive and directory services of the
-// file-selection screens.
+// of 65,536 bytes and video memory.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
-#include "engine/platform/video.h"
-
-namespace dos {
-class Dos;
-}
+#include "engine/util/pc_video.h"
 
 namespace engine {
 
@@ -31,15 +26,5 @@ struct alignas(16) Buffer {
 // The engine keeps no state of its own between calls.
 void engine_call(Buffer& file_buffer, Buffer& bitmap_buffer,
                  std::span<uint8_t, platform::k_video_bytes> video_memory);
-
-// Writes "L:\" and the current directory of the current drive, ended by a
-// zero byte, into buffer when it has 128 bytes or more; a single space into
-// byte 0 when it has 1 to 127; nothing when it is empty.
-void get_current_directory(dos::Dos& dos, std::span<uint8_t> buffer);
-
-// Selects the drive whose upper-case letter is in the low byte of
-// letter_cell; on failure reselects the previous drive and puts its letter
-// into the low byte.
-void select_drive(dos::Dos& dos, uint16_t& letter_cell);
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 #include "engine/platform/keyboard.h"
 #include "engine/platform/video.h"
+#include "engine/util/result.h"
 
 namespace platform {
 
@@ -52,5 +53,8 @@ class Backend {
   // key with nothing left to type has then finished.
   virtual bool ends_when_idle() const { return false; }
 };
+
+// A backend that cannot start gives a one-line reason.
+using BackendResult = util::Result<std::unique_ptr<Backend>, std::string>;
 
 }  // namespace platform

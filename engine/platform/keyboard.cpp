@@ -3,6 +3,10 @@
 namespace platform {
 
 void Keyboard::push(Key key) {
+  if (forward_) {
+    forward_->push(forward_->context, key.ch, key.scan);
+    return;
+  }
   if (key.extended() && traps_[key.scan]) {
     due_.push_back(key.scan);
     return;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/platform/display_module.h"
 #include "engine/platform/keys.h"
 
 namespace platform {
@@ -22,7 +23,9 @@ class Keyboard {
 
   // Non-blocking read: nothing, or the oldest key.
   std::optional<Key> pop();
-  bool empty() const { return buffer_.empty(); }
+  bool empty() const {
+    return forward_ ? forward_->empty(forward_->context) != 0 : buffer_.empty();
+  }
   void clear() { buffer_.clear(); }
 
   // Traps on extended keys (the converter arms F9 and F10).
@@ -33,7 +36,14 @@ class Keyboard {
   uint64_t trap_changes() const { return trap_changes_; }
 
   // True when a trapped key has arrived and its handler has not run yet.
-  bool trap_due() const { return !due_.empty(); }
+  bool trap_due() const {
+    return forward_ ? forward_->trap_due(forward_->context) != 0 : !due_.empty();
+  }
+
+  // In a display module: the keyboard stands for the program's during one
+  // call (engine/platform/display_module.h), pushes and questions going
+  // there; null ends that.
+  void forward_to(const luxo_keyboard* keyboard) { forward_ = keyboard; }
   // Runs the due handlers, oldest first. A handler that itself reaches a
   // step boundary does not run the handlers again.
   void run_due_traps();
@@ -47,6 +57,7 @@ class Keyboard {
   std::deque<Key> buffer_;
   std::array<std::function<void()>, 256> traps_{};
   std::deque<uint8_t> due_;
+  const luxo_keyboard* forward_ = nullptr;
   bool running_traps_ = false;
   uint64_t trap_changes_ = 0;
   bool function_strings_cleared_ = false;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/platform/pc_keys.h"
+#include "engine/util/pc_keys.h"
 
 namespace platform {
 

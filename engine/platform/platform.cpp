@@ -8,7 +8,6 @@
 #include "engine/host/host_files.h"
 #include "engine/host/host_io.h"
 #include "engine/host/install_paths.h"
-#include "engine/platform/backend_factory.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform {
@@ -50,14 +49,26 @@ Platform::Platform(Options options, std::unique_ptr<Backend> backend,
   schedule_next_check();
 }
 
-std::unique_ptr<Platform> Platform::headless_twin() const {
+std::unique_ptr<Platform> Platform::twin(std::unique_ptr<Backend> backend) const {
   Options options = options_;
   options.display = DisplayKind::headless;
   options.keys.reset();
   options.keys_file.reset();
   options.snap_dir.reset();
-  return std::make_unique<Platform>(std::move(options), make_headless_backend(),
+  return std::make_unique<Platform>(std::move(options), std::move(backend),
                                     std::vector<ScriptItem>{});
+}
+
+std::string_view to_string(HostArgs host_args) {
+  switch (host_args) {
+    case HostArgs::none:
+      return "none";
+    case HostArgs::every:
+      return "every";
+    case HostArgs::existing:
+      return "existing";
+  }
+  return "?";
 }
 
 Platform::~Platform() {
@@ -74,6 +85,7 @@ std::vector<Platform::OpenedPlace> Platform::opened_places() {
 }
 
 bool Platform::file_dropped() {
+  if (ending()) return false;
   for (std::string& path : backend_->take_dropped_files()) dropped_.push_back(std::move(path));
   return !dropped_.empty();
 }
@@ -110,7 +122,7 @@ std::optional<std::string> Platform::setting(const std::string& name) const {
 
 void Platform::step() {
   ++steps_;
-  if (in_step_) return;
+  if (in_step_ || ending()) return;
   if (steps_ < next_check_ && keyboard_.trap_changes() == seen_trap_changes_) return;
   slow_step();
 }
@@ -159,7 +171,8 @@ void Platform::slow_step() {
     last_pump_ = steps_;
     if (!backend_->pump(video_, keyboard_, false)) {
       in_step_ = false;
-      end_program(backend_->exit_status());
+      request_end(backend_->exit_status());
+      return;
     }
   }
   in_step_ = false;
@@ -188,13 +201,16 @@ void Platform::on_wait() {
       advance_script();
     }
   } else if (!delay_until_ && keyboard_.empty() && !keyboard_.trap_due()) {
-    end_program(0);
+    request_end(0);
+    return;
   }
   schedule_next_check();
 }
 
 std::optional<Key> Platform::poll_key() {
+  if (ending()) return std::nullopt;
   step();
+  if (ending()) return std::nullopt;
   if (auto key = keyboard_.pop()) {
     empty_polls_ = 0;
     return key;
@@ -209,8 +225,12 @@ std::optional<Key> Platform::poll_key() {
   last_empty_poll_step_ = steps_;
   const bool waiting = adjacent || empty_polls_ >= k_polls_taken_as_waiting;
   last_pump_ = steps_;
-  if (!backend_->pump(video_, keyboard_, waiting)) end_program(backend_->exit_status());
+  if (!backend_->pump(video_, keyboard_, waiting)) {
+    request_end(backend_->exit_status());
+    return std::nullopt;
+  }
   if (waiting && (scripted_ || backend_->ends_when_idle())) on_wait();
+  if (ending()) return std::nullopt;
   if (keyboard_.trap_due()) {
     in_step_ = true;
     keyboard_.run_due_traps();
@@ -224,7 +244,7 @@ std::optional<Key> Platform::poll_key() {
 }
 
 std::string Platform::read_line(std::string_view prompt, Echo echo, std::size_t max_length) {
-  return *read_line_until(prompt, {}, echo, max_length);
+  return read_line_until(prompt, {}, echo, max_length).value_or(std::string());
 }
 
 std::optional<std::string> Platform::read_line_until(std::string_view prompt,
@@ -235,7 +255,7 @@ std::optional<std::string> Platform::read_line_until(std::string_view prompt,
   video_.show_cursor(true);
   std::string line;
   while (true) {
-    if (stop && stop()) {
+    if (ending() || (stop && stop())) {
       video_.show_cursor(cursor_was_visible);
       return std::nullopt;
     }
@@ -269,6 +289,7 @@ std::optional<std::string> Platform::read_line_until(std::string_view prompt,
 
 void Platform::tone(int freq_hz, int ticks) {
   step();
+  if (ending()) return;
   ++beeps_;
   backend_->tone(freq_hz, ticks);
 }
@@ -284,14 +305,17 @@ void Platform::snapshot(const std::string& name) {
   }
 }
 
-void Platform::end_program(int status) {
-  if (!ending_) {
-    ending_ = true;
-    snapshot("final");
-    backend_->shutdown();
-  }
+void Platform::request_end(int status) {
+  if (ending()) return;
+  end_status_ = status;
+  snapshot("final");
+  backend_->shutdown();
+}
+
+int Platform::finish(int status) {
+  request_end(status);
   host::flush_output();
-  std::exit(status);
+  return *end_status_;
 }
 
 }  // namespace platform

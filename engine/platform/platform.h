@@ -60,9 +60,10 @@ class Platform final : public Stepper {
   Platform(Options options, std::unique_ptr<Backend> backend, std::vector<ScriptItem> script);
   ~Platform() override;
 
-  // A platform like this one on the headless backend, with no script and
-  // no snapshots, for work done beside it (batch jobs in parallel).
-  std::unique_ptr<Platform> headless_twin() const;
+  // A platform like this one on another backend, with no script and no
+  // snapshots, for work done beside it (batch jobs in parallel; see
+  // headless_twin in engine/backends/headless).
+  std::unique_ptr<Platform> twin(std::unique_ptr<Backend> backend) const;
 
   Video& video() { return video_; }
   Keyboard& keyboard() { return keyboard_; }
@@ -111,7 +112,9 @@ class Platform final : public Stepper {
 
   // The file whose picture the program shows (empty: none), for the
   // backend: a window names it in its title (see Backend::set_viewed_file).
-  void set_viewed_file(std::string_view file_name) { backend_->set_viewed_file(file_name); }
+  void set_viewed_file(std::string_view file_name) {
+    if (!ending()) backend_->set_viewed_file(file_name);
+  }
 
   // Files dropped on the display: whether one waits, and the oldest as a
   // DOS path, its folder mounted on the next free drive when no drive holds
@@ -130,9 +133,19 @@ class Platform final : public Stepper {
 
   uint64_t steps() const { return steps_; }
 
-  // Ends the program (DOS program end): writes the final snapshot when
-  // snapshots are on, restores the backend and exits with the status.
-  [[noreturn]] void end_program(int status);
+  // The end of the program is a request, never an exit from inside a call:
+  // the display closed, a signal, a used-up key script or the program's own
+  // end (DOS program end) asks for it. The first request wins: it writes the
+  // final snapshot when snapshots are on and restores the backend. From
+  // then on the platform steps and pumps no more, poll_key and the line
+  // reads return nothing at once and tones are silent, so that the
+  // program's loops, which test ending() where they wait, unwind to main.
+  void request_end(int status);
+  bool ending() const { return end_status_.has_value(); }
+  // main's last call: requests the end with `status` unless an end was
+  // requested already, and returns the status of the first request, the
+  // one the process ends with.
+  int finish(int status);
 
   // Writes snapshot NNNN, NAME or "final" now.
   void snapshot(const std::string& name);
@@ -161,16 +174,11 @@ class Platform final : public Stepper {
   int empty_polls_ = 0;  // empty polls since a key was read
   uint64_t last_empty_poll_step_ = 0;
   bool in_step_ = false;
-  bool ending_ = false;
+  std::optional<int> end_status_;  // set by the first request_end
   int beeps_ = 0;
   int snapshot_count_ = 0;
   std::deque<std::string> dropped_;  // host paths dropped on the display
   std::vector<dos::Mount> mounts_;   // the drives, for mounting a dropped file's folder
 };
-
-// Parses the command line, handles --help, --version and bad options (exit
-// status 0 or 2 after a message), picks and starts the backend, mounts the
-// drives and returns the platform; never returns null.
-std::unique_ptr<Platform> launch(int argc, char** argv, const ProgramInfo& info);
 
 }  // namespace platform

@@ -307,4 +307,42 @@ void Video::copy_row(int from_y, int to_y) {
   ++generation_;
 }
 
+luxo_screen Video::module_screen() const {
+  luxo_screen screen{};
+  screen.memory = memory_.data();
+  screen.text_written = written_.data();
+  screen.mode = static_cast<int>(mode_);
+  screen.cursor_row = cursor_row_;
+  screen.cursor_column = cursor_column_;
+  screen.cursor_visible = cursor_visible_;
+  screen.cursor_first_line = cursor_first_;
+  screen.cursor_last_line = cursor_last_;
+  screen.foreground = foreground_;
+  screen.text_background = text_background_;
+  screen.border = border_;
+  screen.background = background_;
+  screen.palette = palette_;
+  screen.generation = generation_;
+  screen.repaint_requests = repaint_requests_;
+  return screen;
+}
+
+void Video::copy_module_screen(const luxo_screen& screen) {
+  std::copy_n(screen.memory, memory_.size(), memory_.begin());
+  std::copy_n(screen.text_written, written_.size(), written_.begin());
+  mode_ = static_cast<ScreenMode>(screen.mode);
+  cursor_row_ = screen.cursor_row;
+  cursor_column_ = screen.cursor_column;
+  cursor_visible_ = screen.cursor_visible != 0;
+  cursor_first_ = screen.cursor_first_line;
+  cursor_last_ = screen.cursor_last_line;
+  foreground_ = screen.foreground;
+  text_background_ = screen.text_background;
+  border_ = screen.border;
+  background_ = screen.background;
+  palette_ = screen.palette;
+  generation_ = screen.generation;
+  repaint_requests_ = screen.repaint_requests;
+}
+
 }  // namespace platform

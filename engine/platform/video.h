@@ -10,32 +10,15 @@
 #include <span>
 #include <string_view>
 
+#include "engine/platform/display_module.h"
 #include "engine/platform/stepper.h"
+#include "engine/util/pc_video.h"
 
 namespace platform {
 
 enum class ScreenMode { text, two_colour, four_colour };
 
 std::string_view to_string(ScreenMode mode);
-
-inline constexpr int k_video_bytes = 16384;
-inline constexpr int k_text_rows = 25;
-inline constexpr int k_text_columns = 80;
-inline constexpr int k_graphics_width = 640;  // two-colour pixels across
-inline constexpr int k_graphics_height = 200;
-inline constexpr int k_four_colour_width = 320;
-inline constexpr int k_line_bytes = 80;
-
-// Byte offset of graphics line y (0 to 199): even lines in the first 8 KB
-// bank, odd lines in the second.
-constexpr int line_offset(int y) {
-  return (y & 1) * 8192 + k_line_bytes * (y >> 1);
-}
-
-// Byte offset of the character byte of text cell (row, column), both from 1.
-constexpr int text_cell_offset(int row, int column) {
-  return 2 * (k_text_columns * (row - 1) + column - 1);
-}
 
 // The scan lines (bit n = line n of the 8-line cell) that a cursor from
 // first to last covers; a first line after the last wraps round the cell,
@@ -131,6 +114,12 @@ class Video {
   // a backend notices every request.
   void request_repaint() { ++repaint_requests_; }
   uint64_t repaint_requests() const { return repaint_requests_; }
+
+  // The screen as a display module sees it (engine/platform/display_module.h):
+  // this video's state, valid while the video is unchanged; and, in the
+  // module, its copy of the program's video made the same as such a state.
+  luxo_screen module_screen() const;
+  void copy_module_screen(const luxo_screen& screen);
 
  private:
   void step() {

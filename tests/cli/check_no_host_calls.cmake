@@ -1,5 +1,5 @@
 # Fails when code outside the host layer (engine/host) and the display
-# backends (engine/platform/sdl, engine/platform/terminal) calls host services
+# display backends (engine/backends/window, terminal, web) calls host services
 # directly. The programs and the display engine must not even print: they
 # reach the host only through the platform layer.
 set(host_calls
@@ -10,14 +10,16 @@ set(host_calls
 set(console_calls "<cstdio>" "<stdio\\.h>" "printf\\(" "puts\\(" "std::cout" "std::cerr")
 
 file(GLOB_RECURSE program_sources
-  ${ROOT}/viewer/*.cpp ${ROOT}/viewer/*.h ${ROOT}/converter/*.cpp ${ROOT}/converter/*.h
+  ${ROOT}/view/*.cpp ${ROOT}/view/*.h ${ROOT}/viewer/*.cpp ${ROOT}/viewer/*.h
+  ${ROOT}/converter/*.cpp ${ROOT}/converter/*.h
   ${ROOT}/engine/display/*.cpp ${ROOT}/engine/display/*.h
   ${ROOT}/engine/export/*.cpp ${ROOT}/engine/export/*.h
   ${ROOT}/engine/dos/*.cpp ${ROOT}/engine/dos/*.h
   ${ROOT}/engine/format/*.cpp ${ROOT}/engine/format/*.h)
 file(GLOB platform_sources
   ${ROOT}/engine/platform/*.cpp ${ROOT}/engine/platform/*.h
-  ${ROOT}/engine/platform/headless/*.cpp ${ROOT}/engine/platform/headless/*.h)
+  ${ROOT}/engine/backends/*.cpp ${ROOT}/engine/backends/*.h
+  ${ROOT}/engine/backends/headless/*.cpp ${ROOT}/engine/backends/headless/*.h)
 
 set(found "")
 function(check sources patterns)

@@ -3,11 +3,14 @@
 // graphics screens, beeps and traps F9 while busy.
 #include <string>
 
+#include "engine/backends/launch.h"
 #include "engine/platform/platform.h"
 
 int main(int argc, char** argv) {
   platform::ProgramInfo info{"script_probe", "1.0", "exercises the platform layer", "", {}, {}};
-  auto pf = platform::launch(argc, argv, info);
+  auto launched = platform::launch(argc, argv, info);
+  if (!launched) return launched.error();
+  auto& pf = launched.value();
   auto& video = pf->video();
   int traps = 0;
   pf->keyboard().arm_trap(platform::scan::f9, [&] {
@@ -19,7 +22,7 @@ int main(int argc, char** argv) {
   const std::string name = pf->read_line("Name: ");
   video.print("Hello, " + name);
   video.new_line();
-  while (true) {
+  while (!pf->ending()) {
     const auto key = pf->poll_key();
     if (!key) continue;
     if (key->ch == platform::chars::escape) break;
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
         continue;
     }
   }
+  if (pf->ending()) return pf->finish(0);
   video.print("Bye");
-  pf->end_program(3);
+  return pf->finish(3);
 }

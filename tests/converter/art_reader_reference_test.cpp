@@ -152,7 +152,7 @@ std::string random_file(std::mt19937& random) {
   return file;
 }
 
-Reference read_all(State& st) {
+Reference read_all(ConversionState& st) {
   Reference out;
   EXPECT_TRUE(open_input(st).ok());
   for (read_segment(st); st.line_end != k_end_of_data; read_segment(st))
@@ -170,7 +170,7 @@ void expect_same(const Reference& got, const Reference& ref, const char* source)
 
 TEST(ArtReaderReference, RandomFilesGiveTheReferenceSegments) {
   testing::Rig rig;
-  State& st = *rig.st;
+  ConversionState& st = *rig.st;
   std::mt19937 random(1224);
   for (int round = 0; round < 1500; ++round) {
     const std::string file = random_file(random);

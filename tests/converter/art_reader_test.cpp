@@ -88,7 +88,7 @@ const std::vector<ReaderCase>& reader_cases() {
   return cases;
 }
 
-std::vector<Segment> read_all(State& st, bool* failed = nullptr) {
+std::vector<Segment> read_all(ConversionState& st, bool* failed = nullptr) {
   std::vector<Segment> out;
   EXPECT_TRUE(open_input(st).ok());
   for (int guard = 0; guard < 10000; ++guard) {

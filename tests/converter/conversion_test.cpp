@@ -37,7 +37,7 @@ class ConversionTest : public ::testing::Test {
     return Bytes(picture_bytes(st).begin(), picture_bytes(st).end());
   }
   testing::Rig rig;
-  State& st = *rig.st;
+  ConversionState& st = *rig.st;
 };
 
 TEST_F(ConversionTest, MeasuringCountsLinesAndTheLongestSegment) {
@@ -275,7 +275,7 @@ TEST_F(ConversionTest, StopRequestEndsThePasses) {
 
 TEST(ConversionTrap, F9DuringTheDrawingPassStopsIt) {
   testing::Rig rig({platform::DelayItem{3000}, platform::extended_key(platform::scan::f9)});
-  State& st = *rig.st;
+  ConversionState& st = *rig.st;
   rig.pf->keyboard().arm_trap(platform::scan::f9, [&st] { st.stop_request = StopRequest::stop; });
   const std::string text = lines_of(100, std::string(100, '#'));
   st.input_bytes = std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());

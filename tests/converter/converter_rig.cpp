@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "converter/render/shape_table.h"
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 
 namespace converter::testing {
 
@@ -18,7 +18,7 @@ Rig::Rig(std::vector<platform::ScriptItem> script) {
   options.mounts.push_back({'C', dir.path().string()});
   pf = std::make_unique<platform::Platform>(options, platform::make_headless_backend(),
                                             std::move(script));
-  st = std::make_unique<State>(*pf);
+  st = std::make_unique<ConversionState>(*pf);
   render::build_shape_table();
 }
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "converter/state.h"
+#include "converter/conversion_state.h"
 #include "engine/platform/platform.h"
 #include "support/process.h"
 
@@ -29,7 +29,7 @@ struct Rig {
 
   TempDir dir;
   std::unique_ptr<platform::Platform> pf;
-  std::unique_ptr<State> st;
+  std::unique_ptr<ConversionState> st;
 
   // The two-colour screen, filled white.
   void white_screen();

@@ -99,7 +99,7 @@ class PictureWriterTest : public ::testing::Test {
     return Bytes(st.file_buffer.data(), st.file_buffer.data() + k_picture_data_offset);
   }
   testing::Rig rig;
-  State& st = *rig.st;
+  ConversionState& st = *rig.st;
 };
 
 TEST_F(PictureWriterTest, StartPictureWritesTheHeaderAndTheProcessingArea) {

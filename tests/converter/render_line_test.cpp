@@ -18,7 +18,7 @@ class RenderLineTest : public ::testing::Test {
   PixelSet draw(const std::string& text, int contrast, bool squeezed = false, int columns = 0,
                 int line_end = k_line_feed, int x0 = 10, int y0 = 20) {
     rig.white_screen();
-    State& st = *rig.st;
+    ConversionState& st = *rig.st;
     st.sizing = squeezed ? Sizing::squeezed : Sizing::normal;
     st.contrast = contrast;
     st.left_margin_normal = x0;

@@ -81,7 +81,7 @@ class RoundTripTest : public ::testing::Test {
     return Bytes(picture_bytes(st).begin(), picture_bytes(st).end());
   }
   testing::Rig rig;
-  State& st = *rig.st;
+  ConversionState& st = *rig.st;
 };
 
 TEST_F(RoundTripTest, EngineNetpbmAndImageMagickReadTheSamePicture) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 #include "support/process.h"
 
 namespace converter {

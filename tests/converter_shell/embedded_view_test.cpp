@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "converter/main_flow.h"
+#include "engine/backends/backend_factory.h"
 #include "engine/display/layout.h"
-#include "engine/platform/backend_factory.h"
 #include "engine/platform/key_script.h"
 #include "support/process.h"
 

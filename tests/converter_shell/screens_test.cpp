@@ -5,7 +5,7 @@
 #include "converter/info_screen.h"
 #include "converter/menu_screen.h"
 #include "converter/options_area.h"
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 
 namespace converter {
 namespace {

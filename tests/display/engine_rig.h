@@ -12,8 +12,8 @@
 #include "engine/display/engine.h"
 #include "engine/display/layout.h"
 #include "engine/display/view_state.h"
-#include "engine/platform/pc_keys.h"
 #include "engine/platform/video.h"
+#include "engine/util/pc_keys.h"
 
 namespace engine::test {
 

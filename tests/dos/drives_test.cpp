@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos_rig.h"
-#include "engine/display/engine.h"
+#include "engine/dos/drive_services.h"
 
 namespace dos::testing {
 namespace {
@@ -95,7 +95,7 @@ TEST(Drives, SelectingAMissingDriveChangesNothing) {
   for (uint16_t letter : {'D', 'Z', 'c', '@'}) {
     SCOPED_TRACE(letter);
     uint16_t cell = letter;
-    engine::select_drive(*rig.dos, cell);
+    dos::select_drive(*rig.dos, cell);
     EXPECT_EQ(cell, 'C');
     EXPECT_EQ(rig.dos->current_drive(), k_c);
   }
@@ -105,10 +105,10 @@ TEST(Drives, CurrentDirectoryServiceWritesDriveAndPath) {
   DosRig rig;
   fs::create_directories(rig.path("sub/inner"));
   std::vector<uint8_t> buffer(128, ' ');
-  engine::get_current_directory(*rig.dos, buffer);
+  dos::get_current_directory(*rig.dos, buffer);
   EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 4), std::string("C:\\\0", 4));
   ASSERT_TRUE(rig.dos->change_directory("SUB\\INNER"));
-  engine::get_current_directory(*rig.dos, buffer);
+  dos::get_current_directory(*rig.dos, buffer);
   EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 13), std::string("C:\\SUB\\INNER\0", 13));
 }
 

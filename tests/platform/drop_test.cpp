@@ -5,7 +5,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 #include "engine/platform/platform.h"
 #include "tests/support/process.h"
 

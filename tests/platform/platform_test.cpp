@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 
 namespace platform {
 namespace {
@@ -76,6 +76,58 @@ TEST(PlatformKeys, ADelayedOrdinaryKeyWaitsInTheBuffer) {
   EXPECT_EQ(pf->poll_key(), character_key('a'));
   for (int i = 0; i < 20; ++i) pf->step();
   EXPECT_EQ(pf->poll_key(), character_key('b'));  // already in the buffer: no wait needed
+}
+
+// The end of a program is a request the program sees, not an exit from
+// inside a poll: every wait returns at once, so its loops unwind to main.
+TEST(PlatformEnd, AUsedUpScriptIsARequestThatEveryWaitSees) {
+  auto pf = make_platform({character_key('a')});
+  EXPECT_FALSE(pf->poll_key());
+  EXPECT_EQ(pf->poll_key(), character_key('a'));
+  EXPECT_FALSE(pf->ending());
+  EXPECT_FALSE(pf->poll_key());
+  EXPECT_FALSE(pf->poll_key());  // waits with nothing left to type
+  ASSERT_TRUE(pf->ending());
+  EXPECT_FALSE(pf->poll_key());
+  EXPECT_EQ(pf->read_line("Name: "), "");
+  EXPECT_FALSE(pf->read_line_until("Name: ", {}));
+  pf->tone(600, 2);
+  EXPECT_EQ(pf->beeps(), 0);
+  // The first request's status is the one the program ends with.
+  pf->request_end(3);
+  EXPECT_EQ(pf->finish(4), 0);
+}
+
+// A display the user closed: the backend's status, the backend restored
+// once and pumped no more.
+class ClosingBackend final : public Backend {
+ public:
+  ClosingBackend(int& pumps, int& shutdowns) : pumps_(pumps), shutdowns_(shutdowns) {}
+  bool pump(const Video&, Keyboard&, bool) override { return ++pumps_ < 3; }
+  int exit_status() const override { return 143; }
+  void tone(int, int) override {}
+  int pump_interval_steps() const override { return 1; }
+  void shutdown() override { ++shutdowns_; }
+
+ private:
+  int& pumps_;
+  int& shutdowns_;
+};
+
+TEST(PlatformEnd, AClosedDisplayEndsTheProgramWithTheBackendsStatus) {
+  int pumps = 0;
+  int shutdowns = 0;
+  {
+    Platform pf(Options{}, std::make_unique<ClosingBackend>(pumps, shutdowns), {});
+    for (int i = 0; i < 10; ++i) pf.video().print(".");  // busy drawing: steps pump
+    EXPECT_TRUE(pf.ending());
+    EXPECT_EQ(pumps, 3);
+    EXPECT_EQ(shutdowns, 1);
+    EXPECT_FALSE(pf.poll_key());
+    EXPECT_EQ(pf.finish(0), 143);
+    EXPECT_EQ(pumps, 3);
+  }
+  EXPECT_EQ(shutdowns, 1);
 }
 
 TEST(PlatformLineInput, EchoesEditsAndMasks) {

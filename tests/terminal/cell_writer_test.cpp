@@ -1,5 +1,5 @@
 // Cells written straight to the terminal: what bytes each case costs.
-#include "engine/platform/terminal/cell_writer.h"
+#include "engine/backends/terminal/cell_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Byte sequences as terminals send them, and the BIOS keys they become.
-#include "engine/platform/terminal/key_decoder.h"
+#include "engine/backends/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The graphics screens as pixel images: what the terminal's answers mean,
 // where the image goes, and the Sixel and kitty encodings.
-#include "engine/platform/terminal/pixel_image.h"
+#include "engine/backends/terminal/pixel_image.h"
 
 #include <gtest/gtest.h>
 

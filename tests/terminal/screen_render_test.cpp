@@ -1,6 +1,6 @@
 // The emulated screens as terminal cells: placement, the text screen, and
 // the graphics screens in Braille dots and quadrant blocks with their text.
-#include "engine/platform/terminal/screen_render.h"
+#include "engine/backends/terminal/screen_render.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The CGA colours in terminals of each colour depth.
-#include "engine/platform/terminal/terminal_colours.h"
+#include "engine/backends/terminal/terminal_colours.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backends/backend_factory.h"
 #include "engine/display/layout.h"
-#include "engine/platform/backend_factory.h"
 #include "support/process.h"
-#include "viewer/picture_file.h"
+#include "view/picture_file.h"
 
 namespace viewer {
 namespace {

@@ -11,10 +11,10 @@
 #include "engine/platform/video.h"
 #include "support/process.h"
 #include "support/tools.h"
+#include "view/help_screens.h"
+#include "view/picture_file.h"
 #include "view_rig.h"
 #include "viewer/banner.h"
-#include "viewer/help_screens.h"
-#include "viewer/picture_file.h"
 
 namespace viewer::test {
 namespace {

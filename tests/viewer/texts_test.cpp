@@ -1,8 +1,8 @@
 // The fixed texts of the viewer's screens.
 #include <gtest/gtest.h>
 
+#include "view/help_screens.h"
 #include "viewer/banner.h"
-#include "viewer/help_screens.h"
 
 namespace viewer {
 namespace {

@@ -1,6 +1,6 @@
 // The viewing loop driven by a fake keyboard: dispatch, screens per view,
 // help, decoy screens and the settings that the embedding programs choose.
-#include "viewer/view_loop.h"
+#include "view/view_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/backend_factory.h"
 #include "engine/display/layout.h"
-#include "engine/platform/backend_factory.h"
+#include "view/help_screens.h"
+#include "view/notes.h"
 #include "view_rig.h"
-#include "viewer/help_screens.h"
-#include "viewer/notes.h"
 
 namespace viewer::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 #include "engine/platform/font.h"
 #include "support/process.h"
-#include "viewer/picture_file.h"
+#include "view/picture_file.h"
 
 namespace viewer::test {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/platform/backend_factory.h"
+#include "engine/backends/backend_factory.h"
 
 namespace platform::sdl {
 namespace {

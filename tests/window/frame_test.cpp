@@ -1,6 +1,6 @@
 // The window's picture without a display: the 4:3 fit, the cursor and the
 // starting size.
-#include "engine/platform/sdl/frame.h"
+#include "engine/backends/window/frame.h"
 
 #include <gtest/gtest.h>
 

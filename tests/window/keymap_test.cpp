@@ -1,5 +1,5 @@
 // The host keys as BIOS keys, without a display: key presses and text.
-#include "engine/platform/sdl/keymap.h"
+#include "engine/backends/window/keymap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Scaling the frame without a display: which source pixels make each window
 // pixel, along one axis and over a whole frame.
-#include "engine/platform/sdl/scaler.h"
+#include "engine/backends/window/scaler.h"
 
 #include <gtest/gtest.h>
 

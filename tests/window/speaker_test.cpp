@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/speaker.h"
+#include "engine/backends/window/speaker.h"
 
 #include <gtest/gtest.h>
 

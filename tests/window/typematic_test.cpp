@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/typematic.h"
+#include "engine/backends/window/typematic.h"
 
 #include <gtest/gtest.h>
 

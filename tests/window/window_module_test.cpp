@@ -125,4 +125,29 @@ TEST(WindowModule, WithoutAWorkingModuleAWindowFailsAndTheRestRuns) {
   }
 }
 
+// The module boundary is a C table checked by its version number: a
+// module of another build, or a library without the entry point, is
+// refused in one line before anything of it is called.
+TEST(WindowModule, AModuleOfAnotherBuildIsRefused) {
+  const struct {
+    const char* name;
+    const char* library;
+    const char* reason;
+  } cases[] = {
+      {"another version", FOREIGN_VERSION_MODULE, "its module belongs to another build"},
+      {"no entry point", NO_ENTRY_MODULE, "luxo_window.so is not a window module of this program"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoneProgram program;
+    fs::create_directories(program.module_folder());
+    fs::copy_file(c.library, program.module_folder() + "/luxo_window.so");
+    forget_displays();
+    const RunResult window = run_program(program.binary.string(), {"--display=window"});
+    EXPECT_EQ(window.status, 2);
+    EXPECT_EQ(window.err,
+              std::string("vorn: the window display cannot start (") + c.reason + ")\n");
+  }
+}
+
 }  // namespace

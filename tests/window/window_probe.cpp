@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/backends/launch.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -125,10 +126,12 @@ void count_while_polling(platform::Platform& pf) {
 int main(int argc, char** argv) {
   platform::ProgramInfo info{
       "window_probe", "1.0", "draws test screens for the window", "", {}, {}};
-  auto pf = platform::launch(argc, argv, info);
+  auto launched = platform::launch(argc, argv, info);
+  if (!launched) return launched.error();
+  auto& pf = launched.value();
   Video& video = pf->video();
   draw_text_screen(video);
-  while (true) {
+  while (!pf->ending()) {
     const auto key = pf->poll_key();
     if (!key) continue;
     std::printf("key %u %u\n", key->ch, key->scan);
@@ -171,9 +174,11 @@ int main(int argc, char** argv) {
         say("viewed");
         break;
       case 'q':
-        pf->end_program(0);
+        pf->request_end(0);
+        break;
       default:
         break;
     }
   }
+  return pf->finish(0);
 }

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/backends/backend_factory.h"
 #include "engine/format/png_writer.h"
-#include "engine/platform/backend_factory.h"
 #include "support/tools.h"
 #include "x_harness.h"
 

@@ -1,0 +1,2 @@
+// Stands for the platform's video header.
+#pragma once
