@@ -30,6 +30,16 @@ std::optional<std::pair<int, int>> sixel_size(const std::string& stream) {
   return std::pair{width, height};
 }
 
+// Whether the stream holds Braille patterns (U+2800 to U+28FF, E2 A0 80 to
+// E2 A3 BF in UTF-8).
+bool has_braille(const std::string& stream) {
+  for (std::size_t at = stream.find('\xe2'); at != std::string::npos && at + 1 < stream.size();
+       at = stream.find('\xe2', at + 1)) {
+    if ((static_cast<unsigned char>(stream[at + 1]) & 0xfc) == 0xa0) return true;
+  }
+  return false;
+}
+
 TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
   if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
   test_support::TempDir drive;
@@ -82,6 +92,23 @@ TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
        true,
        std::pair{640, 480}},
       {"detection unanswered: cells, no image", "auto", 0, 0, {"", ""}, true, std::nullopt},
+      // Sizes no terminal has: not believed, the screen is drawn in cells
+      // (an image of them would take gigabytes).
+      {"an absurd window size: cells",
+       "sixel",
+       65535,
+       65535,
+       {vt340, area_8x16},
+       false,
+       std::nullopt},
+      {"an absurd answer: cells",
+       "sixel",
+       0,
+       0,
+       {vt340, "\x1b[4;99999;99999t"},
+       true,
+       std::nullopt},
+      {"cells of one pixel: cells", "sixel", 80, 25, {vt340, area_8x16}, false, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,7 +125,27 @@ TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
     const std::string& out = terminal.output();
     EXPECT_EQ(out.find("\x1b[14t") != std::string::npos, c.asks_area);
     EXPECT_EQ(sixel_size(out), c.image);
+    // Cells instead of an image: the picture is there all the same.
+    if (!c.image) {
+      EXPECT_TRUE(has_braille(out)) << "no Braille cells";
+    }
   }
+}
+
+// A terminal of many cells gets an image no larger than a picture needs,
+// centred in it.
+TEST(PixelSize, TheImageOfAHugeTerminalIsBounded) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  test_support::TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  // 1000 x 400 cells of 10 x 20 pixels: 10000 x 8000 pixels.
+  PtyTerminal terminal(
+      LUXO_BINARY,
+      {"--display=terminal", "--mount=C:" + drive.str(), "--terminal-graphics=sixel",
+       R"(--keys=Space "rings" Enter Delay:5 Esc Esc)"},
+      1000, 400, 10000, 8000, {});
+  EXPECT_EQ(terminal.wait_for_exit(20000), 0);
+  EXPECT_EQ(sixel_size(terminal.output()), (std::pair{2560, 1920}));
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <utility>
 
 #include "engine/platform/terminal/terminal_restore.h"
 
@@ -247,7 +248,8 @@ void CursesScreen::draw_direct(const Grid& grid, const Placement& placement) {
       writer.put(at_row, at_column, ch, terminal_style(cell.fg, cell.bg, depth_));
     }
   }
-  const std::string bytes = writer.finish();
+  // An image shown before (kitty's stays over the cells) is taken away.
+  const std::string bytes = std::exchange(leave_direct_bytes_, {}) + writer.finish();
   // Whatever curses still holds goes first.
   fflush(stdout);
   fwrite(bytes.data(), 1, bytes.size(), stdout);

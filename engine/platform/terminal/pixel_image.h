@@ -38,7 +38,23 @@ struct PixelPlacement {
   int height = 0;
   bool operator==(const PixelPlacement&) const = default;
 };
+// The image is never larger than this, whatever the terminal's size: four
+// times 640 x 480 either way is more than a 640 x 200 screen needs.
+inline constexpr int k_max_image_width = 2560;
+inline constexpr int k_max_image_height = 1920;
 PixelPlacement pixel_placement(int columns, int rows, int cell_width, int cell_height);
+
+// The cell size in pixels of a terminal whose text area is width x height
+// pixels for columns x rows cells, or none when that cannot be true (a
+// cell narrower than 4 or wider than 128 pixels, lower than 6 or taller
+// than 256): a terminal or pseudo-terminal that tells such a size is not
+// believed, and the graphics screens are drawn in cells.
+struct CellPixels {
+  int width = 0;
+  int height = 0;
+  bool operator==(const CellPixels&) const = default;
+};
+std::optional<CellPixels> plausible_cell(int width, int height, int columns, int rows);
 
 enum class PixelProtocol { none, sixel, kitty };
 

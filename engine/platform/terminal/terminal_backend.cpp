@@ -103,12 +103,14 @@ bool window_size_has_pixels() {
   return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
 }
 
-// How the graphics screens are shown: the protocol, and the cell size in
-// pixels the terminal told in answer to the text area query (the window
-// size, when it has pixels, wins over it).
+// How the graphics screens are shown: the protocol, and what the terminal
+// told in answer to the text area query (the window size, when it has
+// pixels, wins over it).
 struct PixelChoice {
   PixelProtocol protocol = PixelProtocol::none;
-  std::optional<std::pair<int, int>> answered_cell;
+  bool area_answered = false;
+  // The cell size the answer makes, none when it is not to be believed.
+  std::optional<CellPixels> answered_cell;
 };
 
 PixelChoice pixel_choice(TerminalGraphics choice, int columns, int rows) {
@@ -132,21 +134,21 @@ PixelChoice pixel_choice(TerminalGraphics choice, int columns, int rows) {
   query += automatic ? k_pixel_query : k_attributes_query;
   const std::string answers = ask_terminal(query);
   if (automatic) result.protocol = protocol_from_answers(answers);
-  if (const auto area = text_area_from_answers(answers); area && columns > 0 && rows > 0)
-    result.answered_cell =
-        std::pair{std::max(1, area->width / columns), std::max(1, area->height / rows)};
+  if (const auto area = text_area_from_answers(answers)) {
+    result.area_answered = true;
+    result.answered_cell = plausible_cell(area->width, area->height, columns, rows);
+  }
   return result;
 }
 
-// The size of a character cell in pixels, as the terminal tells it.
-std::pair<int, int> cell_pixels(int columns, int rows,
-                                const std::optional<std::pair<int, int>>& answered) {
+// The size of a character cell in pixels, as the terminal tells it; none
+// when what it tells is absurd (then the graphics screens are cells).
+std::optional<CellPixels> cell_pixels(int columns, int rows, const PixelChoice& answered) {
   struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 &&
-      columns > 0 && rows > 0)
-    return {std::max(1, size.ws_xpixel / columns), std::max(1, size.ws_ypixel / rows)};
-  if (answered) return *answered;
-  return {k_default_cell_width, k_default_cell_height};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0)
+    return plausible_cell(size.ws_xpixel, size.ws_ypixel, columns, rows);
+  if (answered.area_answered) return answered.answered_cell;
+  return CellPixels{k_default_cell_width, k_default_cell_height};
 }
 
 std::vector<std::string> too_small_message(int columns, int rows) {
@@ -183,7 +185,7 @@ class TerminalBackend final : public Backend {
   TerminalBackend(std::unique_ptr<CursesScreen> screen, const PixelChoice& pixels)
       : screen_(std::move(screen)),
         pixels_(pixels.protocol),
-        answered_cell_(pixels.answered_cell),
+        answered_(pixels),
         reader_(key_table(*screen_), escape_timeout_ms()),
         style_(graphics_style(screen_->depth())) {
     g_active = this;
@@ -262,11 +264,14 @@ class TerminalBackend final : public Backend {
       } else {
         screen_->set_cursor(CursorShape::hidden);
       }
-    } else if (pixels_ != PixelProtocol::none) {
+    } else if (const auto cell = pixels_ != PixelProtocol::none
+                                     ? cell_pixels(columns, rows, answered_)
+                                     : std::nullopt) {
       screen_->set_cursor(CursorShape::hidden);
-      present_image(video, columns, rows);
+      present_image(video, columns, rows, *cell);
       return;
     } else {
+      image_shown_ = false;
       // The graphics screens have no hardware cursor. They are written
       // directly, not through curses.
       const Placement at = graphics_placement(columns, rows);
@@ -278,8 +283,8 @@ class TerminalBackend final : public Backend {
   }
 
   // The graphics screen as pixels, sent only when it changed.
-  void present_image(const Video& video, int columns, int rows) {
-    const auto [cell_width, cell_height] = cell_pixels(columns, rows, answered_cell_);
+  void present_image(const Video& video, int columns, int rows, CellPixels cell) {
+    const auto [cell_width, cell_height] = cell;
     // A Sixel image that reaches the last row scrolls the terminal: it is
     // kept above it.
     const int image_rows = pixels_ == PixelProtocol::sixel ? rows - 1 : rows;
@@ -341,9 +346,9 @@ class TerminalBackend final : public Backend {
 
   std::unique_ptr<CursesScreen> screen_;
   PixelProtocol pixels_;
-  // The cell size from the terminal's answer, for a window size without
+  // The terminal's answer about its pixel size, for a window size without
   // pixels.
-  std::optional<std::pair<int, int>> answered_cell_;
+  PixelChoice answered_;
   // The image last sent, and where.
   IndexedImage image_;
   PixelPlacement image_at_;
