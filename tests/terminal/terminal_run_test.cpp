@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "pty_terminal.h"
 #include "support/process.h"
 #include "support/tools.h"
 #include "tmux_session.h"
@@ -458,6 +459,33 @@ TEST_F(TerminalRun, ConverterMenuInColoursAndItsFunctionKeys) {
   session->keys({"F10"});                                            // on the menu: the end
   EXPECT_EQ(exit_status(), 0);
   expect_terminal_restored(*session);
+}
+
+// A terminal curses cannot open is refused with its real cause.
+TEST(TerminalDisplay, ATerminalItCannotOpenIsRefusedWithTheCause) {
+  LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
+  const struct {
+    const char* term;
+    int columns, rows;
+    const char* message;
+  } cases[] = {
+      {"", 80, 25, "luxo: the terminal display needs the terminal type, and TERM is not set"},
+      {"xterm", 32768, 25,
+       "luxo: the terminal is too large for the terminal display: 32768 x 25 characters (at most "
+       "32767 either way)"},
+      {"xterm", 80, 40000,
+       "luxo: the terminal is too large for the terminal display: 80 x 40000 characters (at most "
+       "32767 either way)"},
+      {"nonesuch", 80, 25,
+       "luxo: the terminal display does not know the terminal type \"nonesuch\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    PtyTerminal terminal(LUXO_BINARY, {"--display=terminal"}, c.columns, c.rows, 0, 0, {}, c.term);
+    EXPECT_EQ(terminal.wait_for_exit(10000), 2);
+    EXPECT_NE(terminal.output().find(std::string(c.message) + "\r\n"), std::string::npos)
+        << terminal.output();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "engine/platform/terminal/terminal_restore.h"
@@ -97,15 +98,43 @@ TerminalControls described_controls() {
           capability("clear")};
 }
 
+// Curses keeps a terminal's size in a short: it cannot open a larger one.
+constexpr long k_largest_size = SHRT_MAX;
+
+// The terminal's size as curses takes it: the window size, unless LINES or
+// COLUMNS say otherwise.
+std::pair<long, long> terminal_size() {
+  struct winsize size {};
+  long columns = 0, rows = 0;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+  if (const char* value = std::getenv("COLUMNS"); value && std::atol(value) > 0)
+    columns = std::atol(value);
+  if (const char* value = std::getenv("LINES"); value && std::atol(value) > 0)
+    rows = std::atol(value);
+  return {columns, rows};
+}
+
+// Why curses could not open the terminal.
+std::string why_no_terminal() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return "the terminal display needs the terminal type, and TERM is not set";
+  if (const auto [columns, rows] = terminal_size();
+      columns > k_largest_size || rows > k_largest_size)
+    return "the terminal is too large for the terminal display: " + std::to_string(columns) +
+           " x " + std::to_string(rows) + " characters (at most " + std::to_string(k_largest_size) +
+           " either way)";
+  return "the terminal display does not know the terminal type \"" + std::string(term) + "\"";
+}
+
 }  // namespace
 
 util::Result<std::unique_ptr<CursesScreen>, std::string> CursesScreen::open() {
   SCREEN* handle = newterm(nullptr, stdout, stdin);
-  if (handle == nullptr) {
-    const char* term = std::getenv("TERM");
-    return util::fail("the terminal display does not know the terminal type \"" +
-                      std::string(term ? term : "") + "\"");
-  }
+  if (handle == nullptr) return util::fail(why_no_terminal());
   set_term(handle);
   if (capability("cup").empty()) {
     endwin();
