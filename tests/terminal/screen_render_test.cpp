@@ -188,6 +188,25 @@ TEST(FourColourScreen, DitherPatternsKeepTheirMixedTone) {
   EXPECT_TRUE(main_colour(sixteen.at(5, 10)) == 11 || main_colour(sixteen.at(5, 10)) == 13);
 }
 
+// A flat area is shown in its own colour, not in a near tone carried on
+// from a mixed one before it on the row.
+TEST(FourColourScreen, AFlatAreaAfterADitherIsItsOwnColour) {
+  Video video;
+  video.set_four_colour_mode();  // palette 1 on black: white is 3
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x)
+      set_four_colour_pixel(video, x, y, x < 16 && x % 2 == 0 && y % 2 == 0 ? 1 : 3);
+  }
+  const Grid grid = render_graphics_screen(video, 80, 25, {ColourDepth::full});
+  const int white = nearest_fixed_colour(four_colour_rgb(video, 3));
+  for (int row = 0; row < 25; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_NE(main_colour(grid.at(row, 1)), white);  // the mixed tone
+    for (int column = 5; column < 80; ++column)
+      EXPECT_EQ(main_colour(grid.at(row, column)), white) << column;
+  }
+}
+
 int lit_dots(const Grid& grid, int row0, int row1, int column0, int column1) {
   int lit = 0;
   for (int row = row0; row < row1; ++row) {

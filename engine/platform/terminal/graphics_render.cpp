@@ -238,7 +238,10 @@ class ToneCells {
           mean[q] = mix(counts);
         }
         Cell chosen = cell(mean);
-        if (column > 0) {
+        // A cell the terminal's colours show exactly (a flat area) is
+        // shown so: a near tone kept from the cell before would be carried
+        // on across the whole area.
+        if (column > 0 && chosen_error_ > 0) {
           const Cell& before = grid.at(row, column - 1);
           const auto [kept, kept_error] = in_colours(mean, before.fg, before.bg);
           if (kept_error <= k_keep_colours_slack * chosen_error_ + k_keep_colours_margin)
