@@ -132,6 +132,60 @@ TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
   }
 }
 
+// Inside a multiplexer only questions it passes on are asked: in tmux
+// through its passthrough (the images then too, and cells when nothing
+// answers through it); in screen none at all, and the screens are cells.
+// A plain kitty query would rename the pane.
+TEST(PixelSize, InsideAMultiplexerOnlyWhatItPassesOnIsAsked) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  test_support::TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  const std::string vt340 = "\x1b[?63;1;2;4;6;9;15;22c";
+  const struct {
+    const char* what;
+    const char* term;
+    const char* graphics;
+    PtyAnswers answers;
+    bool passed_on;  // asked through tmux
+    bool image;      // a Sixel image through tmux
+  } cases[] = {
+      {"screen: nothing asked", "screen-256color", "auto", {vt340, ""}, false, false},
+      {"screen, Sixel chosen: cells", "screen", "sixel", {vt340, ""}, false, false},
+      {"tmux passing on: Sixel through it", "tmux-256color", "auto", {vt340, ""}, true, true},
+      {"tmux passing nothing on: cells", "tmux-256color", "auto", {"", ""}, true, false},
+      {"tmux, Sixel chosen, passing on", "tmux-256color", "sixel", {vt340, ""}, true, true},
+      {"tmux, Sixel chosen, passing nothing on", "tmux-256color", "sixel", {"", ""}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal terminal(LUXO_BINARY,
+                         {"--display=terminal", "--mount=C:" + drive.str(),
+                          std::string("--terminal-graphics=") + c.graphics,
+                          R"(--keys=Space "rings" Enter Delay:5 Esc Esc)"},
+                         80, 25, 800, 500, c.answers, c.term);
+    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    std::string out = terminal.output();
+    const std::size_t through = out.find("\x1bPtmux;\x1b\x1b");
+    EXPECT_EQ(through != std::string::npos, c.passed_on);
+    EXPECT_EQ(out.find("\x1bPtmux;\x1b\x1bP0;1;0q") != std::string::npos, c.image);
+    // Nothing plain that the multiplexer would take for itself.
+    std::string plain;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i] == '\x1b' && i + 1 < out.size() && out[i + 1] == '\x1b') {
+        ++i;  // a doubled ESC, passed through
+        continue;
+      }
+      plain += out[i];
+    }
+    EXPECT_EQ(plain.find("\x1b_G"), std::string::npos) << "a kitty command not passed through";
+    EXPECT_EQ(plain.find("\x1b[c"), std::string::npos) << "a question not passed through";
+    EXPECT_EQ(plain.find("\x1bP0;"), std::string::npos) << "an image not passed through";
+    if (!c.image) {
+      EXPECT_TRUE(has_braille(out)) << "no Braille cells";
+    }
+  }
+}
+
 // A terminal of many cells gets an image no larger than a picture needs,
 // centred in it.
 TEST(PixelSize, TheImageOfAHugeTerminalIsBounded) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -238,6 +239,31 @@ TEST_F(TerminalRun, AWaitingProgramSleeps) {
   EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "ticks of CPU time in 2 s of waiting";
   session->keys({"Enter", "Escape"});
   EXPECT_EQ(exit_status(), 3);
+}
+
+// tmux takes a kitty graphics query for the pane's title: both programs
+// ask only through its passthrough (which goes nowhere here, with no
+// client attached), keep the title and show the screens in cells.
+TEST_F(TerminalRun, InTmuxThePaneKeepsItsTitle) {
+  // tmux's title for a pane: the host name, up to its first dot.
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const std::string title = std::string(host).substr(0, std::string(host).find('.'));
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  {
+    auto session = start(LUXO_BINARY, {"--mount=C:" + drive.str()});
+    ASSERT_TRUE(session->wait_for("Press any key to begin ..."));
+    session->keys({"Space"});
+    ASSERT_TRUE(session->wait_for("Enter filename"));
+    session->type("rings");
+    session->keys({"Enter"});
+    EXPECT_TRUE(wait_for_braille(*session));
+    EXPECT_EQ(session->pane_format("#{pane_title}"), title);
+  }
+  auto session = start(VORN_BINARY, {"--mount=C:" + drive.str()});
+  ASSERT_TRUE(session->wait_for("F9/10 Quit;"));
+  EXPECT_EQ(session->pane_format("#{pane_title}"), title);
 }
 
 TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {

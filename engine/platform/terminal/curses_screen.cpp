@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 
+#include "engine/platform/terminal/multiplexer.h"
 #include "engine/platform/terminal/terminal_restore.h"
 
 // curses defines many short macros (erase, move, clear, ...): it comes last,
@@ -97,6 +100,9 @@ TerminalControls described_controls() {
           capability("rev"),
           capability("clear")};
 }
+
+// How long an image inside tmux waits for tmux to have moved the cursor.
+constexpr int k_passthrough_wait_ms = 10;
 
 // Curses keeps a terminal's size in a short: it cannot open a larger one.
 constexpr long k_largest_size = SHRT_MAX;
@@ -289,18 +295,45 @@ void CursesScreen::draw_direct(const Grid& grid, const Placement& placement) {
   direct_valid_ = true;
 }
 
+std::string CursesScreen::black_clear() const {
+  const std::string plain = capability("sgr0");
+  const std::string clear = capability("clear");
+  const TerminalStyle black = terminal_style(0, 0, depth_);
+  const auto background = with_one("setab");
+  if (black.bg < 0 || !background) return plain + clear;
+  std::string out = plain + background(black.bg) + clear;
+  // A terminal without background colour erase clears in its own
+  // background: the cells are written in black (the last one left, which
+  // would scroll some terminals).
+  if (tigetflag(const_cast<char*>("bce")) <= 0) {
+    const std::string cup = capability("cup");
+    for (int row = 0; row < rows_; ++row) {
+      out += tiparm(cup.c_str(), row, 0);
+      out.append(static_cast<std::size_t>(row + 1 < rows_ ? columns_ : columns_ - 1), ' ');
+    }
+  }
+  return out + plain;
+}
+
 void CursesScreen::draw_image(int row, int column, const std::string& image, bool clear,
                               const std::string& on_leave) {
-  std::string bytes;
-  if (clear) bytes = capability("sgr0") + capability("clear");
+  // Around the picture the terminal is black, as the PC's screen is.
+  std::string bytes = clear ? black_clear() : std::string();
   bytes += tiparm(capability("cup").c_str(), row, column);
-  bytes += image;
-  fflush(stdout);
-  fwrite(bytes.data(), 1, bytes.size(), stdout);
-  fflush(stdout);
+  if (passthrough_) {
+    // tmux puts the outer terminal's cursor where the pane's is only once
+    // it has read the move: the image waits for that.
+    write_now(bytes);
+    tcdrain(STDOUT_FILENO);
+    std::this_thread::sleep_for(std::chrono::milliseconds(k_passthrough_wait_ms));
+    write_now(tmux_passthrough(image));
+    leave_direct_bytes_ = on_leave.empty() ? std::string() : tmux_passthrough(on_leave);
+  } else {
+    write_now(bytes + image);
+    leave_direct_bytes_ = on_leave;
+  }
   direct_mode_ = true;
   direct_valid_ = false;  // no cells are known to be shown
-  leave_direct_bytes_ = on_leave;
 }
 
 void CursesScreen::draw(const Grid& grid, const Placement& placement) {

@@ -59,6 +59,18 @@ bool pixel_query_answered(std::string_view answers) {
   return device_attributes(answers).has_value();
 }
 
+bool AnswerReader::feed(std::string_view bytes) {
+  if (whole_) return true;
+  answers_.append(bytes.substr(0, k_most_kept - std::min(k_most_kept, answers_.size())));
+  const auto attributes = device_attributes(answers_);
+  if (!attributes) return false;
+  // Up to the reply's final 'c'.
+  answers_.resize(static_cast<std::size_t>(attributes->data() - answers_.data()) +
+                  attributes->size() + 1);
+  whole_ = true;
+  return true;
+}
+
 std::optional<PixelSize> text_area_from_answers(std::string_view answers) {
   for (std::size_t start = answers.find("\x1b[4;"); start != std::string_view::npos;
        start = answers.find("\x1b[4;", start + 1)) {

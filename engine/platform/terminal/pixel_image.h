@@ -72,6 +72,25 @@ inline constexpr char k_attributes_query[] = "\x1b[c";
 // attributes).
 bool pixel_query_answered(std::string_view answers);
 
+// Gathers a terminal's answers as they are read, in whatever pieces, up to
+// the end of the device attributes' reply, which comes last: bytes after
+// it (keys typed meanwhile) are not answers. Pieces give what the same
+// bytes at once give.
+class AnswerReader {
+ public:
+  // Takes bytes as read; true once the answers are whole.
+  bool feed(std::string_view bytes);
+  bool whole() const { return whole_; }
+  const std::string& answers() const { return answers_; }
+
+  // More than a terminal answers: what comes beyond is not kept.
+  static constexpr std::size_t k_most_kept = 4096;
+
+ private:
+  std::string answers_;
+  bool whole_ = false;
+};
+
 // The question for the size of the terminal's text area in pixels, for
 // terminals whose window size (TIOCGWINSZ) has none. The answer is
 // ESC [ 4 ; height ; width t.

@@ -3,11 +3,13 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "engine/platform/backend_factory.h"
 #include "engine/platform/terminal/curses_screen.h"
 #include "engine/platform/terminal/key_decoder.h"
+#include "engine/platform/terminal/multiplexer.h"
 #include "engine/platform/terminal/pixel_image.h"
 #include "engine/platform/terminal/screen_render.h"
 #include "engine/platform/terminal/terminal_module.h"
@@ -72,6 +75,8 @@ constexpr int k_query_timeout_ms = 300;
 // The cell size taken when the terminal does not tell its pixel size.
 constexpr int k_default_cell_width = 10;
 constexpr int k_default_cell_height = 20;
+// How long a question through tmux waits for tmux to redraw the pane.
+constexpr int k_tmux_redraw_wait_ms = 20;
 // The id of the one kitty image shown.
 constexpr int k_kitty_image = 1;
 
@@ -80,9 +85,9 @@ constexpr int k_kitty_image = 1;
 // them empty or partial. Keys typed meanwhile are lost.
 std::string ask_terminal(const std::string& query) {
   if (write(STDOUT_FILENO, query.data(), query.size()) < 0) return {};
-  std::string answers;
+  AnswerReader reader;
   const int64_t deadline = now_ms() + k_query_timeout_ms;
-  while (!pixel_query_answered(answers)) {
+  while (!reader.whole()) {
     const int left = static_cast<int>(deadline - now_ms());
     if (left <= 0) break;
     struct pollfd input {
@@ -92,9 +97,9 @@ std::string ask_terminal(const std::string& query) {
     char buffer[256];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) break;
-    answers.append(buffer, static_cast<std::size_t>(got));
+    reader.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
   }
-  return answers;
+  return reader.answers();
 }
 
 // Whether the window size the terminal gives has its pixel fields.
@@ -111,9 +116,11 @@ struct PixelChoice {
   bool area_answered = false;
   // The cell size the answer makes, none when it is not to be believed.
   std::optional<CellPixels> answered_cell;
+  // Images go through tmux to the terminal outside it.
+  bool passthrough = false;
 };
 
-PixelChoice pixel_choice(TerminalGraphics choice, int columns, int rows) {
+PixelChoice pixel_choice(TerminalGraphics choice, int columns, int rows, Multiplexer multiplexer) {
   PixelChoice result;
   switch (choice) {
     case TerminalGraphics::sixel:
@@ -128,6 +135,26 @@ PixelChoice pixel_choice(TerminalGraphics choice, int columns, int rows) {
       break;
   }
   const bool automatic = choice == TerminalGraphics::automatic;
+  // screen passes no images on, and takes the kitty query for its status
+  // line: nothing is asked, the screens are cells.
+  if (multiplexer == Multiplexer::screen) return {};
+  if (multiplexer == Multiplexer::tmux) {
+    // The terminal outside tmux is asked through it; no answer means tmux
+    // does not pass on (allow-passthrough off), and the screens are cells.
+    // Its text area is not the pane's: only the window size tells pixels.
+    // tmux drops what passes through a pane it is about to redraw (as
+    // the switch to the alternate screen just made it): the question
+    // waits until tmux has read that and redrawn.
+    fflush(stdout);
+    tcdrain(STDOUT_FILENO);
+    std::this_thread::sleep_for(std::chrono::milliseconds(k_tmux_redraw_wait_ms));
+    const std::string answers =
+        ask_terminal(tmux_passthrough(automatic ? k_pixel_query : k_attributes_query));
+    if (!pixel_query_answered(answers)) return {};
+    if (automatic) result.protocol = protocol_from_answers(answers);
+    result.passthrough = result.protocol != PixelProtocol::none;
+    return result;
+  }
   const bool ask_size = !window_size_has_pixels();
   if (!automatic && !ask_size) return result;
   std::string query = ask_size ? k_text_area_query : "";
@@ -382,7 +409,9 @@ BackendResult start_terminal_backend(const Options& options) {
   }
   set_leave_sequence(screen.value()->leave_sequence());
   const PixelChoice pixels =
-      pixel_choice(options.terminal_graphics, screen.value()->columns(), screen.value()->rows());
+      pixel_choice(options.terminal_graphics, screen.value()->columns(), screen.value()->rows(),
+                   multiplexer_from(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")));
+  screen.value()->set_passthrough(pixels.passthrough);
   static const bool exit_hook = std::atexit(restore_at_exit) == 0;
   (void)exit_hook;
   return std::unique_ptr<Backend>(
