@@ -6,7 +6,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -330,6 +332,79 @@ bool contains(const std::vector<std::string>& screen, const std::string& text) {
     if (row.find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+// The longest run of cells on one row of a capture with colours whose
+// background is the 256-colour `colour`.
+int longest_background_run(const std::string& colours, int colour) {
+  int longest = 0, run = 0, background = -1;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const char ch = colours[i];
+    if (ch == '\n') {
+      run = 0;
+      continue;
+    }
+    if (ch == '\x1b' && i + 1 < colours.size() && colours[i + 1] == '[') {
+      const std::size_t end = colours.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+      if (end == std::string::npos) break;
+      if (colours[end] == 'm') {
+        // Parameters: 48;5;N sets the background, 49 or 0 (or none) resets.
+        std::vector<int> numbers;
+        std::size_t at = i + 2;
+        while (at < end) {
+          const std::size_t next = std::min(colours.find(';', at), end);
+          numbers.push_back(next > at ? std::atoi(colours.c_str() + at) : 0);
+          at = next + 1;
+        }
+        if (numbers.empty()) background = -1;
+        for (std::size_t n = 0; n < numbers.size(); ++n) {
+          if (numbers[n] == 48 && n + 2 < numbers.size() && numbers[n + 1] == 5) {
+            background = numbers[n + 2];
+            n += 2;
+          } else if (numbers[n] == 38 && n + 2 < numbers.size() && numbers[n + 1] == 5) {
+            n += 2;
+          } else if (numbers[n] == 49 || numbers[n] == 0) {
+            background = -1;
+          }
+        }
+      }
+      i = end;
+      continue;
+    }
+    if ((static_cast<unsigned char>(ch) & 0xc0) == 0x80) continue;  // inside a character
+    run = background == colour ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// The four-colour screen of GREYS scrolled down, where rows of the
+// picture are pure white: white cells, not a near tone (light cyan, 195)
+// carried across the row from its first cell.
+TEST_F(TerminalRun, FourColourWhiteRowsStayWhite) {
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "GREYS.MAC", drive.path() / "GREYS.MAC");
+  auto session = start(LUXO_BINARY, {"--mount=C:" + drive.str()}, 100, 40, "TERM=xterm-256color");
+  ASSERT_TRUE(session->wait_for("Press any key to begin ..."));
+  session->keys({"Space"});
+  ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
+  session->type("greys");
+  session->keys({"Enter"});
+  ASSERT_TRUE(session->wait_until_gone("Enter filename"));
+  session->keys({"Down"});
+  session->keys({"Down"});
+  session->keys({"p"});
+  // Until the screen has its tones and stands still.
+  std::string colours, before;
+  for (int tries = 0; tries < 100; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    colours = session->screen_with_colours();
+    if (backgrounds(colours).size() >= 8 && colours == before) break;
+    before = colours;
+  }
+  ASSERT_GE(backgrounds(colours).size(), 8u);
+  EXPECT_NE(colours.find("48;5;231"), std::string::npos);  // white
+  EXPECT_LT(longest_background_run(colours, 195), 10);
 }
 
 // The grey bands of GREYS on the four-colour screen, in each kind of
