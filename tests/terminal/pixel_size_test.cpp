@@ -30,12 +30,15 @@ std::optional<std::pair<int, int>> sixel_size(const std::string& stream) {
   return std::pair{width, height};
 }
 
-// Whether the stream holds Braille patterns (U+2800 to U+28FF, E2 A0 80 to
-// E2 A3 BF in UTF-8).
-bool has_braille(const std::string& stream) {
-  for (std::size_t at = stream.find('\xe2'); at != std::string::npos && at + 1 < stream.size();
+// Whether the stream holds a graphics screen in cells: Braille patterns
+// (U+2800 to U+28FF, E2 A0 80 to E2 A3 BF in UTF-8) or blocks (U+2580 to
+// U+259F, E2 96 80 to E2 96 9F).
+bool has_cells(const std::string& stream) {
+  for (std::size_t at = stream.find('\xe2'); at != std::string::npos && at + 2 < stream.size();
        at = stream.find('\xe2', at + 1)) {
-    if ((static_cast<unsigned char>(stream[at + 1]) & 0xfc) == 0xa0) return true;
+    const auto next = static_cast<unsigned char>(stream[at + 1]);
+    const auto last = static_cast<unsigned char>(stream[at + 2]);
+    if ((next & 0xfc) == 0xa0 || (next == 0x96 && last >= 0x80 && last <= 0x9f)) return true;
   }
   return false;
 }
@@ -127,7 +130,7 @@ TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
     EXPECT_EQ(sixel_size(out), c.image);
     // Cells instead of an image: the picture is there all the same.
     if (!c.image) {
-      EXPECT_TRUE(has_braille(out)) << "no Braille cells";
+      EXPECT_TRUE(has_cells(out)) << "no picture in cells";
     }
   }
 }
@@ -181,7 +184,7 @@ TEST(PixelSize, InsideAMultiplexerOnlyWhatItPassesOnIsAsked) {
     EXPECT_EQ(plain.find("\x1b[c"), std::string::npos) << "a question not passed through";
     EXPECT_EQ(plain.find("\x1bP0;"), std::string::npos) << "an image not passed through";
     if (!c.image) {
-      EXPECT_TRUE(has_braille(out)) << "no Braille cells";
+      EXPECT_TRUE(has_cells(out)) << "no picture in cells";
     }
   }
 }

@@ -39,9 +39,27 @@ bool contains_braille(const std::vector<std::string>& screen) {
   return false;
 }
 
-bool wait_for_braille(TmuxSession& session) {
+bool contains_blocks(const std::vector<std::string>& screen) {
+  // The quadrant and half blocks, U+2580 to U+259F: E2 96 80 to E2 96 9F.
+  for (const std::string& row : screen) {
+    for (std::size_t i = 0; i + 2 < row.size(); ++i) {
+      const auto lead = static_cast<unsigned char>(row[i]);
+      const auto next = static_cast<unsigned char>(row[i + 1]);
+      const auto last = static_cast<unsigned char>(row[i + 2]);
+      if (lead == 0xe2 && next == 0x96 && last >= 0x80 && last <= 0x9f) return true;
+    }
+  }
+  return false;
+}
+
+// A graphics screen in cells: Braille dots or blocks.
+bool contains_picture(const std::vector<std::string>& screen) {
+  return contains_braille(screen) || contains_blocks(screen);
+}
+
+bool wait_for_picture(TmuxSession& session) {
   for (int tries = 0; tries < 200; ++tries) {
-    if (contains_braille(session.screen())) return true;
+    if (contains_picture(session.screen())) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
@@ -260,7 +278,7 @@ TEST_F(TerminalRun, InTmuxThePaneKeepsItsTitle) {
     ASSERT_TRUE(session->wait_for("Enter filename"));
     session->type("rings");
     session->keys({"Enter"});
-    EXPECT_TRUE(wait_for_braille(*session));
+    EXPECT_TRUE(wait_for_picture(*session));
     EXPECT_EQ(session->pane_format("#{pane_title}"), title);
   }
   auto session = start(VORN_BINARY, {"--mount=C:" + drive.str()});
@@ -285,7 +303,7 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
 
   session->type("rings");
   session->keys({"Enter"});
-  EXPECT_TRUE(wait_for_braille(*session));
+  EXPECT_TRUE(wait_for_picture(*session));
 
   // The help panel drawn on the picture is read back as text.
   session->keys({"F1"});
@@ -300,14 +318,14 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   session->keys({"IC"});
   EXPECT_TRUE(session->wait_for("C:\\ >"));
   session->keys({"C-Home"});  // the only way back from a BOSS screen
-  EXPECT_TRUE(wait_for_braille(*session));
+  EXPECT_TRUE(wait_for_picture(*session));
 
   // D shows the picture anew, over whatever else wrote on the terminal.
   session->scribble("\x1b[5;5HSCRIBBLED");
   ASSERT_TRUE(session->wait_for("SCRIBBLED"));
   session->keys({"d"});
   EXPECT_TRUE(session->wait_until_gone("SCRIBBLED"));
-  EXPECT_TRUE(contains_braille(session->screen()));
+  EXPECT_TRUE(contains_picture(session->screen()));
 
   session->keys({"Escape"});
   ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
@@ -470,56 +488,94 @@ std::uintmax_t settled_size(const fs::path& path) {
 }
 
 // What the terminal is sent for a scroll step through RINGS, counted by
-// script(1) between the program and tmux: the two-colour screen in Braille,
-// the four-colour screen in blocks of mean tones in 256 colours.
+// script(1) between the program and tmux: the two-colour screen in blocks
+// of greys (as a 256-colour terminal gets it) and in Braille, the
+// four-colour screen in blocks of mean tones in 256 colours.
 TEST_F(TerminalRun, AScrollStepIsSentInFewBytes) {
   if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
   TempDir drive;
   fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
-  const fs::path log = run_dir_.path() / "bytes.log";
-  const std::string command =
-      "TERM=xterm-256color LC_ALL=C.UTF-8 script -q -f -c " +
-      quoted(quoted(LUXO_BINARY) + " --display=terminal --mount=C:" + quoted(drive.str())) + " " +
-      quoted(log.string());
-  TmuxSession session(tmux_, run_dir_.path(), command, 80, 25);
-  ASSERT_TRUE(session.wait_for("Press any key to begin ..."));
-  session.keys({"Space"});
-  ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
-  session.type("rings");
-  session.keys({"Enter"});
-  ASSERT_TRUE(wait_for_braille(session));
-  // A loaded machine may take a while to start answering a key: wait for
-  // the first bytes of the answer, then for the rest.
-  const auto answer = [&](const std::string& key) {
-    const std::uintmax_t before = settled_size(log);
-    session.keys({key});
-    for (int tries = 0; tries < 200; ++tries) {
-      std::error_code ec;
-      if (fs::file_size(log, ec) > before && !ec) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return settled_size(log) - before;
+  for (const std::string cells : {"blocks", "braille"}) {
+    SCOPED_TRACE(cells);
+    TempDir dir;
+    const fs::path log = dir.path() / "bytes.log";
+    const std::string command =
+        "TERM=xterm-256color LC_ALL=C.UTF-8 script -q -f -c " +
+        quoted(quoted(LUXO_BINARY) + " --display=terminal --terminal-cells=" + cells +
+               " --mount=C:" + quoted(drive.str())) +
+        " " + quoted(log.string());
+    TmuxSession session(tmux_, dir.path(), command, 80, 25);
+    ASSERT_TRUE(session.wait_for("Press any key to begin ..."));
+    session.keys({"Space"});
+    ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
+    session.type("rings");
+    session.keys({"Enter"});
+    ASSERT_TRUE(wait_for_picture(session));
+    // A loaded machine may take a while to start answering a key: wait
+    // for the first bytes of the answer, then for the rest.
+    const auto answer = [&](const std::string& key) {
+      const std::uintmax_t before = settled_size(log);
+      session.keys({key});
+      for (int tries = 0; tries < 200; ++tries) {
+        std::error_code ec;
+        if (fs::file_size(log, ec) > before && !ec) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      return settled_size(log) - before;
+    };
+    const auto step = [&] { return answer("Down"); };
+    // A program slowed down (by sanitizers) is shown between its steps as
+    // well, which costs more: the bounds hold for the program at speed.
+    const std::uintmax_t slack = k_slowed_down ? 4 : 1;
+    const std::uintmax_t two_colour = step();
+    EXPECT_GT(two_colour, 1000u);
+    EXPECT_LE(two_colour, 4700u * slack);
+    answer("p");
+    const std::uintmax_t four_colour = step();
+    EXPECT_GT(four_colour, 1000u);
+    EXPECT_LE(four_colour, 10240u * slack);
+    std::cout << "bytes of a scroll step at 80 x 25: two-colour in " << cells << " " << two_colour
+              << ", four-colour " << four_colour << "\n";
+    // The viewer ends, and script with it.
+    session.keys({"Escape"});
+    ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
+    session.keys({"Enter"});
+    ASSERT_TRUE(session.wait_for("RETURN to Exit, any other to get back to prompt:"));
+    session.keys({"Enter"});
+    EXPECT_TRUE(session.wait_until_gone("RETURN to Exit"));
+  }
+}
+
+// The two-colour screen by kind of terminal: blocks where it has colours,
+// Braille dots where it has none, and either as chosen.
+TEST_F(TerminalRun, TwoColourCellsByTerminalAndChoice) {
+  const struct {
+    const char* term;
+    const char* cells;  // the option, or none
+    bool blocks;
+  } cases[] = {
+      {"xterm-256color", nullptr, true}, {"xterm-256color", "braille", false},
+      {"vt100", nullptr, false},         {"vt100", "blocks", true},
+      {"xterm", nullptr, true},
   };
-  const auto step = [&] { return answer("Down"); };
-  // A program slowed down (by sanitizers) is shown between its steps as
-  // well, which costs more: the bounds hold for the program at speed.
-  const std::uintmax_t slack = k_slowed_down ? 4 : 1;
-  const std::uintmax_t two_colour = step();
-  EXPECT_GT(two_colour, 1000u);
-  EXPECT_LE(two_colour, 4700u * slack);
-  answer("p");
-  const std::uintmax_t four_colour = step();
-  EXPECT_GT(four_colour, 1000u);
-  EXPECT_LE(four_colour, 10240u * slack);
-  std::cout << "bytes of a scroll step at 80 x 25: two-colour " << two_colour << ", four-colour "
-            << four_colour << "\n";
-  // The viewer ends, and script with it.
-  session.keys({"Escape"});
-  ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
-  session.keys({"Enter"});
-  ASSERT_TRUE(session.wait_for("RETURN to Exit, any other to get back to prompt:"));
-  session.keys({"Enter"});
-  EXPECT_TRUE(session.wait_until_gone("RETURN to Exit"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + (c.cells ? c.cells : ""));
+    std::vector<std::string> args;
+    if (c.cells) args.push_back(std::string("--terminal-cells=") + c.cells);
+    auto session = start(PROBE_BINARY, args, 80, 25, std::string("TERM=") + c.term);
+    ASSERT_TRUE(session->wait_for("Probe ready"));
+    session->keys({"Enter", "g"});
+    ASSERT_TRUE(session->wait_for("two"));
+    ASSERT_TRUE(wait_for_picture(*session));
+    const auto screen = session->screen();
+    EXPECT_EQ(contains_blocks(screen), c.blocks);
+    EXPECT_EQ(contains_braille(screen), !c.blocks);
+    EXPECT_NE(screen[12], "");  // the line across the middle, one pixel high
+    session->keys({"Escape"});
+    EXPECT_EQ(exit_status(), 3);
+    fs::remove(run_dir_.path() / "status");
+    fs::remove(run_dir_.path() / "stty.after");
+  }
 }
 
 TEST_F(TerminalRun, ConverterMenuInColoursAndItsFunctionKeys) {

@@ -63,11 +63,15 @@ void choose_locale() {
 
 // How the graphics screens are drawn in this terminal. The Linux console's
 // fonts have the characters of code page 437 and few others: no Braille
-// and no quadrant blocks.
-GraphicsStyle graphics_style(ColourDepth depth) {
+// and no quadrant blocks. The two-colour screen is blocks of greys where
+// the terminal has colours, Braille dots where it has none, unless the
+// user chose.
+GraphicsStyle graphics_style(ColourDepth depth, TerminalCells cells) {
   const char* term = std::getenv("TERM");
   const bool console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
-  return {depth, !console, !console};
+  const bool blocks = cells == TerminalCells::automatic ? depth != ColourDepth::none
+                                                        : cells == TerminalCells::blocks;
+  return {depth, !console, !console, blocks};
 }
 
 // How long the terminal has to answer the question which images it shows.
@@ -209,12 +213,13 @@ TerminalBackend* g_active = nullptr;
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(std::unique_ptr<CursesScreen> screen, const PixelChoice& pixels)
+  TerminalBackend(std::unique_ptr<CursesScreen> screen, const PixelChoice& pixels,
+                  TerminalCells cells)
       : screen_(std::move(screen)),
         pixels_(pixels.protocol),
         answered_(pixels),
         reader_(key_table(*screen_), escape_timeout_ms()),
-        style_(graphics_style(screen_->depth())) {
+        style_(graphics_style(screen_->depth(), cells)) {
     g_active = this;
   }
   ~TerminalBackend() override { shutdown(); }
@@ -415,7 +420,7 @@ BackendResult start_terminal_backend(const Options& options) {
   static const bool exit_hook = std::atexit(restore_at_exit) == 0;
   (void)exit_hook;
   return std::unique_ptr<Backend>(
-      std::make_unique<TerminalBackend>(std::move(screen.value()), pixels));
+      std::make_unique<TerminalBackend>(std::move(screen.value()), pixels, options.terminal_cells));
 }
 
 }  // namespace
