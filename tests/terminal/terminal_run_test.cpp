@@ -636,6 +636,9 @@ TEST(TerminalDisplay, ATerminalItCannotOpenIsRefusedWithTheCause) {
       {"nonesuch", 80, 25,
        "luxo: the terminal display does not know the terminal type \"nonesuch\""},
   };
+  // A sanitizer build's program would report what curses keeps of the
+  // terminal it could not open.
+  setenv("LSAN_OPTIONS", "suppressions=" TERMINAL_LSAN_SUPP ":print_suppressions=0", 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     PtyTerminal terminal(LUXO_BINARY, {"--display=terminal"}, c.columns, c.rows, 0, 0, {}, c.term);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -123,9 +124,9 @@ std::pair<long, long> terminal_size() {
   return {columns, rows};
 }
 
-// Why curses could not open the terminal.
-std::string why_no_terminal() {
-  const char* term = std::getenv("TERM");
+// Why curses cannot open this terminal, found before it tries (a curses
+// that fails to open keeps memory it does not give back), or none.
+std::optional<std::string> why_no_terminal(const char* term) {
   if (term == nullptr || *term == '\0')
     return "the terminal display needs the terminal type, and TERM is not set";
   if (const auto [columns, rows] = terminal_size();
@@ -133,19 +134,22 @@ std::string why_no_terminal() {
     return "the terminal is too large for the terminal display: " + std::to_string(columns) +
            " x " + std::to_string(rows) + " characters (at most " + std::to_string(k_largest_size) +
            " either way)";
-  return "the terminal display does not know the terminal type \"" + std::string(term) + "\"";
+  return std::nullopt;
 }
 
 }  // namespace
 
 util::Result<std::unique_ptr<CursesScreen>, std::string> CursesScreen::open() {
+  const char* term = std::getenv("TERM");
+  if (auto why = why_no_terminal(term)) return util::fail(*why);
   SCREEN* handle = newterm(nullptr, stdout, stdin);
-  if (handle == nullptr) return util::fail(why_no_terminal());
+  if (handle == nullptr)
+    return util::fail("the terminal display does not know the terminal type \"" +
+                      std::string(term) + "\"");
   set_term(handle);
   if (capability("cup").empty()) {
     endwin();
     delscreen(handle);
-    const char* term = std::getenv("TERM");
     return util::fail("the terminal type \"" + std::string(term ? term : "") +
                       "\" cannot place the cursor, which the terminal display needs");
   }
