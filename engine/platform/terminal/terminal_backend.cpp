@@ -80,7 +80,7 @@ constexpr int k_query_timeout_ms = 300;
 constexpr int k_default_cell_width = 10;
 constexpr int k_default_cell_height = 20;
 // How long a question through tmux waits for tmux to redraw the pane.
-constexpr int k_tmux_redraw_wait_ms = 20;
+constexpr int k_tmux_redraw_wait_ms = 50;
 // The id of the one kitty image shown.
 constexpr int k_kitty_image = 1;
 
