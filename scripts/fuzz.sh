@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 # SECONDS per target (default 600); TARGETs among picture, printer_art,
-# charset, dos, script_options, batch_options (default: all). Each run starts from the seeds in
+# charset, dos, script_options, batch_options, terminal_keys,
+# terminal_answers (default: all). Each run starts from the seeds in
 # fuzz/corpus/TARGET and keeps what it finds in build-fuzz/corpus/TARGET, so
 # that the next run goes on from there; a crashing input is saved in
 # build-fuzz/artifacts/. The last lines of each run give its executions
@@ -17,7 +18,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(picture printer_art charset dos script_options batch_options); fi
+if ((${#targets[@]} == 0)); then
+  targets=(picture printer_art charset dos script_options batch_options terminal_keys terminal_answers)
+fi
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD:-build-fuzz}
 

@@ -35,6 +35,7 @@ inline luxo_display_options module_options(const Options& options) {
   out.scale = options.scale;
   out.scaling = static_cast<int>(options.scaling);
   out.terminal_graphics = static_cast<int>(options.terminal_graphics);
+  out.terminal_cells = static_cast<int>(options.terminal_cells);
   out.scripted = options.keys.has_value() || options.keys_file.has_value();
   return out;
 }
@@ -45,6 +46,7 @@ inline Options options_from_module(const luxo_display_options& in) {
   options.scale = in.scale;
   options.scaling = static_cast<Scaling>(in.scaling);
   options.terminal_graphics = static_cast<TerminalGraphics>(in.terminal_graphics);
+  options.terminal_cells = static_cast<TerminalCells>(in.terminal_cells);
   if (in.scripted) options.keys = std::string();
   return options;
 }

@@ -17,13 +17,14 @@ extern "C" {
 #endif
 
 /* Changes whenever a type or a function of the table changes meaning. */
-#define LUXO_DISPLAY_MODULE_VERSION 3u
+#define LUXO_DISPLAY_MODULE_VERSION 4u
 
 /* The command line's choices for the display. */
 typedef struct luxo_display_options {
   int scale;             /* --scale=N for the window; 0: the display's choice */
   int scaling;           /* --scaling: 0 sharp, 1 integer, 2 nearest */
   int terminal_graphics; /* --terminal-graphics: 0 auto, 1 sixel, 2 kitty, 3 cells */
+  int terminal_cells;    /* --terminal-cells: 0 by terminal, 1 braille, 2 blocks */
   int scripted;          /* the keys come from a key script */
 } luxo_display_options;
 

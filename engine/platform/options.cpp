@@ -40,6 +40,16 @@ bool parse_terminal_graphics(std::string_view value, TerminalGraphics& out) {
   return true;
 }
 
+bool parse_terminal_cells(std::string_view value, TerminalCells& out) {
+  if (value == "braille")
+    out = TerminalCells::braille;
+  else if (value == "blocks")
+    out = TerminalCells::blocks;
+  else
+    return false;
+  return true;
+}
+
 bool parse_mount(std::string_view value, dos::Mount& out) {
   if (value.size() < 3 || value[1] != ':') return false;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
@@ -86,6 +96,10 @@ util::Result<Options, std::string> parse_options(const std::vector<std::string>&
       if (!parse_terminal_graphics(value, options.terminal_graphics))
         return util::fail("unknown terminal graphics '" + value +
                           "' (use auto, sixel, kitty or cells)");
+    } else if (name == "terminal-cells") {
+      if (auto e = need_value()) return util::fail(*e);
+      if (!parse_terminal_cells(value, options.terminal_cells))
+        return util::fail("unknown terminal cells '" + value + "' (use braille or blocks)");
     } else if (name == "keys") {
       if (!has_value) return util::fail(std::string("option --keys needs a value (--keys=...)"));
       options.keys = value;
@@ -171,6 +185,9 @@ std::string platform_options_help() {
          "                        headless)\n"
          "  --terminal-graphics=auto|sixel|kitty|cells  how the terminal shows the graphics\n"
          "                        screens (default: asked of the terminal)\n"
+         "  --terminal-cells=braille|blocks  the two-colour screen in terminal cells as\n"
+         "                        Braille dots or blocks of greys (default: blocks where the\n"
+         "                        terminal has colours)\n"
          "  --keys=SCRIPT         type these keys (names, \"text\", single characters, Snap,\n"
          "                        Delay:N), separated by blanks\n"
          "  --keys-file=FILE      the same, read from a file\n"

@@ -18,6 +18,11 @@ enum class DisplayKind { automatic, window, terminal, headless, web };
 // terminal, Sixel or kitty pixel images, or character cells.
 enum class TerminalGraphics { automatic, sixel, kitty, cells };
 
+// How the terminal display draws the two-colour screen in cells: as the
+// terminal suits (blocks where it has colours, else Braille), Braille
+// dots, or blocks of averaged greys.
+enum class TerminalCells { automatic, braille, blocks };
+
 // How the window scales the screen: sharp (whole multiples, then a linear
 // filter over the edges between pixels), integer (whole multiples only),
 // nearest (nearest neighbour to any size).
@@ -42,6 +47,7 @@ struct Options {
   int scale = 0;                     // --scale=N for the window; 0 = backend's choice
   Scaling scaling = Scaling::sharp;  // --scaling=...
   TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
+  TerminalCells terminal_cells = TerminalCells::automatic;
   std::vector<dos::Mount> mounts;
   std::vector<ProgramOption> program_options;
   // Everything that is not an option: the program's own command line.

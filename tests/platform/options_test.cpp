@@ -38,6 +38,16 @@ TEST(Options, TerminalGraphics) {
   EXPECT_EQ(parse_options({}, {})->terminal_graphics, TerminalGraphics::automatic);
 }
 
+TEST(Options, TerminalCells) {
+  EXPECT_EQ(parse_options({}, {})->terminal_cells, TerminalCells::automatic);
+  EXPECT_EQ(parse_options({"--terminal-cells=braille"}, {})->terminal_cells,
+            TerminalCells::braille);
+  EXPECT_EQ(parse_options({"--terminal-cells=blocks"}, {})->terminal_cells, TerminalCells::blocks);
+  const auto bad = parse_options({"--terminal-cells=dots"}, {});
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "unknown terminal cells 'dots' (use braille or blocks)");
+}
+
 TEST(Options, ScalingByName) {
   EXPECT_EQ(parse_options({}, {})->scaling, Scaling::sharp);
   for (const Scaling scaling : {Scaling::sharp, Scaling::integer, Scaling::nearest}) {

@@ -36,6 +36,17 @@ TEST(CellWriter, TurnsABlockAboutToKeepTheColours) {
   EXPECT_EQ(writer.finish(), "\x1b[m\x1b[H\x1b[2J\x1b[38;5;100;48;5;200m\u2580\u2584\u259F\x1b[m");
 }
 
+// A blank turned about is a full block, whose background does not show:
+// a blank in the foreground colour is a full block, with no change.
+TEST(CellWriter, TurnsABlankIntoAFullBlock) {
+  CellWriter writer(controls(), 80);
+  writer.clear();
+  writer.put(0, 0, U'\u2580', {231, 16, false, false});
+  writer.put(0, 1, U' ', {16, 231, false, false});
+  writer.put(0, 2, U' ', {16, 16, false, false});
+  EXPECT_EQ(writer.finish(), "\x1b[m\x1b[H\x1b[2J\x1b[38;5;231;48;5;16m\u2580\u2588 \x1b[m");
+}
+
 TEST(CellWriter, TakesTheShortestWayToTheNextChangedCell) {
   const TerminalStyle white{15, 0, false, false};
   CellWriter writer(controls(), 80);

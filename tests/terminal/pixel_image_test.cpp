@@ -38,6 +38,24 @@ TEST(PixelProtocol, TheTerminalsAnswersTellWhichItSpeaks) {
   }
 }
 
+// The answers end with the device attributes' reply: a key typed after it
+// is not taken, and pieces give what the whole gives.
+TEST(PixelProtocol, TheAnswersEndWithTheDeviceAttributes) {
+  const std::string reply = "\x1b[4;400;640t\x1b_Gi=31;OK\x1b\\\x1b[?62;4c";
+  const std::string bytes = reply + "q\x1b[A";
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    AnswerReader reader;
+    const bool first = reader.feed(std::string_view(bytes).substr(0, cut));
+    EXPECT_EQ(first, cut >= reply.size());
+    EXPECT_TRUE(reader.feed(std::string_view(bytes).substr(cut)));
+    EXPECT_EQ(reader.answers(), reply);
+  }
+  AnswerReader flood;
+  EXPECT_FALSE(flood.feed(std::string(10000, 'x') + "\x1b[?4c"));
+  EXPECT_EQ(flood.answers().size(), AnswerReader::k_most_kept);
+}
+
 TEST(PixelProtocol, TheTextAreaAnswerGivesThePixelSize) {
   const struct {
     const char* what;

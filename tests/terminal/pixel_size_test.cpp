@@ -31,6 +31,19 @@ std::optional<std::pair<int, int>> sixel_size(const std::string& stream) {
   return std::pair{width, height};
 }
 
+// Whether the stream holds a graphics screen in cells: Braille patterns
+// (U+2800 to U+28FF, E2 A0 80 to E2 A3 BF in UTF-8) or blocks (U+2580 to
+// U+259F, E2 96 80 to E2 96 9F).
+bool has_cells(const std::string& stream) {
+  for (std::size_t at = stream.find('\xe2'); at != std::string::npos && at + 2 < stream.size();
+       at = stream.find('\xe2', at + 1)) {
+    const auto next = static_cast<unsigned char>(stream[at + 1]);
+    const auto last = static_cast<unsigned char>(stream[at + 2]);
+    if ((next & 0xfc) == 0xa0 || (next == 0x96 && last >= 0x80 && last <= 0x9f)) return true;
+  }
+  return false;
+}
+
 TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
   LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
   test_support::TempDir drive;
@@ -83,6 +96,23 @@ TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
        true,
        std::pair{640, 480}},
       {"detection unanswered: cells, no image", "auto", 0, 0, {"", ""}, true, std::nullopt},
+      // Sizes no terminal has: not believed, the screen is drawn in cells
+      // (an image of them would take gigabytes).
+      {"an absurd window size: cells",
+       "sixel",
+       65535,
+       65535,
+       {vt340, area_8x16},
+       false,
+       std::nullopt},
+      {"an absurd answer: cells",
+       "sixel",
+       0,
+       0,
+       {vt340, "\x1b[4;99999;99999t"},
+       true,
+       std::nullopt},
+      {"cells of one pixel: cells", "sixel", 80, 25, {vt340, area_8x16}, false, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,7 +129,81 @@ TEST(PixelSize, TheImageIsSizedFromWhatTheTerminalTells) {
     const std::string& out = terminal.output();
     EXPECT_EQ(out.find("\x1b[14t") != std::string::npos, c.asks_area);
     EXPECT_EQ(sixel_size(out), c.image);
+    // Cells instead of an image: the picture is there all the same.
+    if (!c.image) {
+      EXPECT_TRUE(has_cells(out)) << "no picture in cells";
+    }
   }
+}
+
+// Inside a multiplexer only questions it passes on are asked: in tmux
+// through its passthrough (the images then too, and cells when nothing
+// answers through it); in screen none at all, and the screens are cells.
+// A plain kitty query would rename the pane.
+TEST(PixelSize, InsideAMultiplexerOnlyWhatItPassesOnIsAsked) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  test_support::TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  const std::string vt340 = "\x1b[?63;1;2;4;6;9;15;22c";
+  const struct {
+    const char* what;
+    const char* term;
+    const char* graphics;
+    PtyAnswers answers;
+    bool passed_on;  // asked through tmux
+    bool image;      // a Sixel image through tmux
+  } cases[] = {
+      {"screen: nothing asked", "screen-256color", "auto", {vt340, ""}, false, false},
+      {"screen, Sixel chosen: cells", "screen", "sixel", {vt340, ""}, false, false},
+      {"tmux passing on: Sixel through it", "tmux-256color", "auto", {vt340, ""}, true, true},
+      {"tmux passing nothing on: cells", "tmux-256color", "auto", {"", ""}, true, false},
+      {"tmux, Sixel chosen, passing on", "tmux-256color", "sixel", {vt340, ""}, true, true},
+      {"tmux, Sixel chosen, passing nothing on", "tmux-256color", "sixel", {"", ""}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal terminal(LUXO_BINARY,
+                         {"--display=terminal", "--mount=C:" + drive.str(),
+                          std::string("--terminal-graphics=") + c.graphics,
+                          R"(--keys=Space "rings" Enter Delay:5 Esc Esc)"},
+                         80, 25, 800, 500, c.answers, c.term);
+    EXPECT_EQ(terminal.wait_for_exit(10000), 0);
+    std::string out = terminal.output();
+    const std::size_t through = out.find("\x1bPtmux;\x1b\x1b");
+    EXPECT_EQ(through != std::string::npos, c.passed_on);
+    EXPECT_EQ(out.find("\x1bPtmux;\x1b\x1bP0;1;0q") != std::string::npos, c.image);
+    // Nothing plain that the multiplexer would take for itself.
+    std::string plain;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i] == '\x1b' && i + 1 < out.size() && out[i + 1] == '\x1b') {
+        ++i;  // a doubled ESC, passed through
+        continue;
+      }
+      plain += out[i];
+    }
+    EXPECT_EQ(plain.find("\x1b_G"), std::string::npos) << "a kitty command not passed through";
+    EXPECT_EQ(plain.find("\x1b[c"), std::string::npos) << "a question not passed through";
+    EXPECT_EQ(plain.find("\x1bP0;"), std::string::npos) << "an image not passed through";
+    if (!c.image) {
+      EXPECT_TRUE(has_cells(out)) << "no picture in cells";
+    }
+  }
+}
+
+// A terminal of many cells gets an image no larger than a picture needs,
+// centred in it.
+TEST(PixelSize, TheImageOfAHugeTerminalIsBounded) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  test_support::TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  // 1000 x 400 cells of 10 x 20 pixels: 10000 x 8000 pixels.
+  PtyTerminal terminal(
+      LUXO_BINARY,
+      {"--display=terminal", "--mount=C:" + drive.str(), "--terminal-graphics=sixel",
+       R"(--keys=Space "rings" Enter Delay:5 Esc Esc)"},
+      1000, 400, 10000, 8000, {});
+  EXPECT_EQ(terminal.wait_for_exit(20000), 0);
+  EXPECT_EQ(sixel_size(terminal.output()), (std::pair{2560, 1920}));
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -45,7 +45,11 @@ PtyTerminal::PtyTerminal(const std::string& binary, const std::vector<std::strin
     dup2(fd, 2);
     if (fd > 2) close(fd);
     close(master_);
-    setenv("TERM", term.c_str(), 1);
+    if (term.empty()) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", term.c_str(), 1);
+    }
     setenv("LC_ALL", "C.UTF-8", 1);
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

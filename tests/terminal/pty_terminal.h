@@ -21,7 +21,7 @@ class PtyTerminal {
  public:
   // Runs binary with args (TERM=term, a UTF-8 locale) on a new
   // pseudo-terminal of columns x rows cells and the given size in pixels
-  // (0 when the terminal does not tell it).
+  // (0 when the terminal does not tell it). An empty term leaves TERM unset.
   PtyTerminal(const std::string& binary, const std::vector<std::string>& args, int columns,
               int rows, int pixel_width, int pixel_height, PtyAnswers answers,
               const std::string& term = "xterm-256color");

@@ -13,6 +13,11 @@
 namespace platform::terminal {
 namespace {
 
+// The colour a cell shows over most of its area.
+int main_colour(const Cell& cell) {
+  return cell.ch == U'\u2588' ? cell.fg : cell.bg;
+}
+
 // Characters of grid row `row` from `column`, `count` of them, as UTF-8.
 std::string row_text(const Grid& grid, int row, int column, int count) {
   std::string out;
@@ -133,6 +138,44 @@ TEST(TwoColourScreen, GreyLevelsBecomeProportionalDotDensity) {
   EXPECT_EQ(lit, 80 * 25 * 8 / 8);
 }
 
+// In blocks, an edge is white quadrants on black, a thin line is kept
+// however faint, and a dither is one flat tone of its mean grey (black and
+// white only without colours).
+TEST(TwoColourScreen, BlocksShowEdgesAndLinesAndDithersAsTones) {
+  Video video;
+  video.set_two_colour_mode();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      // Cells of 8 x 8 pixels at 80 x 25. Left quarter: white on its right
+      // half; then a line one pixel high on black; then a half-lit
+      // checkerboard; the right quarter white.
+      const bool lit = x < 160   ? x % 8 >= 4
+                       : x < 320 ? y % 8 == 1
+                       : x < 480 ? (x + y) % 2 == 0
+                                 : true;
+      video.set_pixel(x, y, lit);
+    }
+  }
+  const GraphicsStyle blocks{ColourDepth::full, true, true, true};
+  const Grid grid = render_graphics_screen(video, 80, 25, blocks);
+  const int grey = nearest_fixed_colour({128, 128, 128});
+  for (int row = 0; row < 25; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(grid.at(row, 5), (Cell{U'\u2590', 15, 0}));   // right half
+    EXPECT_EQ(grid.at(row, 30), (Cell{U'\u2580', 15, 0}));  // upper half
+    EXPECT_EQ(grid.at(row, 50).ch, U' ');
+    EXPECT_EQ(grid.at(row, 50).bg, grey);
+    EXPECT_EQ(main_colour(grid.at(row, 70)), nearest_fixed_colour({255, 255, 255}));
+  }
+  const Grid mono = render_graphics_screen(video, 80, 25, {ColourDepth::none, true, true, true});
+  EXPECT_TRUE(mono.at(10, 50).bg == 0 || mono.at(10, 50).bg == 15);
+  EXPECT_EQ(mono.at(10, 5), (Cell{U'\u2590', 15, 0}));
+  // Without blocks: Braille.
+  const Grid braille = render_graphics_screen(video, 80, 25, {ColourDepth::full});
+  EXPECT_GE(braille.at(10, 50).ch, U'\u2800');
+  EXPECT_LE(braille.at(10, 50).ch, U'\u28FF');
+}
+
 TEST(FourColourScreen, QuadrantsInThePaletteColoursAndTextInWhite) {
   Video video;
   video.set_four_colour_mode();
@@ -160,11 +203,6 @@ TEST(FourColourScreen, QuadrantsInThePaletteColoursAndTextInWhite) {
   EXPECT_EQ(grid.at(2, 2), (Cell{U'f', 15, 8}));
 }
 
-// The colour a cell shows over most of its area.
-int main_colour(const Cell& cell) {
-  return cell.ch == U'\u2588' ? cell.fg : cell.bg;
-}
-
 // A dither of two colours is shown as their mixture where the terminal has
 // the colours for it, and as the nearer of the two where it has not.
 TEST(FourColourScreen, DitherPatternsKeepTheirMixedTone) {
@@ -186,6 +224,25 @@ TEST(FourColourScreen, DitherPatternsKeepTheirMixedTone) {
   }
   const Grid sixteen = render_graphics_screen(video, 80, 25, {ColourDepth::sixteen});
   EXPECT_TRUE(main_colour(sixteen.at(5, 10)) == 11 || main_colour(sixteen.at(5, 10)) == 13);
+}
+
+// A flat area is shown in its own colour, not in a near tone carried on
+// from a mixed one before it on the row.
+TEST(FourColourScreen, AFlatAreaAfterADitherIsItsOwnColour) {
+  Video video;
+  video.set_four_colour_mode();  // palette 1 on black: white is 3
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x)
+      set_four_colour_pixel(video, x, y, x < 16 && x % 2 == 0 && y % 2 == 0 ? 1 : 3);
+  }
+  const Grid grid = render_graphics_screen(video, 80, 25, {ColourDepth::full});
+  const int white = nearest_fixed_colour(four_colour_rgb(video, 3));
+  for (int row = 0; row < 25; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_NE(main_colour(grid.at(row, 1)), white);  // the mixed tone
+    for (int column = 5; column < 80; ++column)
+      EXPECT_EQ(main_colour(grid.at(row, column)), white) << column;
+  }
 }
 
 int lit_dots(const Grid& grid, int row0, int row1, int column0, int column1) {

@@ -17,6 +17,7 @@
 #include <span>
 #include <thread>
 
+#include "engine/backends/terminal/multiplexer.h"
 #include "engine/format/png_writer.h"
 #include "sixel_decode.h"
 #include "support/process.h"
@@ -106,8 +107,10 @@ class ProgramInXterm {
  public:
   // Runs `binary` with `args` and the key script `keys` (its quotes as
   // they are typed on a command line), snapshots into snaps().
+  // With `tmux_conf`, the program runs in tmux (with that configuration)
+  // in xterm.
   ProgramInXterm(const VirtualDisplay& display, const std::string& binary, const std::string& args,
-                 const std::string& keys) {
+                 const std::string& keys, const std::string& tmux_conf = "") {
     log_ = dir_.path() / "out.log";
     snaps_ = dir_.path() / "snaps";
     fs::create_directory(snaps_);
@@ -118,11 +121,26 @@ class ProgramInXterm {
                                                          " --keys='" + quoted_keys +
                                                          "' --snap-dir='" + snaps_.string() +
                                                          "'\" '" + log_.string() + "'\n");
-    xterm_ = spawn({"xterm", "-ti", "vt340", "-geometry", "100x35", "-fn", "fixed", "-e", "sh",
-                    (dir_.path() / "run.sh").string()},
-                   display.name());
+    std::string script = (dir_.path() / "run.sh").string();
+    if (!tmux_conf.empty()) {
+      tmux_socket_ = (dir_.path() / "tmux.sock").string();
+      test_support::write_text(dir_.path() / "tmux.conf", tmux_conf);
+      test_support::write_text(dir_.path() / "tmux.sh", "exec tmux -S '" + tmux_socket_ + "' -f '" +
+                                                            (dir_.path() / "tmux.conf").string() +
+                                                            "' new-session \"sh '" + script +
+                                                            "'; sleep 600\"\n");
+      script = (dir_.path() / "tmux.sh").string();
+    }
+    xterm_ =
+        spawn({"xterm", "-ti", "vt340", "-geometry", "100x35", "-fn", "fixed", "-e", "sh", script},
+              display.name());
   }
   ~ProgramInXterm() {
+    if (!tmux_socket_.empty()) {
+      test_support::run_program("/usr/bin/env", {"tmux", "-S", tmux_socket_, "kill-server"});
+      waitpid(xterm_, nullptr, 0);
+      return;
+    }
     // The program (under sh and script under xterm) is ended, and all
     // with it.
     int program = xterm_;
@@ -136,7 +154,32 @@ class ProgramInXterm {
 
   const TempDir& dir() const { return dir_; }
   const fs::path& snaps() const { return snaps_; }
-  std::string stream() const { return fs::exists(log_) ? test_support::read_text(log_) : ""; }
+  // What the program wrote, with what it passed through tmux unwrapped.
+  std::string stream() const {
+    const std::string s = fs::exists(log_) ? test_support::read_text(log_) : "";
+    std::string out;
+    for (std::size_t at = 0; at < s.size();) {
+      const std::size_t start = s.find("\x1bPtmux;", at);
+      if (start == std::string::npos) {
+        out += s.substr(at);
+        break;
+      }
+      out += s.substr(at, start - at);
+      const auto inner = platform::terminal::tmux_unwrap(std::string_view(s).substr(start));
+      if (!inner) break;
+      out += *inner;
+      // The end is the first ESC \ not doubled after the start.
+      at = end_of_passthrough(s, start);
+    }
+    return out;
+  }
+  // The tmux pane's title, or empty outside tmux.
+  std::string pane_title() const {
+    if (tmux_socket_.empty()) return "";
+    return test_support::run_program("/usr/bin/env",
+                                     {"tmux", "-S", tmux_socket_, "display", "-p", "#{pane_title}"})
+        .out;
+  }
 
   // Waits until the stream holds a whole Sixel image and the snapshot
   // `snap` (a file name in snaps()) was written.
@@ -211,7 +254,7 @@ class ProgramInXterm {
     std::size_t start = 0;
     std::size_t end = 0;
     int row = 0;         // the terminal row it starts at, from 1
-    bool whole = false;  // sent right after the terminal was cleared
+    bool whole = false;  // sent on a cleared terminal
   };
   // The Sixel sequences of the stream, with the cursor address before
   // each.
@@ -225,17 +268,33 @@ class ProgramInXterm {
       SentImage image{start, end + 2, 1, false};
       int column = 0;
       if (std::sscanf(s.c_str() + cup, "\x1b[%d;%dH", &image.row, &column) != 2) continue;
-      const std::size_t clear = s.rfind("\x1b[2J", cup);
-      image.whole = clear != std::string::npos && cup - clear <= 4;
+      // Whole when the terminal was cleared since the image before.
+      // (xterm's clear, and tmux's).
+      std::size_t clear = s.rfind("\x1b[2J", cup);
+      const std::size_t home_clear = s.rfind("\x1b[H\x1b[J", cup);
+      if (home_clear != std::string::npos && (clear == std::string::npos || home_clear > clear))
+        clear = home_clear;
+      image.whole = clear != std::string::npos && (sent.empty() || clear > sent.back().end);
       sent.push_back(image);
     }
     return sent;
+  }
+
+  // Just past the passthrough sequence that starts at `start`.
+  static std::size_t end_of_passthrough(const std::string& s, std::size_t start) {
+    for (std::size_t i = start + 7; i + 1 < s.size(); ++i) {
+      if (s[i] != '\x1b') continue;
+      if (s[i + 1] == '\\') return i + 2;
+      ++i;  // a doubled ESC
+    }
+    return s.size();
   }
 
   TempDir dir_;
   fs::path log_;
   fs::path snaps_;
   pid_t xterm_ = -1;
+  std::string tmux_socket_;
 };
 
 // Pixels of `image` that differ from the snapshot once the scaling is
@@ -257,7 +316,8 @@ int unscaled_differences(const format::RgbImage& image, const format::RgbImage& 
 // it; the pixels of the image there that differ, or nullopt when it never
 // showed.
 std::optional<int> differences_on_screen(const VirtualDisplay& display,
-                                         const format::RgbImage& image, const fs::path& shot) {
+                                         const format::RgbImage& image, const fs::path& shot,
+                                         int* not_black_around = nullptr) {
   format::RgbImage screen;
   const auto locate = [&]() -> std::optional<std::pair<int, int>> {
     for (int oy = 0; oy < 64; ++oy) {
@@ -286,6 +346,20 @@ std::optional<int> differences_on_screen(const VirtualDisplay& display,
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x)
       differ += !same_pixel(pixel(image, x, y), pixel(screen, at->first + x, at->second + y));
+  }
+  if (not_black_around) {
+    // Strips 6 pixels wide right of the image and below it: the bars of
+    // the screen around the picture.
+    constexpr uint8_t k_black[3] = {0, 0, 0};
+    *not_black_around = 0;
+    for (int y = 0; y < image.height + 6; ++y) {
+      for (int x = 0; x < image.width + 6; ++x) {
+        if (x < image.width && y < image.height) continue;
+        const int sx = at->first + x, sy = at->second + y;
+        if (sx < screen.width && sy < screen.height)
+          *not_black_around += !same_pixel(pixel(screen, sx, sy), k_black);
+      }
+    }
   }
   return differ;
 }
@@ -357,9 +431,65 @@ TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
   EXPECT_EQ(image.height, 441);
   EXPECT_EQ(unscaled_differences(image, snapshot), 0)
       << "pixels of the decoded stream that differ from the snapshot";
-  const auto on_screen = differences_on_screen(display, image, run.dir().path() / "shot.png");
+  int not_black = -1;
+  const auto on_screen =
+      differences_on_screen(display, image, run.dir().path() / "shot.png", &not_black);
   ASSERT_TRUE(on_screen) << "the image is not on the screen";
   EXPECT_EQ(*on_screen, 0) << "screen pixels that differ from the image";
+  // xterm's background is white: the bars are the program's black.
+  EXPECT_EQ(not_black, 0) << "pixels around the image that are not black";
+}
+
+std::string host_name() {
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  return name;
+}
+
+// In tmux with passthrough on, the viewer asks xterm through it and sends
+// the images through it: the picture is pixels equal to the snapshot, the
+// bars around it black, and the pane keeps its title. With passthrough off
+// (tmux's default) nothing is asked that tmux would take for a title and
+// the screens are cells.
+TEST(SixelInXterm, InsideTmuxThePictureGoesThroughToXterm) {
+  if (!LUXO_TERMINAL_BUILT) GTEST_SKIP() << "this build has no terminal display (no ncursesw)";
+  if (std::string tool; tools_missing(tool) || (tool = "tmux", !on_path(tool)))
+    GTEST_SKIP() << tool << " is not installed";
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  const std::string keys = R"(Space "rings" Enter Delay:5 Down Snap Delay:10000 Esc)";
+  {
+    SCOPED_TRACE("allow-passthrough on");
+    ProgramInXterm run(display, LUXO_BINARY, "--mount=C:'" + drive.str() + "'", keys,
+                       "set -g allow-passthrough on\n");
+    ASSERT_TRUE(run.wait_for_image("0001.png")) << "no Sixel image came";
+    const format::RgbImage whole = run.last_whole_image();
+    ASSERT_GT(whole.width, 0);
+    const format::RgbImage image = run.shown_image(whole.width, whole.height);
+    const format::RgbImage snapshot = read_png(run.snaps() / "0001.png");
+    // The pane: 100 x 34 cells of 6 x 13 pixels, its last row left free.
+    EXPECT_EQ(image.width, 572);
+    EXPECT_EQ(image.height, 429);
+    EXPECT_EQ(unscaled_differences(image, snapshot), 0)
+        << "pixels of the decoded stream that differ from the snapshot";
+    int not_black = -1;
+    const auto on_screen =
+        differences_on_screen(display, image, run.dir().path() / "shot.png", &not_black);
+    ASSERT_TRUE(on_screen) << "the image is not on the screen";
+    EXPECT_EQ(*on_screen, 0) << "screen pixels that differ from the image";
+    EXPECT_EQ(not_black, 0) << "pixels around the image that are not black";
+    EXPECT_EQ(run.pane_title(), host_name() + "\n");
+  }
+  {
+    SCOPED_TRACE("allow-passthrough off");
+    ProgramInXterm run(display, LUXO_BINARY, "--mount=C:'" + drive.str() + "'", keys,
+                       "set -g allow-passthrough off\n");
+    ASSERT_TRUE(wait_until([&] { return fs::exists(run.snaps() / "0001.png"); }, 15000));
+    EXPECT_EQ(run.stream().find("\x1bP0;"), std::string::npos) << "an image was sent";
+    EXPECT_EQ(run.pane_title(), host_name() + "\n");
+  }
 }
 
 // The converter: its menu is text (no image is sent for it), the picture

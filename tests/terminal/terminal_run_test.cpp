@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <thread>
 
+#include "pty_terminal.h"
 #include "support/process.h"
 #include "support/tools.h"
 #include "tmux_session.h"
@@ -35,9 +39,27 @@ bool contains_braille(const std::vector<std::string>& screen) {
   return false;
 }
 
-bool wait_for_braille(TmuxSession& session) {
+bool contains_blocks(const std::vector<std::string>& screen) {
+  // The quadrant and half blocks, U+2580 to U+259F: E2 96 80 to E2 96 9F.
+  for (const std::string& row : screen) {
+    for (std::size_t i = 0; i + 2 < row.size(); ++i) {
+      const auto lead = static_cast<unsigned char>(row[i]);
+      const auto next = static_cast<unsigned char>(row[i + 1]);
+      const auto last = static_cast<unsigned char>(row[i + 2]);
+      if (lead == 0xe2 && next == 0x96 && last >= 0x80 && last <= 0x9f) return true;
+    }
+  }
+  return false;
+}
+
+// A graphics screen in cells: Braille dots or blocks.
+bool contains_picture(const std::vector<std::string>& screen) {
+  return contains_braille(screen) || contains_blocks(screen);
+}
+
+bool wait_for_picture(TmuxSession& session) {
   for (int tries = 0; tries < 200; ++tries) {
-    if (contains_braille(session.screen())) return true;
+    if (contains_picture(session.screen())) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
@@ -239,6 +261,31 @@ TEST_F(TerminalRun, AWaitingProgramSleeps) {
   EXPECT_EQ(exit_status(), 3);
 }
 
+// tmux takes a kitty graphics query for the pane's title: both programs
+// ask only through its passthrough (which goes nowhere here, with no
+// client attached), keep the title and show the screens in cells.
+TEST_F(TerminalRun, InTmuxThePaneKeepsItsTitle) {
+  // tmux's title for a pane: the host name, up to its first dot.
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const std::string title = std::string(host).substr(0, std::string(host).find('.'));
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
+  {
+    auto session = start(LUXO_BINARY, {"--mount=C:" + drive.str()});
+    ASSERT_TRUE(session->wait_for("Press any key to begin ..."));
+    session->keys({"Space"});
+    ASSERT_TRUE(session->wait_for("Enter filename"));
+    session->type("rings");
+    session->keys({"Enter"});
+    EXPECT_TRUE(wait_for_picture(*session));
+    EXPECT_EQ(session->pane_format("#{pane_title}"), title);
+  }
+  auto session = start(VORN_BINARY, {"--mount=C:" + drive.str()});
+  ASSERT_TRUE(session->wait_for("F9/10 Quit;"));
+  EXPECT_EQ(session->pane_format("#{pane_title}"), title);
+}
+
 TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   TempDir drive;
   for (const char* name : {"RINGS.MAC", "WAVES.MAC"})
@@ -256,7 +303,7 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
 
   session->type("rings");
   session->keys({"Enter"});
-  EXPECT_TRUE(wait_for_braille(*session));
+  EXPECT_TRUE(wait_for_picture(*session));
 
   // The help panel drawn on the picture is read back as text.
   session->keys({"F1"});
@@ -271,14 +318,14 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   session->keys({"IC"});
   EXPECT_TRUE(session->wait_for("C:\\ >"));
   session->keys({"C-Home"});  // the only way back from a BOSS screen
-  EXPECT_TRUE(wait_for_braille(*session));
+  EXPECT_TRUE(wait_for_picture(*session));
 
   // D shows the picture anew, over whatever else wrote on the terminal.
   session->scribble("\x1b[5;5HSCRIBBLED");
   ASSERT_TRUE(session->wait_for("SCRIBBLED"));
   session->keys({"d"});
   EXPECT_TRUE(session->wait_until_gone("SCRIBBLED"));
-  EXPECT_TRUE(contains_braille(session->screen()));
+  EXPECT_TRUE(contains_picture(session->screen()));
 
   session->keys({"Escape"});
   ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
@@ -303,6 +350,79 @@ bool contains(const std::vector<std::string>& screen, const std::string& text) {
     if (row.find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+// The longest run of cells on one row of a capture with colours whose
+// background is the 256-colour `colour`.
+int longest_background_run(const std::string& colours, int colour) {
+  int longest = 0, run = 0, background = -1;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const char ch = colours[i];
+    if (ch == '\n') {
+      run = 0;
+      continue;
+    }
+    if (ch == '\x1b' && i + 1 < colours.size() && colours[i + 1] == '[') {
+      const std::size_t end = colours.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+      if (end == std::string::npos) break;
+      if (colours[end] == 'm') {
+        // Parameters: 48;5;N sets the background, 49 or 0 (or none) resets.
+        std::vector<int> numbers;
+        std::size_t at = i + 2;
+        while (at < end) {
+          const std::size_t next = std::min(colours.find(';', at), end);
+          numbers.push_back(next > at ? std::atoi(colours.c_str() + at) : 0);
+          at = next + 1;
+        }
+        if (numbers.empty()) background = -1;
+        for (std::size_t n = 0; n < numbers.size(); ++n) {
+          if (numbers[n] == 48 && n + 2 < numbers.size() && numbers[n + 1] == 5) {
+            background = numbers[n + 2];
+            n += 2;
+          } else if (numbers[n] == 38 && n + 2 < numbers.size() && numbers[n + 1] == 5) {
+            n += 2;
+          } else if (numbers[n] == 49 || numbers[n] == 0) {
+            background = -1;
+          }
+        }
+      }
+      i = end;
+      continue;
+    }
+    if ((static_cast<unsigned char>(ch) & 0xc0) == 0x80) continue;  // inside a character
+    run = background == colour ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// The four-colour screen of GREYS scrolled down, where rows of the
+// picture are pure white: white cells, not a near tone (light cyan, 195)
+// carried across the row from its first cell.
+TEST_F(TerminalRun, FourColourWhiteRowsStayWhite) {
+  TempDir drive;
+  fs::copy_file(fs::path(SAMPLES_DIR) / "GREYS.MAC", drive.path() / "GREYS.MAC");
+  auto session = start(LUXO_BINARY, {"--mount=C:" + drive.str()}, 100, 40, "TERM=xterm-256color");
+  ASSERT_TRUE(session->wait_for("Press any key to begin ..."));
+  session->keys({"Space"});
+  ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
+  session->type("greys");
+  session->keys({"Enter"});
+  ASSERT_TRUE(session->wait_until_gone("Enter filename"));
+  session->keys({"Down"});
+  session->keys({"Down"});
+  session->keys({"p"});
+  // Until the screen has its tones and stands still.
+  std::string colours, before;
+  for (int tries = 0; tries < 100; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    colours = session->screen_with_colours();
+    if (backgrounds(colours).size() >= 8 && colours == before) break;
+    before = colours;
+  }
+  ASSERT_GE(backgrounds(colours).size(), 8u);
+  EXPECT_NE(colours.find("48;5;231"), std::string::npos);  // white
+  EXPECT_LT(longest_background_run(colours, 195), 10);
 }
 
 // The grey bands of GREYS on the four-colour screen, in each kind of
@@ -368,56 +488,94 @@ std::uintmax_t settled_size(const fs::path& path) {
 }
 
 // What the terminal is sent for a scroll step through RINGS, counted by
-// script(1) between the program and tmux: the two-colour screen in Braille,
-// the four-colour screen in blocks of mean tones in 256 colours.
+// script(1) between the program and tmux: the two-colour screen in blocks
+// of greys (as a 256-colour terminal gets it) and in Braille, the
+// four-colour screen in blocks of mean tones in 256 colours.
 TEST_F(TerminalRun, AScrollStepIsSentInFewBytes) {
   LUXO_REQUIRE_TOOL(test_support::have_tool("script"), "script(1)");
   TempDir drive;
   fs::copy_file(fs::path(SAMPLES_DIR) / "RINGS.MAC", drive.path() / "RINGS.MAC");
-  const fs::path log = run_dir_.path() / "bytes.log";
-  const std::string command =
-      "TERM=xterm-256color LC_ALL=C.UTF-8 script -q -f -c " +
-      quoted(quoted(LUXO_BINARY) + " --display=terminal --mount=C:" + quoted(drive.str())) + " " +
-      quoted(log.string());
-  TmuxSession session(tmux_, run_dir_.path(), command, 80, 25);
-  ASSERT_TRUE(session.wait_for("Press any key to begin ..."));
-  session.keys({"Space"});
-  ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
-  session.type("rings");
-  session.keys({"Enter"});
-  ASSERT_TRUE(wait_for_braille(session));
-  // A loaded machine may take a while to start answering a key: wait for
-  // the first bytes of the answer, then for the rest.
-  const auto answer = [&](const std::string& key) {
-    const std::uintmax_t before = settled_size(log);
-    session.keys({key});
-    for (int tries = 0; tries < 200; ++tries) {
-      std::error_code ec;
-      if (fs::file_size(log, ec) > before && !ec) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return settled_size(log) - before;
+  for (const std::string cells : {"blocks", "braille"}) {
+    SCOPED_TRACE(cells);
+    TempDir dir;
+    const fs::path log = dir.path() / "bytes.log";
+    const std::string command =
+        "TERM=xterm-256color LC_ALL=C.UTF-8 script -q -f -c " +
+        quoted(quoted(LUXO_BINARY) + " --display=terminal --terminal-cells=" + cells +
+               " --mount=C:" + quoted(drive.str())) +
+        " " + quoted(log.string());
+    TmuxSession session(tmux_, dir.path(), command, 80, 25);
+    ASSERT_TRUE(session.wait_for("Press any key to begin ..."));
+    session.keys({"Space"});
+    ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
+    session.type("rings");
+    session.keys({"Enter"});
+    ASSERT_TRUE(wait_for_picture(session));
+    // A loaded machine may take a while to start answering a key: wait
+    // for the first bytes of the answer, then for the rest.
+    const auto answer = [&](const std::string& key) {
+      const std::uintmax_t before = settled_size(log);
+      session.keys({key});
+      for (int tries = 0; tries < 200; ++tries) {
+        std::error_code ec;
+        if (fs::file_size(log, ec) > before && !ec) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      return settled_size(log) - before;
+    };
+    const auto step = [&] { return answer("Down"); };
+    // A program slowed down (by sanitizers) is shown between its steps as
+    // well, which costs more: the bounds hold for the program at speed.
+    const std::uintmax_t slack = k_slowed_down ? 4 : 1;
+    const std::uintmax_t two_colour = step();
+    EXPECT_GT(two_colour, 1000u);
+    EXPECT_LE(two_colour, 4700u * slack);
+    answer("p");
+    const std::uintmax_t four_colour = step();
+    EXPECT_GT(four_colour, 1000u);
+    EXPECT_LE(four_colour, 10240u * slack);
+    std::cout << "bytes of a scroll step at 80 x 25: two-colour in " << cells << " " << two_colour
+              << ", four-colour " << four_colour << "\n";
+    // The viewer ends, and script with it.
+    session.keys({"Escape"});
+    ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
+    session.keys({"Enter"});
+    ASSERT_TRUE(session.wait_for("RETURN to Exit, any other to get back to prompt:"));
+    session.keys({"Enter"});
+    EXPECT_TRUE(session.wait_until_gone("RETURN to Exit"));
+  }
+}
+
+// The two-colour screen by kind of terminal: blocks where it has colours,
+// Braille dots where it has none, and either as chosen.
+TEST_F(TerminalRun, TwoColourCellsByTerminalAndChoice) {
+  const struct {
+    const char* term;
+    const char* cells;  // the option, or none
+    bool blocks;
+  } cases[] = {
+      {"xterm-256color", nullptr, true}, {"xterm-256color", "braille", false},
+      {"vt100", nullptr, false},         {"vt100", "blocks", true},
+      {"xterm", nullptr, true},
   };
-  const auto step = [&] { return answer("Down"); };
-  // A program slowed down (by sanitizers) is shown between its steps as
-  // well, which costs more: the bounds hold for the program at speed.
-  const std::uintmax_t slack = k_slowed_down ? 4 : 1;
-  const std::uintmax_t two_colour = step();
-  EXPECT_GT(two_colour, 1000u);
-  EXPECT_LE(two_colour, 4700u * slack);
-  answer("p");
-  const std::uintmax_t four_colour = step();
-  EXPECT_GT(four_colour, 1000u);
-  EXPECT_LE(four_colour, 10240u * slack);
-  std::cout << "bytes of a scroll step at 80 x 25: two-colour " << two_colour << ", four-colour "
-            << four_colour << "\n";
-  // The viewer ends, and script with it.
-  session.keys({"Escape"});
-  ASSERT_TRUE(session.wait_for("Enter filename (.MAC used if no extension):"));
-  session.keys({"Enter"});
-  ASSERT_TRUE(session.wait_for("RETURN to Exit, any other to get back to prompt:"));
-  session.keys({"Enter"});
-  EXPECT_TRUE(session.wait_until_gone("RETURN to Exit"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + (c.cells ? c.cells : ""));
+    std::vector<std::string> args;
+    if (c.cells) args.push_back(std::string("--terminal-cells=") + c.cells);
+    auto session = start(PROBE_BINARY, args, 80, 25, std::string("TERM=") + c.term);
+    ASSERT_TRUE(session->wait_for("Probe ready"));
+    session->keys({"Enter", "g"});
+    ASSERT_TRUE(session->wait_for("two"));
+    ASSERT_TRUE(wait_for_picture(*session));
+    const auto screen = session->screen();
+    EXPECT_EQ(contains_blocks(screen), c.blocks);
+    EXPECT_EQ(contains_braille(screen), !c.blocks);
+    EXPECT_NE(screen[12], "");  // the line across the middle, one pixel high
+    session->keys({"Escape"});
+    EXPECT_EQ(exit_status(), 3);
+    fs::remove(run_dir_.path() / "status");
+    fs::remove(run_dir_.path() / "stty.after");
+  }
 }
 
 TEST_F(TerminalRun, ConverterMenuInColoursAndItsFunctionKeys) {
@@ -458,6 +616,36 @@ TEST_F(TerminalRun, ConverterMenuInColoursAndItsFunctionKeys) {
   session->keys({"F10"});                                            // on the menu: the end
   EXPECT_EQ(exit_status(), 0);
   expect_terminal_restored(*session);
+}
+
+// A terminal curses cannot open is refused with its real cause.
+TEST(TerminalDisplay, ATerminalItCannotOpenIsRefusedWithTheCause) {
+  LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
+  const struct {
+    const char* term;
+    int columns, rows;
+    const char* message;
+  } cases[] = {
+      {"", 80, 25, "luxo: the terminal display needs the terminal type, and TERM is not set"},
+      {"xterm", 32768, 25,
+       "luxo: the terminal is too large for the terminal display: 32768 x 25 characters (at most "
+       "32767 either way)"},
+      {"xterm", 80, 40000,
+       "luxo: the terminal is too large for the terminal display: 80 x 40000 characters (at most "
+       "32767 either way)"},
+      {"nonesuch", 80, 25,
+       "luxo: the terminal display does not know the terminal type \"nonesuch\""},
+  };
+  // A sanitizer build's program would report what curses keeps of the
+  // terminal it could not open.
+  setenv("LSAN_OPTIONS", "suppressions=" TERMINAL_LSAN_SUPP ":print_suppressions=0", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    PtyTerminal terminal(LUXO_BINARY, {"--display=terminal"}, c.columns, c.rows, 0, 0, {}, c.term);
+    EXPECT_EQ(terminal.wait_for_exit(10000), 2);
+    EXPECT_NE(terminal.output().find(std::string(c.message) + "\r\n"), std::string::npos)
+        << terminal.output();
+  }
 }
 
 }  // namespace

@@ -101,13 +101,15 @@ void CellWriter::put(int row, int column, char32_t ch, TerminalStyle style) {
   if (style_known_ && !style.reverse && !style_.reverse) {
     const auto* block = std::find(std::begin(k_quadrant_blocks), std::end(k_quadrant_blocks), ch);
     if (block != std::end(k_quadrant_blocks) && style.fg >= 0 && style.bg >= 0) {
+      // The turned block in swapped colours, less what does not show in
+      // it (a blank turned is a full block, whose background does not).
+      const char32_t turned = k_quadrant_blocks[15 - (block - std::begin(k_quadrant_blocks))];
       TerminalStyle swapped = style;
       std::swap(swapped.fg, swapped.bg);
+      swapped = as_shown(turned, swapped);
       if (changes_to(swapped) < changes_to(style)) {
-        ch = k_quadrant_blocks[15 - (block - std::begin(k_quadrant_blocks))];
+        ch = turned;
         style = swapped;
-        if (ch == U' ') style.fg = style_.fg;
-        if (ch == U'\u2588') style.bg = style_.bg;
       }
     }
   }

@@ -5,12 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
 
+#include "engine/backends/terminal/multiplexer.h"
 #include "engine/backends/terminal/terminal_restore.h"
 
 // curses defines many short macros (erase, move, clear, ...): it comes last,
@@ -96,20 +102,54 @@ TerminalControls described_controls() {
           capability("clear")};
 }
 
+// How long an image inside tmux waits for tmux to have moved the cursor.
+constexpr int k_passthrough_wait_ms = 10;
+
+// Curses keeps a terminal's size in a short: it cannot open a larger one.
+constexpr long k_largest_size = SHRT_MAX;
+
+// The terminal's size as curses takes it: the window size, unless LINES or
+// COLUMNS say otherwise.
+std::pair<long, long> terminal_size() {
+  struct winsize size {};
+  long columns = 0, rows = 0;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+  if (const char* value = std::getenv("COLUMNS"); value && std::atol(value) > 0)
+    columns = std::atol(value);
+  if (const char* value = std::getenv("LINES"); value && std::atol(value) > 0)
+    rows = std::atol(value);
+  return {columns, rows};
+}
+
+// Why curses cannot open this terminal, found before it tries (a curses
+// that fails to open keeps memory it does not give back), or none.
+std::optional<std::string> why_no_terminal(const char* term) {
+  if (term == nullptr || *term == '\0')
+    return "the terminal display needs the terminal type, and TERM is not set";
+  if (const auto [columns, rows] = terminal_size();
+      columns > k_largest_size || rows > k_largest_size)
+    return "the terminal is too large for the terminal display: " + std::to_string(columns) +
+           " x " + std::to_string(rows) + " characters (at most " + std::to_string(k_largest_size) +
+           " either way)";
+  return std::nullopt;
+}
+
 }  // namespace
 
 util::Result<std::unique_ptr<CursesScreen>, std::string> CursesScreen::open() {
+  const char* term = std::getenv("TERM");
+  if (auto why = why_no_terminal(term)) return util::fail(*why);
   SCREEN* handle = newterm(nullptr, stdout, stdin);
-  if (handle == nullptr) {
-    const char* term = std::getenv("TERM");
+  if (handle == nullptr)
     return util::fail("the terminal display does not know the terminal type \"" +
-                      std::string(term ? term : "") + "\"");
-  }
+                      std::string(term) + "\"");
   set_term(handle);
   if (capability("cup").empty()) {
     endwin();
     delscreen(handle);
-    const char* term = std::getenv("TERM");
     return util::fail("the terminal type \"" + std::string(term ? term : "") +
                       "\" cannot place the cursor, which the terminal display needs");
   }
@@ -247,7 +287,8 @@ void CursesScreen::draw_direct(const Grid& grid, const Placement& placement) {
       writer.put(at_row, at_column, ch, terminal_style(cell.fg, cell.bg, depth_));
     }
   }
-  const std::string bytes = writer.finish();
+  // An image shown before (kitty's stays over the cells) is taken away.
+  const std::string bytes = std::exchange(leave_direct_bytes_, {}) + writer.finish();
   // Whatever curses still holds goes first.
   fflush(stdout);
   fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -258,18 +299,45 @@ void CursesScreen::draw_direct(const Grid& grid, const Placement& placement) {
   direct_valid_ = true;
 }
 
+std::string CursesScreen::black_clear() const {
+  const std::string plain = capability("sgr0");
+  const std::string clear = capability("clear");
+  const TerminalStyle black = terminal_style(0, 0, depth_);
+  const auto background = with_one("setab");
+  if (black.bg < 0 || !background) return plain + clear;
+  std::string out = plain + background(black.bg) + clear;
+  // A terminal without background colour erase clears in its own
+  // background: the cells are written in black (the last one left, which
+  // would scroll some terminals).
+  if (tigetflag(const_cast<char*>("bce")) <= 0) {
+    const std::string cup = capability("cup");
+    for (int row = 0; row < rows_; ++row) {
+      out += tiparm(cup.c_str(), row, 0);
+      out.append(static_cast<std::size_t>(row + 1 < rows_ ? columns_ : columns_ - 1), ' ');
+    }
+  }
+  return out + plain;
+}
+
 void CursesScreen::draw_image(int row, int column, const std::string& image, bool clear,
                               const std::string& on_leave) {
-  std::string bytes;
-  if (clear) bytes = capability("sgr0") + capability("clear");
+  // Around the picture the terminal is black, as the PC's screen is.
+  std::string bytes = clear ? black_clear() : std::string();
   bytes += tiparm(capability("cup").c_str(), row, column);
-  bytes += image;
-  fflush(stdout);
-  fwrite(bytes.data(), 1, bytes.size(), stdout);
-  fflush(stdout);
+  if (passthrough_) {
+    // tmux puts the outer terminal's cursor where the pane's is only once
+    // it has read the move: the image waits for that.
+    write_now(bytes);
+    tcdrain(STDOUT_FILENO);
+    std::this_thread::sleep_for(std::chrono::milliseconds(k_passthrough_wait_ms));
+    write_now(tmux_passthrough(image));
+    leave_direct_bytes_ = on_leave.empty() ? std::string() : tmux_passthrough(on_leave);
+  } else {
+    write_now(bytes + image);
+    leave_direct_bytes_ = on_leave;
+  }
   direct_mode_ = true;
   direct_valid_ = false;  // no cells are known to be shown
-  leave_direct_bytes_ = on_leave;
 }
 
 void CursesScreen::draw(const Grid& grid, const Placement& placement) {

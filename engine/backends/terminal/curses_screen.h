@@ -57,6 +57,9 @@ class CursesScreen {
   // clearing the screen does not).
   void draw_image(int row, int column, const std::string& image, bool clear,
                   const std::string& on_leave);
+  // Images (and what takes them away) go through tmux to the terminal
+  // outside it.
+  void set_passthrough(bool on) { passthrough_ = on; }
   // Blanks the terminal and shows a message in it, centred, each paragraph
   // wrapped at word breaks.
   void show_message(const std::vector<std::string>& paragraphs);
@@ -73,6 +76,9 @@ class CursesScreen {
   CursesScreen(struct screen* handle, ColourDepth depth);
   int pair_for(const TerminalStyle& style);
   void leave_direct();
+  // Blanks the terminal in black (the cell colour 0), attributes plain
+  // after.
+  std::string black_clear() const;
   void put_cell(int row, int column, const Cell& cell);
   // Writes bytes to the terminal behind curses's back, after what curses
   // holds.
@@ -92,6 +98,7 @@ class CursesScreen {
   bool direct_valid_ = false;
   Grid direct_;
   Placement direct_at_;
+  bool passthrough_ = false;
   CursorShape cursor_ = CursorShape::underline;
   // The terminal's strings that set the cursor's style and reset it (none
   // when it has no such thing), and whether the style was set.

@@ -1,11 +1,12 @@
 // The graphics screens in terminal cells. The two-colour screen becomes
-// Braille dots, 2 x 4 to a cell, each dot the ordered dither of the area of
-// pixels it covers (or, for fonts without Braille, shades and half blocks);
-// the four-colour screen becomes blocks, 2 x 2 to a cell, in the mean
-// colours of the pixels they cover, or by brightness where the terminal has
-// no colours. Character cells that hold text the
-// program printed on the graphics screen (and nothing drawn over it since)
-// are shown as that character, so that notes and help stay readable, and a
+// quadrant blocks, 2 x 2 to a cell, edges in white on black and even areas
+// in their mean grey; or Braille dots, 2 x 4 to a cell, each dot the
+// ordered dither of the area of pixels it covers (or, for fonts without
+// Braille, shades and half blocks). The four-colour screen becomes blocks
+// in the mean colours of the pixels they cover, or by brightness where the
+// terminal has no colours. Character cells that hold text the program
+// printed on the graphics screen (and nothing drawn over it since) are
+// shown as that character, so that notes and help stay readable, and a
 // picture that happens to look like a letter stays a picture.
 #include <algorithm>
 #include <array>
@@ -135,6 +136,69 @@ void draw_braille(const GreyImage& image, Grid& grid) {
   }
 }
 
+// The two-colour screen in quadrant blocks. A cell whose four quadrants
+// are alike in grey is one flat tone, the mean of its pixels, so that a
+// dither keeps its shade; any other cell (an edge) is white quadrants on
+// black where its pixels are mostly white. Flat tones are a few greys (a
+// terminal without colours has only black and white), and edges keep the
+// colours white on black, so that neighbouring cells are alike, which the
+// terminal draws in few bytes.
+void draw_blocks(const GreyImage& image, Grid& grid, ColourDepth depth) {
+  // How far apart the quadrants of a flat cell may be, in grey levels.
+  constexpr int k_flat_spread = 48;
+  const int w = image.width();
+  const int sub_x = 2 * grid.columns(), sub_y = 2 * grid.rows();
+  // The tones of flat cells by grey level: black, a quarter, a half,
+  // three quarters, white.
+  std::array<uint8_t, 5> tones{};
+  for (int t = 0; t < 5; ++t) {
+    const auto grey = static_cast<uint8_t>(std::min(255, t * 64));
+    if (depth == ColourDepth::full) {
+      tones[t] = static_cast<uint8_t>(nearest_fixed_colour({grey, grey, grey}));
+    } else if (depth == ColourDepth::none) {
+      tones[t] = t < 3 ? 0 : 15;
+    } else {
+      constexpr uint8_t k_cga_greys[5] = {0, 8, 8, 7, 15};
+      tones[t] = k_cga_greys[t];
+    }
+  }
+  // The cell colour for a grey level: with 256 colours in eighths,
+  // else the nearest of the tones.
+  const auto tone_of = [&](int level) -> uint8_t {
+    if (depth != ColourDepth::full) return tones[(level + 32) / 64];
+    const auto grey = static_cast<uint8_t>(std::min(255, (level + 16) / 32 * 32));
+    return static_cast<uint8_t>(nearest_fixed_colour({grey, grey, grey}));
+  };
+  for (int row = 0; row < grid.rows(); ++row) {
+    for (int column = 0; column < grid.columns(); ++column) {
+      std::array<int, 4> level{};  // 0 to 255
+      int low = 255, high = 0, total = 0;
+      for (int q = 0; q < 4; ++q) {
+        const int gx = 2 * column + q % 2, gy = 2 * row + q / 2;
+        const int x0 = span_start(gx, sub_x, w), x1 = span_end(gx, sub_x, w);
+        const int y0 = span_start(gy, sub_y, k_graphics_height);
+        const int y1 = span_end(gy, sub_y, k_graphics_height);
+        level[q] = image.sum(x0, y0, x1, y1) / ((x1 - x0) * (y1 - y0));
+        low = std::min(low, level[q]);
+        high = std::max(high, level[q]);
+        total += level[q];
+      }
+      if (high - low <= k_flat_spread) {
+        const uint8_t tone = tone_of(total / 4);
+        grid.at(row, column) = {U' ', tone, tone};
+        continue;
+      }
+      // The lighter quadrants against the darker, white on black: an edge,
+      // or a thin line however faint.
+      unsigned mask = 0;
+      for (int q = 0; q < 4; ++q) {
+        if (2 * level[q] > low + high) mask |= 1u << q;
+      }
+      grid.at(row, column) = {k_quadrant[mask], 15, 0};
+    }
+  }
+}
+
 // Characters of code page 437 (which every console font has) by how much
 // of each quadrant (top left, top right, bottom left, bottom right) they
 // cover, in quarters.
@@ -238,7 +302,10 @@ class ToneCells {
           mean[q] = mix(counts);
         }
         Cell chosen = cell(mean);
-        if (column > 0) {
+        // A cell the terminal's colours show exactly (a flat area) is
+        // shown so: a near tone kept from the cell before would be carried
+        // on across the whole area.
+        if (column > 0 && chosen_error_ > 0) {
           const Cell& before = grid.at(row, column - 1);
           const auto [kept, kept_error] = in_colours(mean, before.fg, before.bg);
           if (kept_error <= k_keep_colours_slack * chosen_error_ + k_keep_colours_margin)
@@ -399,6 +466,8 @@ Grid render_graphics_screen(const Video& video, int columns, int rows, const Gra
   Grid grid(columns, rows);
   if (video.mode() == ScreenMode::four_colour && style.depth != ColourDepth::none) {
     ToneCells(video, style).draw(grid);
+  } else if (style.blocks && style.quadrants) {
+    draw_blocks(GreyImage(video), grid, style.depth);
   } else if (style.braille) {
     draw_braille(GreyImage(video), grid);
   } else {

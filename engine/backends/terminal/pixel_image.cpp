@@ -59,6 +59,18 @@ bool pixel_query_answered(std::string_view answers) {
   return device_attributes(answers).has_value();
 }
 
+bool AnswerReader::feed(std::string_view bytes) {
+  if (whole_) return true;
+  answers_.append(bytes.substr(0, k_most_kept - std::min(k_most_kept, answers_.size())));
+  const auto attributes = device_attributes(answers_);
+  if (!attributes) return false;
+  // Up to the reply's final 'c'.
+  answers_.resize(static_cast<std::size_t>(attributes->data() - answers_.data()) +
+                  attributes->size() + 1);
+  whole_ = true;
+  return true;
+}
+
 std::optional<PixelSize> text_area_from_answers(std::string_view answers) {
   for (std::size_t start = answers.find("\x1b[4;"); start != std::string_view::npos;
        start = answers.find("\x1b[4;", start + 1)) {
@@ -117,11 +129,19 @@ IndexedImage scale_screen(const Video& video, int width, int height) {
 PixelPlacement pixel_placement(int columns, int rows, int cell_width, int cell_height) {
   const int area_width = columns * cell_width;
   const int area_height = rows * cell_height;
-  int width = std::min(area_width, area_height * 4 / 3);
-  int height = width * 3 / 4;
+  int width = std::min({area_width, area_height * 4 / 3, k_max_image_width});
+  int height = std::min(width * 3 / 4, k_max_image_height);
   const int left = (area_width - width) / 2 / cell_width;
   const int top = (area_height - height) / 2 / cell_height;
   return {top, left, width, height};
+}
+
+std::optional<CellPixels> plausible_cell(int width, int height, int columns, int rows) {
+  if (columns <= 0 || rows <= 0 || width <= 0 || height <= 0) return std::nullopt;
+  const CellPixels cell{width / columns, height / rows};
+  if (cell.width < 4 || cell.width > 128 || cell.height < 6 || cell.height > 256)
+    return std::nullopt;
+  return cell;
 }
 
 namespace {

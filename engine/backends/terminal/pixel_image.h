@@ -38,7 +38,23 @@ struct PixelPlacement {
   int height = 0;
   bool operator==(const PixelPlacement&) const = default;
 };
+// The image is never larger than this, whatever the terminal's size: four
+// times 640 x 480 either way is more than a 640 x 200 screen needs.
+inline constexpr int k_max_image_width = 2560;
+inline constexpr int k_max_image_height = 1920;
 PixelPlacement pixel_placement(int columns, int rows, int cell_width, int cell_height);
+
+// The cell size in pixels of a terminal whose text area is width x height
+// pixels for columns x rows cells, or none when that cannot be true (a
+// cell narrower than 4 or wider than 128 pixels, lower than 6 or taller
+// than 256): a terminal or pseudo-terminal that tells such a size is not
+// believed, and the graphics screens are drawn in cells.
+struct CellPixels {
+  int width = 0;
+  int height = 0;
+  bool operator==(const CellPixels&) const = default;
+};
+std::optional<CellPixels> plausible_cell(int width, int height, int columns, int rows);
 
 enum class PixelProtocol { none, sixel, kitty };
 
@@ -55,6 +71,25 @@ inline constexpr char k_attributes_query[] = "\x1b[c";
 // True once `answers` hold the whole reply to the query (the device
 // attributes).
 bool pixel_query_answered(std::string_view answers);
+
+// Gathers a terminal's answers as they are read, in whatever pieces, up to
+// the end of the device attributes' reply, which comes last: bytes after
+// it (keys typed meanwhile) are not answers. Pieces give what the same
+// bytes at once give.
+class AnswerReader {
+ public:
+  // Takes bytes as read; true once the answers are whole.
+  bool feed(std::string_view bytes);
+  bool whole() const { return whole_; }
+  const std::string& answers() const { return answers_; }
+
+  // More than a terminal answers: what comes beyond is not kept.
+  static constexpr std::size_t k_most_kept = 4096;
+
+ private:
+  std::string answers_;
+  bool whole_ = false;
+};
 
 // The question for the size of the terminal's text area in pixels, for
 // terminals whose window size (TIOCGWINSZ) has none. The answer is

@@ -1,6 +1,7 @@
 // The emulated screen as a grid of terminal cells: the text screen cell for
-// cell, the graphics screens scaled into Braille dots (two-colour) or
-// quadrant blocks (four-colour) with their text cells kept as characters.
+// cell, the graphics screens scaled into quadrant blocks or Braille dots
+// (two-colour) or quadrant blocks (four-colour) with their text cells kept
+// as characters.
 // Pure: the terminal itself is driven elsewhere.
 #pragma once
 
@@ -82,6 +83,9 @@ struct GraphicsStyle {
   // The font has the quadrant blocks (else only the half blocks of code
   // page 437, which every console font has).
   bool quadrants = true;
+  // The two-colour screen in blocks of averaged greys, as the four-colour
+  // one is, instead of Braille dots.
+  bool blocks = false;
 };
 
 // A graphics screen scaled to columns x rows cells. The two-colour screen

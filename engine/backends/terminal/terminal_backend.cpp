@@ -3,11 +3,13 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -17,6 +19,7 @@
 
 #include "engine/backends/terminal/curses_screen.h"
 #include "engine/backends/terminal/key_decoder.h"
+#include "engine/backends/terminal/multiplexer.h"
 #include "engine/backends/terminal/pixel_image.h"
 #include "engine/backends/terminal/screen_render.h"
 #include "engine/backends/terminal/terminal_module.h"
@@ -60,11 +63,15 @@ void choose_locale() {
 
 // How the graphics screens are drawn in this terminal. The Linux console's
 // fonts have the characters of code page 437 and few others: no Braille
-// and no quadrant blocks.
-GraphicsStyle graphics_style(ColourDepth depth) {
+// and no quadrant blocks. The two-colour screen is blocks of greys where
+// the terminal has colours, Braille dots where it has none, unless the
+// user chose.
+GraphicsStyle graphics_style(ColourDepth depth, TerminalCells cells) {
   const char* term = std::getenv("TERM");
   const bool console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
-  return {depth, !console, !console};
+  const bool blocks = cells == TerminalCells::automatic ? depth != ColourDepth::none
+                                                        : cells == TerminalCells::blocks;
+  return {depth, !console, !console, blocks};
 }
 
 // How long the terminal has to answer the question which images it shows.
@@ -72,6 +79,8 @@ constexpr int k_query_timeout_ms = 300;
 // The cell size taken when the terminal does not tell its pixel size.
 constexpr int k_default_cell_width = 10;
 constexpr int k_default_cell_height = 20;
+// How long a question through tmux waits for tmux to redraw the pane.
+constexpr int k_tmux_redraw_wait_ms = 50;
 // The id of the one kitty image shown.
 constexpr int k_kitty_image = 1;
 
@@ -80,9 +89,9 @@ constexpr int k_kitty_image = 1;
 // them empty or partial. Keys typed meanwhile are lost.
 std::string ask_terminal(const std::string& query) {
   if (write(STDOUT_FILENO, query.data(), query.size()) < 0) return {};
-  std::string answers;
+  AnswerReader reader;
   const int64_t deadline = now_ms() + k_query_timeout_ms;
-  while (!pixel_query_answered(answers)) {
+  while (!reader.whole()) {
     const int left = static_cast<int>(deadline - now_ms());
     if (left <= 0) break;
     struct pollfd input {
@@ -92,9 +101,9 @@ std::string ask_terminal(const std::string& query) {
     char buffer[256];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) break;
-    answers.append(buffer, static_cast<std::size_t>(got));
+    reader.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
   }
-  return answers;
+  return reader.answers();
 }
 
 // Whether the window size the terminal gives has its pixel fields.
@@ -103,15 +112,19 @@ bool window_size_has_pixels() {
   return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
 }
 
-// How the graphics screens are shown: the protocol, and the cell size in
-// pixels the terminal told in answer to the text area query (the window
-// size, when it has pixels, wins over it).
+// How the graphics screens are shown: the protocol, and what the terminal
+// told in answer to the text area query (the window size, when it has
+// pixels, wins over it).
 struct PixelChoice {
   PixelProtocol protocol = PixelProtocol::none;
-  std::optional<std::pair<int, int>> answered_cell;
+  bool area_answered = false;
+  // The cell size the answer makes, none when it is not to be believed.
+  std::optional<CellPixels> answered_cell;
+  // Images go through tmux to the terminal outside it.
+  bool passthrough = false;
 };
 
-PixelChoice pixel_choice(TerminalGraphics choice, int columns, int rows) {
+PixelChoice pixel_choice(TerminalGraphics choice, int columns, int rows, Multiplexer multiplexer) {
   PixelChoice result;
   switch (choice) {
     case TerminalGraphics::sixel:
@@ -126,27 +139,47 @@ PixelChoice pixel_choice(TerminalGraphics choice, int columns, int rows) {
       break;
   }
   const bool automatic = choice == TerminalGraphics::automatic;
+  // screen passes no images on, and takes the kitty query for its status
+  // line: nothing is asked, the screens are cells.
+  if (multiplexer == Multiplexer::screen) return {};
+  if (multiplexer == Multiplexer::tmux) {
+    // The terminal outside tmux is asked through it; no answer means tmux
+    // does not pass on (allow-passthrough off), and the screens are cells.
+    // Its text area is not the pane's: only the window size tells pixels.
+    // tmux drops what passes through a pane it is about to redraw (as
+    // the switch to the alternate screen just made it): the question
+    // waits until tmux has read that and redrawn.
+    fflush(stdout);
+    tcdrain(STDOUT_FILENO);
+    std::this_thread::sleep_for(std::chrono::milliseconds(k_tmux_redraw_wait_ms));
+    const std::string answers =
+        ask_terminal(tmux_passthrough(automatic ? k_pixel_query : k_attributes_query));
+    if (!pixel_query_answered(answers)) return {};
+    if (automatic) result.protocol = protocol_from_answers(answers);
+    result.passthrough = result.protocol != PixelProtocol::none;
+    return result;
+  }
   const bool ask_size = !window_size_has_pixels();
   if (!automatic && !ask_size) return result;
   std::string query = ask_size ? k_text_area_query : "";
   query += automatic ? k_pixel_query : k_attributes_query;
   const std::string answers = ask_terminal(query);
   if (automatic) result.protocol = protocol_from_answers(answers);
-  if (const auto area = text_area_from_answers(answers); area && columns > 0 && rows > 0)
-    result.answered_cell =
-        std::pair{std::max(1, area->width / columns), std::max(1, area->height / rows)};
+  if (const auto area = text_area_from_answers(answers)) {
+    result.area_answered = true;
+    result.answered_cell = plausible_cell(area->width, area->height, columns, rows);
+  }
   return result;
 }
 
-// The size of a character cell in pixels, as the terminal tells it.
-std::pair<int, int> cell_pixels(int columns, int rows,
-                                const std::optional<std::pair<int, int>>& answered) {
+// The size of a character cell in pixels, as the terminal tells it; none
+// when what it tells is absurd (then the graphics screens are cells).
+std::optional<CellPixels> cell_pixels(int columns, int rows, const PixelChoice& answered) {
   struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 &&
-      columns > 0 && rows > 0)
-    return {std::max(1, size.ws_xpixel / columns), std::max(1, size.ws_ypixel / rows)};
-  if (answered) return *answered;
-  return {k_default_cell_width, k_default_cell_height};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0)
+    return plausible_cell(size.ws_xpixel, size.ws_ypixel, columns, rows);
+  if (answered.area_answered) return answered.answered_cell;
+  return CellPixels{k_default_cell_width, k_default_cell_height};
 }
 
 std::vector<std::string> too_small_message(int columns, int rows) {
@@ -180,12 +213,13 @@ TerminalBackend* g_active = nullptr;
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(std::unique_ptr<CursesScreen> screen, const PixelChoice& pixels)
+  TerminalBackend(std::unique_ptr<CursesScreen> screen, const PixelChoice& pixels,
+                  TerminalCells cells)
       : screen_(std::move(screen)),
         pixels_(pixels.protocol),
-        answered_cell_(pixels.answered_cell),
+        answered_(pixels),
         reader_(key_table(*screen_), escape_timeout_ms()),
-        style_(graphics_style(screen_->depth())) {
+        style_(graphics_style(screen_->depth(), cells)) {
     g_active = this;
   }
   ~TerminalBackend() override { shutdown(); }
@@ -262,11 +296,14 @@ class TerminalBackend final : public Backend {
       } else {
         screen_->set_cursor(CursorShape::hidden);
       }
-    } else if (pixels_ != PixelProtocol::none) {
+    } else if (const auto cell = pixels_ != PixelProtocol::none
+                                     ? cell_pixels(columns, rows, answered_)
+                                     : std::nullopt) {
       screen_->set_cursor(CursorShape::hidden);
-      present_image(video, columns, rows);
+      present_image(video, columns, rows, *cell);
       return;
     } else {
+      image_shown_ = false;
       // The graphics screens have no hardware cursor. They are written
       // directly, not through curses.
       const Placement at = graphics_placement(columns, rows);
@@ -278,8 +315,8 @@ class TerminalBackend final : public Backend {
   }
 
   // The graphics screen as pixels, sent only when it changed.
-  void present_image(const Video& video, int columns, int rows) {
-    const auto [cell_width, cell_height] = cell_pixels(columns, rows, answered_cell_);
+  void present_image(const Video& video, int columns, int rows, CellPixels cell) {
+    const auto [cell_width, cell_height] = cell;
     // A Sixel image that reaches the last row scrolls the terminal: it is
     // kept above it.
     const int image_rows = pixels_ == PixelProtocol::sixel ? rows - 1 : rows;
@@ -341,9 +378,9 @@ class TerminalBackend final : public Backend {
 
   std::unique_ptr<CursesScreen> screen_;
   PixelProtocol pixels_;
-  // The cell size from the terminal's answer, for a window size without
+  // The terminal's answer about its pixel size, for a window size without
   // pixels.
-  std::optional<std::pair<int, int>> answered_cell_;
+  PixelChoice answered_;
   // The image last sent, and where.
   IndexedImage image_;
   PixelPlacement image_at_;
@@ -377,11 +414,13 @@ BackendResult start_terminal_backend(const Options& options) {
   }
   set_leave_sequence(screen.value()->leave_sequence());
   const PixelChoice pixels =
-      pixel_choice(options.terminal_graphics, screen.value()->columns(), screen.value()->rows());
+      pixel_choice(options.terminal_graphics, screen.value()->columns(), screen.value()->rows(),
+                   multiplexer_from(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")));
+  screen.value()->set_passthrough(pixels.passthrough);
   static const bool exit_hook = std::atexit(restore_at_exit) == 0;
   (void)exit_hook;
   return std::unique_ptr<Backend>(
-      std::make_unique<TerminalBackend>(std::move(screen.value()), pixels));
+      std::make_unique<TerminalBackend>(std::move(screen.value()), pixels, options.terminal_cells));
 }
 
 }  // namespace
