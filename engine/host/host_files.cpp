@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "engine/host/host_io.h"
 
@@ -143,6 +146,7 @@ util::Result<FileContents, std::string> read_standard_input(std::size_t max_byte
 }
 
 util::Result<void, std::string> write_standard_output(std::span<const uint8_t> bytes) {
+  ignore_file_size_signal();
   std::fflush(stdout);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -154,28 +158,81 @@ util::Result<void, std::string> write_standard_output(std::span<const uint8_t> b
   return {};
 }
 
+struct Replacements::Staged {
+  std::mutex mutex;
+  std::vector<std::pair<TempFile, std::string>> files;  // and the path each replaces
+};
+
+Replacements::Replacements() : staged_(std::make_unique<Staged>()) {}
+
+Replacements::~Replacements() {
+  for (auto& [temp, target] : staged_->files) discard(temp);
+}
+
+void Replacements::stage(TempFile&& temp, const std::string& target) {
+  const std::lock_guard lock(staged_->mutex);
+  staged_->files.emplace_back(std::move(temp), target);
+}
+
+std::vector<Replacements::Failure> Replacements::commit() {
+  std::vector<std::pair<TempFile, std::string>> files;
+  {
+    const std::lock_guard lock(staged_->mutex);
+    files.swap(staged_->files);
+  }
+  // One flush of each file system that holds a new file, before any of
+  // them is renamed: by then every one is complete on the disk.
+  std::map<uint64_t, std::optional<std::string>> sync_errors;  // by device
+  std::vector<Failure> failures;
+  for (auto& [temp, target] : files) {
+    struct stat st {};
+    const uint64_t device =
+        ::stat(temp.dir.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_dev) : UINT64_MAX;
+    auto [synced, first] = sync_errors.try_emplace(device);
+    if (first && !sync_file_system(temp.dir)) synced->second = last_error_text();
+    if (synced->second) {
+      failures.push_back({target, target + ": " + *synced->second});
+      discard(temp);
+    } else if (!rename_temp(temp, target)) {
+      failures.push_back({target, failure(target)});
+      discard(temp);
+    }
+  }
+  return failures;
+}
+
 util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
-                                           Overwrite overwrite) {
+                                           Overwrite overwrite, Replacements* batch) {
   if (overwrite == Overwrite::refuse && entry_exists(path)) return util::fail(path + ": exists");
   if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
   auto temp = written_temp(path, bytes);
   if (!temp) return util::fail(temp.error());
-  if (overwrite == Overwrite::allow) {
-    if (!publish_replacing(*temp, path)) return util::fail(failure(path));
-    return {};
-  }
   // A new file replaces nothing, so a crash can lose no data the user had:
   // it is not flushed to the disk first, which would cost most of a batch
   // run's time. A replaced file is, so that it is never lost half-written.
-  switch (publish_new(*temp, path, Sync::scratch)) {
+  switch (publish_if_new(*temp, path, Sync::scratch)) {
     case Publish::done:
       return {};
     case Publish::exists:
-      return util::fail(path + ": exists");
-    case Publish::failed:
+      if (overwrite == Overwrite::refuse) {
+        discard(*temp);
+        return util::fail(path + ": exists");
+      }
       break;
+    case Publish::failed:
+      return util::fail(failure(path));
   }
-  return util::fail(failure(path));
+  if (batch) {
+    if (!close_named(*temp)) {
+      const std::string message = failure(path);
+      discard(*temp);
+      return util::fail(message);
+    }
+    batch->stage(std::move(*temp), path);
+    return {};
+  }
+  if (!publish_replacing(*temp, path)) return util::fail(failure(path));
+  return {};
 }
 
 util::Result<void, std::string> write_scratch_file(const std::string& path,
