@@ -109,7 +109,8 @@ std::vector<std::string> conversion_warnings(const State& st, std::span<const ui
 }
 
 util::Result<std::vector<std::string>, std::string> convert_job(State& st, const BatchJob& job,
-                                                                bool force) {
+                                                                bool force,
+                                                                host::Replacements* replacements) {
   const bool from_stdin = is_stream(job.input);
   const bool to_stdout = is_stream(job.output);
   // A missing or unreadable input fails with the host's own reason ("no
@@ -148,7 +149,7 @@ util::Result<std::vector<std::string>, std::string> convert_job(State& st, const
   if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
   const auto overwrite = force ? host::Overwrite::allow : host::Overwrite::refuse;
   auto written = to_stdout ? host::write_standard_output(*bytes_out)
-                           : host::write_file(job.output, *bytes_out, overwrite);
+                           : host::write_file(job.output, *bytes_out, overwrite, replacements);
   if (!written) return util::fail(written.error());
   return conversion_warnings(st, contents.bytes);
 }
@@ -358,9 +359,13 @@ int run_batch(State& st, const BatchRequest& request) {
   const std::vector<BatchJob>& jobs = request.jobs;
   std::vector<JobOutcome> outcomes(jobs.size());
   const bool independent = refuse_clashes(jobs, outcomes);
+  // Replaced files are flushed to the disk together, then put in place;
+  // not when a job reads another's output, which must be in place first.
+  host::Replacements replacements;
+  host::Replacements* const batch = independent ? &replacements : nullptr;
   const auto convert = [&](State& state, std::size_t i) {
     if (outcomes[i].refusal) return;
-    outcomes[i].done = convert_job(state, jobs[i], request.force);
+    outcomes[i].done = convert_job(state, jobs[i], request.force, batch);
     outcomes[i].lines = state.picture_lines;
     outcomes[i].columns = state.picture_columns;
   };
@@ -383,6 +388,12 @@ int run_batch(State& st, const BatchRequest& request) {
     st.contrast = request.contrast;
     st.charset = request.charset;
     for (std::size_t i = 0; i < jobs.size(); ++i) convert(st, i);
+  }
+  for (const auto& failed : replacements.commit()) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      if (jobs[i].output == failed.path && outcomes[i].done)
+        outcomes[i].done = util::fail(failed.message);
+    }
   }
   int status = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {

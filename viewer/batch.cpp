@@ -71,14 +71,15 @@ void refuse_clashes(std::vector<DirJob>& jobs) {
   }
 }
 
-void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite overwrite) {
+void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite overwrite,
+              host::Replacements& replacements) {
   std::atomic<std::size_t> finished{0};
   std::mutex progress_mutex;
   const bool show_progress = jobs.size() >= k_progress_files && host::is_terminal_stderr();
   host::run_parallel(jobs.size(), [&](std::size_t i, std::size_t) {
     DirJob& job = jobs[i];
     if (!job.failed) {
-      auto done = export_one(job.output, job.input, format, overwrite);
+      auto done = export_one(job.output, job.input, format, overwrite, &replacements);
       job.failed = !done;
       job.message = done ? *done : done.error();
     }
@@ -104,7 +105,16 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
   for (const std::string& file : files)
     jobs.push_back({file, export_dir_output(dir, file, format), {}, false});
   refuse_clashes(jobs);
-  run_jobs(jobs, format, overwrite);
+  // Replaced files are flushed to the disk together, then put in place.
+  host::Replacements replacements;
+  run_jobs(jobs, format, overwrite, replacements);
+  for (const auto& failed : replacements.commit()) {
+    for (DirJob& job : jobs) {
+      if (job.output != failed.path) continue;
+      job.failed = true;
+      job.message = failed.message;
+    }
+  }
   int status = 0;
   for (const DirJob& job : jobs) {
     if (job.failed) status = 1;

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "engine/host/host_io.h"
+#include "engine/host/parallel.h"
 
 namespace host {
 namespace {
@@ -181,22 +182,35 @@ std::vector<Replacements::Failure> Replacements::commit() {
     files.swap(staged_->files);
   }
   // One flush of each file system that holds a new file, before any of
-  // them is renamed: by then every one is complete on the disk.
-  std::map<uint64_t, std::optional<std::string>> sync_errors;  // by device
-  std::vector<Failure> failures;
-  for (auto& [temp, target] : files) {
+  // them is renamed: by then every one is complete on the disk. Where the
+  // flush fails, the old files stay.
+  std::map<std::string, std::optional<std::string>> flush_error_of_dir;
+  std::map<uint64_t, std::optional<std::string>> flush_error_of_device;
+  for (const auto& [temp, target] : files) {
+    if (flush_error_of_dir.count(temp.dir) != 0) continue;
     struct stat st {};
     const uint64_t device =
         ::stat(temp.dir.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_dev) : UINT64_MAX;
-    auto [synced, first] = sync_errors.try_emplace(device);
-    if (first && !sync_file_system(temp.dir)) synced->second = last_error_text();
-    if (synced->second) {
-      failures.push_back({target, target + ": " + *synced->second});
+    auto [error, first] = flush_error_of_device.try_emplace(device);
+    if (first && !sync_file_system(temp.dir)) error->second = last_error_text();
+    flush_error_of_dir[temp.dir] = error->second;
+  }
+  // The renames in parallel: each frees the file it replaces, which takes
+  // as long as the rename itself and needs no lock of the folder.
+  std::vector<std::optional<std::string>> errors(files.size());
+  run_parallel(files.size(), [&](std::size_t i, std::size_t) {
+    auto& [temp, target] = files[i];
+    if (const auto& flush_error = flush_error_of_dir.at(temp.dir)) {
+      errors[i] = target + ": " + *flush_error;
       discard(temp);
     } else if (!rename_temp(temp, target)) {
-      failures.push_back({target, failure(target)});
+      errors[i] = failure(target);
       discard(temp);
     }
+  });
+  std::vector<Failure> failures;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (errors[i]) failures.push_back({files[i].second, *errors[i]});
   }
   return failures;
 }
@@ -210,19 +224,24 @@ util::Result<void, std::string> write_file(const std::string& path, std::span<co
   // A new file replaces nothing, so a crash can lose no data the user had:
   // it is not flushed to the disk first, which would cost most of a batch
   // run's time. A replaced file is, so that it is never lost half-written.
-  switch (publish_if_new(*temp, path, Sync::scratch)) {
-    case Publish::done:
-      return {};
-    case Publish::exists:
-      if (overwrite == Overwrite::refuse) {
-        discard(*temp);
-        return util::fail(path + ": exists");
-      }
-      break;
-    case Publish::failed:
-      return util::fail(failure(path));
+  // A name that is there already is not tried: each try takes the folder's
+  // lock, which the workers of a batch share.
+  if (overwrite == Overwrite::refuse || !entry_exists(path)) {
+    switch (publish_if_new(*temp, path, Sync::scratch)) {
+      case Publish::done:
+        return {};
+      case Publish::exists:
+        if (overwrite == Overwrite::refuse) {
+          discard(*temp);
+          return util::fail(path + ": exists");
+        }
+        break;
+      case Publish::failed:
+        return util::fail(failure(path));
+    }
   }
   if (batch) {
+    start_writeback(*temp);
     if (!close_named(*temp)) {
       const std::string message = failure(path);
       discard(*temp);

@@ -255,9 +255,8 @@ std::optional<std::string> make_temp_name(const std::string& dir, const Make& ma
 // AT_EMPTY_PATH needs a privilege). LUXO_NAMED_TEMPORARIES in the
 // environment turns them off, so that tests can try the other way.
 bool unnamed_temps_wanted() {
-  static const bool wanted =
-      std::getenv("LUXO_NAMED_TEMPORARIES") == nullptr && ::access("/proc/self/fd", X_OK) == 0;
-  return wanted;
+  static const bool have_fd_links = ::access("/proc/self/fd", X_OK) == 0;
+  return have_fd_links && std::getenv("LUXO_NAMED_TEMPORARIES") == nullptr;
 }
 
 std::string fd_path(int fd) {
@@ -510,6 +509,14 @@ Publish publish_if_new(TempFile& temp, const std::string& target, Sync sync) {
   const Publish result = link_new(temp, target, sync);
   if (result == Publish::failed) discard(temp);
   return result;
+}
+
+void start_writeback(const TempFile& temp) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(temp.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)temp;
+#endif
 }
 
 bool close_named(TempFile& temp) {

@@ -96,6 +96,10 @@ Publish publish_if_new(TempFile& temp, const std::string& target, Sync sync = Sy
 // written through. The temporary file is gone afterwards.
 bool publish_replacing(TempFile& temp, const std::string& target, Sync sync = Sync::durable);
 
+// Starts writing the file's data to the disk without waiting for it, so
+// that a flush of many files later (sync_file_system) has less to wait for.
+void start_writeback(const TempFile& temp);
+
 // For files put in place later, many at once: closes the file, giving it a
 // hidden temporary name first when it has none. On failure it is as it was.
 bool close_named(TempFile& temp);
