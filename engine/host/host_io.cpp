@@ -281,9 +281,6 @@ bool link_unnamed(int, const std::string&) {
   errno = ENOSYS;
   return false;
 }
-bool unnamed_unsupported(int) {
-  return true;
-}
 #endif
 
 bool flush(const TempFile& temp, Sync sync) {
@@ -512,7 +509,7 @@ Publish publish_if_new(TempFile& temp, const std::string& target, Sync sync) {
 }
 
 void start_writeback(const TempFile& temp) {
-#ifdef SYNC_FILE_RANGE_WRITE
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
   ::sync_file_range(temp.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
   (void)temp;

@@ -27,6 +27,9 @@ using test_support::TempDir;
 
 const std::vector<std::string> k_unnamed = {};
 const std::vector<std::string> k_named = {"LUXO_NAMED_TEMPORARIES=1"};
+// For runs under strace, for env(1): the sanitizer build's leak check
+// cannot work under ptrace.
+const std::string k_no_leak_check = "ASAN_OPTIONS=detect_leaks=0";
 
 std::vector<std::string> entries_of(const fs::path& dir) {
   std::vector<std::string> names;
@@ -118,8 +121,8 @@ TEST(OutputFiles, TheUmaskIsNeverSet) {
     for (const auto* env : {&k_unnamed, &k_named}) {
       SCOPED_TRACE(batch.name + (env == &k_named ? " named" : " unnamed"));
       TempDir out;
-      std::vector<std::string> args = {"strace", "-f",          "-o",        log.file("umask"),
-                                       "-e",     "trace=umask", batch.binary};
+      std::vector<std::string> args = {k_no_leak_check,   "strace", "-f",          "-o",
+                                       log.file("umask"), "-e",     "trace=umask", batch.binary};
       const auto rest = batch.into(out.str());
       args.insert(args.end(), rest.begin(), rest.end());
       const auto result = run_program("/usr/bin/env", args, *env);
@@ -197,7 +200,7 @@ TEST(OutputFiles, AFileSizeLimitIsAnErrorThatLeavesNothing) {
 std::vector<std::string> traced_calls(const std::string& binary,
                                       const std::vector<std::string>& args,
                                       const std::string& calls, const std::string& log) {
-  std::vector<std::string> strace = {"strace",         "-f",  "-qq", "-o", log, "-e",
+  std::vector<std::string> strace = {k_no_leak_check,  "strace", "-f", "-qq", "-o", log, "-e",
                                      "trace=" + calls, binary};
   strace.insert(strace.end(), args.begin(), args.end());
   const auto result = run_program("/usr/bin/env", strace);
