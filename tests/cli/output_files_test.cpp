@@ -133,7 +133,7 @@ TEST(OutputFiles, TheUmaskIsNeverSet) {
   }
 }
 
-// A write past the limit of `ulimit -f` (20 KB; a PBM is 51,850 bytes)
+// A write past the limit of `ulimit -f 20` (20 blocks; a PBM is 51,851 bytes)
 // ended the program with SIGXFSZ and left its temporary file. It is a
 // write error: a message, status 1, nothing left, an old file kept.
 TEST(OutputFiles, AFileSizeLimitIsAnErrorThatLeavesNothing) {

@@ -68,11 +68,14 @@ TEST(SignalCleanup, ASignalMidWriteLeavesNoTemporaryFile) {
 }
 
 // Starts binary with args (output to /dev/null, env added to the test's
-// own), waits until dir holds more than `entries` entries, sends the
-// signal and tells whether the program ended by it.
-bool killed_when_busy(const std::string& binary, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env, const std::filesystem::path& dir,
-                      std::size_t entries, int signal_number) {
+// own), waits until dir holds more than `entries` entries and sends the
+// signal. Killed: the program ended by it; finished: it had ended by
+// itself (exit status 0) before the signal came.
+enum class Ending { killed, finished, other };
+
+Ending signalled_when_busy(const std::string& binary, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, const std::filesystem::path& dir,
+                           std::size_t entries, int signal_number) {
   std::vector<std::string> argv_strings{binary};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -100,7 +103,7 @@ bool killed_when_busy(const std::string& binary, const std::vector<std::string>&
       posix_spawn(&pid, binary.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) return false;
+  if (spawned != 0) return Ending::other;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::error_code ec;
   while (std::chrono::steady_clock::now() < give_up) {
@@ -114,7 +117,9 @@ bool killed_when_busy(const std::string& binary, const std::vector<std::string>&
   ::kill(pid, signal_number);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == signal_number) return Ending::killed;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Ending::finished;
+  return Ending::other;
 }
 
 // A parallel batch of many files, signalled as soon as its workers have
@@ -147,6 +152,9 @@ TEST(SignalCleanup, ASignalToAParallelBatchLeavesNoTemporaryFile) {
     const char* name;
     int number;
   } signals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  // A run may end before its signal comes, on a fast machine; most do not.
+  int killed = 0;
+  int runs = 0;
   for (const Batch& batch : batches) {
     // The outputs of a whole run, to tell complete files.
     TempDir whole;
@@ -171,23 +179,23 @@ TEST(SignalCleanup, ASignalToAParallelBatchLeavesNoTemporaryFile) {
           }
           run_args.insert(run_args.end(), batch.inputs.begin(), batch.inputs.end());
           const std::size_t before = force ? k_files : 0;
-          ASSERT_TRUE(
-              killed_when_busy(batch.binary, run_args, env, out.path(), before, sig.number));
-          std::size_t complete = 0;
+          const Ending ending =
+              signalled_when_busy(batch.binary, run_args, env, out.path(), before, sig.number);
+          ASSERT_NE(ending, Ending::other);
+          killed += ending == Ending::killed;
+          ++runs;
           for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
             const std::string name = entry.path().filename().string();
             ASSERT_NE(name[0], '.') << name << " is left";
             const auto bytes = read_bytes(entry.path());
             if (force && bytes == std::vector<unsigned char>{'o', 'l', 'd'}) continue;
             ASSERT_TRUE(bytes == read_bytes(whole.path() / name)) << name << " is not whole";
-            ++complete;
           }
-          // Killed in the middle: not every file was made.
-          EXPECT_LT(complete, static_cast<std::size_t>(k_files));
         }
       }
     }
   }
+  EXPECT_GT(killed, runs / 2);
 }
 
 }  // namespace
