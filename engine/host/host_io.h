@@ -101,7 +101,8 @@ bool publish_replacing(TempFile& temp, const std::string& target, Sync sync = Sy
 void start_writeback(const TempFile& temp);
 
 // For files put in place later, many at once: closes the file, giving it a
-// hidden temporary name first when it has none. On failure it is as it was.
+// hidden temporary name first when it has none. On failure the caller
+// discards it.
 bool close_named(TempFile& temp);
 
 // Renames a file closed by close_named over target, as publish_replacing
