@@ -187,12 +187,12 @@ std::vector<Replacements::Failure> Replacements::commit() {
   std::map<std::string, std::optional<std::string>> flush_error_of_dir;
   std::map<uint64_t, std::optional<std::string>> flush_error_of_device;
   for (const auto& [temp, target] : files) {
-    if (flush_error_of_dir.count(temp.dir) != 0) continue;
+    // Through one of the staged files (the folder would do as well); one
+    // that has gone is passed over.
     struct stat st {};
-    const uint64_t device =
-        ::stat(temp.dir.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_dev) : UINT64_MAX;
-    auto [error, first] = flush_error_of_device.try_emplace(device);
-    if (first && !sync_file_system(temp.dir)) error->second = last_error_text();
+    if (flush_error_of_dir.count(temp.dir) != 0 || ::stat(temp.path.c_str(), &st) != 0) continue;
+    auto [error, first] = flush_error_of_device.try_emplace(static_cast<uint64_t>(st.st_dev));
+    if (first && !sync_file_system(temp.path)) error->second = last_error_text();
     flush_error_of_dir[temp.dir] = error->second;
   }
   // The renames in parallel: each frees the file it replaces, which takes
@@ -200,8 +200,13 @@ std::vector<Replacements::Failure> Replacements::commit() {
   std::vector<std::optional<std::string>> errors(files.size());
   run_parallel(files.size(), [&](std::size_t i, std::size_t) {
     auto& [temp, target] = files[i];
-    if (const auto& flush_error = flush_error_of_dir.at(temp.dir)) {
-      errors[i] = target + ": " + *flush_error;
+    const auto flushed = flush_error_of_dir.find(temp.dir);
+    if (flushed == flush_error_of_dir.end()) {
+      errno = ENOENT;
+      errors[i] = failure(target);
+      discard(temp);
+    } else if (flushed->second) {
+      errors[i] = target + ": " + *flushed->second;
       discard(temp);
     } else if (!rename_temp(temp, target)) {
       errors[i] = failure(target);

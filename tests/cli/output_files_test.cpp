@@ -274,4 +274,43 @@ TEST(OutputFiles, NewOutputsTakeOneFolderOperationAndReplacedOnesOneFlush) {
   }
 }
 
+// Where a file system has no unnamed files (O_TMPFILE fails, made so here by
+// strace for the output folder), named temporary files are used instead:
+// the outputs are the same, new and replacing, and nothing else is left.
+TEST(OutputFiles, WithoutUnnamedFilesNamedTemporariesAreUsed) {
+  LUXO_REQUIRE_TOOL(test_support::have_tool("strace"), "strace");
+  TempDir input;
+  TempDir log;
+  for (const Batch& batch : batches(input, 10)) {
+    SCOPED_TRACE(batch.name);
+    TempDir whole;
+    ASSERT_EQ(run_program(batch.binary, batch.into(whole.str())).status, 0);
+    TempDir out;
+    for (const bool force : {false, true}) {
+      std::vector<std::string> args = {k_no_leak_check,
+                                       "strace",
+                                       "-f",
+                                       "-qq",
+                                       "-o",
+                                       log.file("trace"),
+                                       "-P",
+                                       out.str(),
+                                       "-e",
+                                       "trace=openat",
+                                       "-e",
+                                       "inject=openat:error=EOPNOTSUPP",
+                                       batch.binary};
+      const auto rest = batch.into(out.str());
+      args.insert(args.end(), rest.begin(), rest.end());
+      if (force) args.push_back("--force");
+      const auto result = run_program("/usr/bin/env", args);
+      ASSERT_EQ(result.status, 0) << result.err;
+      EXPECT_NE(read_text(log.file("trace")).find("O_TMPFILE"), std::string::npos);
+      ASSERT_EQ(entries_of(out.path()), entries_of(whole.path()));
+      for (const std::string& name : entries_of(whole.path()))
+        EXPECT_TRUE(read_bytes(out.path() / name) == read_bytes(whole.path() / name)) << name;
+    }
+  }
+}
+
 }  // namespace
