@@ -222,8 +222,13 @@ std::vector<Replacements::Failure> Replacements::commit() {
 
 util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
                                            Overwrite overwrite, Replacements* batch) {
-  if (overwrite == Overwrite::refuse && entry_exists(path)) return util::fail(path + ": exists");
-  if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
+  // One look at the name each: where the file system keeps no record of
+  // missing names (tmpfs), each look takes the folder's lock.
+  if (overwrite == Overwrite::refuse) {
+    if (entry_exists(path)) return util::fail(path + ": exists");
+  } else if (kind_of(path) == Kind::directory) {
+    return util::fail(path + ": is a folder");
+  }
   auto temp = written_temp(path, bytes);
   if (!temp) return util::fail(temp.error());
   // A new file replaces nothing, so a crash can lose no data the user had:
