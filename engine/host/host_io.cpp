@@ -479,6 +479,11 @@ void ignore_file_size_signal() {
 
 std::optional<TempFile> create_temp(const std::string& dir) {
   prepare_for_temps();
+  // Once an ending signal has come no file is begun, named or not.
+  if (g_stopping.load()) {
+    errno = EINTR;
+    return std::nullopt;
+  }
   // The kernel applies the umask to the mode 0666, as for any new file.
   if (unnamed_temps_wanted()) {
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
