@@ -222,8 +222,8 @@ std::vector<Replacements::Failure> Replacements::commit() {
 
 util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
                                            Overwrite overwrite, Replacements* batch) {
-  // One look at the name each: where the file system keeps no record of
-  // missing names (tmpfs), each look takes the folder's lock.
+  // A new file is looked for once: where the file system keeps no record
+  // of missing names (tmpfs), each look takes the folder's lock.
   if (overwrite == Overwrite::refuse) {
     if (entry_exists(path)) return util::fail(path + ": exists");
   } else if (kind_of(path) == Kind::directory) {
