@@ -45,18 +45,18 @@ cd "$work"
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
 # Each run writes into a folder of its own, and the folders of a pair are
-# removed only after it: ext4 takes longer to make files while many were
-# removed within the last half minute, so removing a folder between two
-# runs would time its allocator instead of the program.
+# removed only after it: ext4 without a journal takes longer to make files
+# while many were removed in the last minutes, so removing a folder between
+# two runs would time its allocator instead of the program.
 count=0
 # Runs SETUP untimed, then COMMAND, and prints COMMAND's wall time in
-# microseconds; "OUT" in both is the run's folder.
+# microseconds; "{out}" in both is the run's folder.
 time_once() {
   count=$((count + 1))
   local out=runs/$count start end
-  bash -c "${1//OUT/$out}" >/dev/null 2>&1
+  bash -c "${1//\{out\}/$out}" >/dev/null 2>&1
   start=$(now_us)
-  bash -c "${2//OUT/$out}" >/dev/null 2>&1 || true
+  bash -c "${2//\{out\}/$out}" >/dev/null 2>&1 || true
   end=$(now_us)
   echo $((end - start))
 }
@@ -81,9 +81,9 @@ pair() {
     'BEGIN {printf "%-52s %10.1f ms %10.1f ms %7.2fx\n", n, a / 1000, b / 1000, a / b}'
 }
 
-fresh="mkdir OUT && sync"
-export_pics="'$luxo' --export-dir=OUT --format=pbm pics/*.MAC"
-convert_art="'$vorn' --convert --out-dir=OUT art/*.TXT"
+fresh="mkdir {out} && sync"
+export_pics="'$luxo' --export-dir={out} --format=pbm pics/*.MAC"
+convert_art="'$vorn' --convert --out-dir={out} art/*.TXT"
 
 printf "%-52s %13s %13s %8s\n" "pair (A / B)" "A" "B" "ratio"
 pair "export-dir 3,000 PBMs: 1 core / cores $many" \
