@@ -127,11 +127,9 @@ image::ImageKind kind_of_input(const host::FileContents& contents,
 }
 
 // Decodes, dithers and writes an image input.
-util::Result<std::vector<std::string>, std::string> convert_image(const BatchJob& job,
-                                                                  const BatchRequest& request,
-                                                                  host::FileContents contents,
-                                                                  image::ImageKind kind,
-                                                                  JobSummary& summary) {
+util::Result<std::vector<std::string>, std::string> convert_image(
+    const BatchJob& job, const BatchRequest& request, host::FileContents contents,
+    image::ImageKind kind, JobSummary& summary, host::Replacements* replacements) {
   if (contents.length > k_max_batch_image_bytes)
     return util::fail(job.input + ": too large (more than 256 MB)");
   if (!is_stream(job.input)) {
@@ -147,8 +145,9 @@ util::Result<std::vector<std::string>, std::string> convert_image(const BatchJob
   auto bytes_out = output_bytes(picture->file, job);
   if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
   const auto overwrite = request.force ? host::Overwrite::allow : host::Overwrite::refuse;
-  auto written = is_stream(job.output) ? host::write_standard_output(*bytes_out)
-                                       : host::write_file(job.output, *bytes_out, overwrite);
+  auto written = is_stream(job.output)
+                     ? host::write_standard_output(*bytes_out)
+                     : host::write_file(job.output, *bytes_out, overwrite, replacements);
   if (!written) return util::fail(written.error());
   return std::vector<std::string>{};
 }
@@ -156,7 +155,8 @@ util::Result<std::vector<std::string>, std::string> convert_image(const BatchJob
 util::Result<std::vector<std::string>, std::string> convert_job(ConversionState& st,
                                                                 const BatchJob& job,
                                                                 const BatchRequest& request,
-                                                                JobSummary& summary) {
+                                                                JobSummary& summary,
+                                                                host::Replacements* replacements) {
   const bool force = request.force;
   const bool from_stdin = is_stream(job.input);
   const bool to_stdout = is_stream(job.output);
@@ -180,7 +180,7 @@ util::Result<std::vector<std::string>, std::string> convert_job(ConversionState&
     return util::fail(job.output + ": exists (use --force to replace it)");
   if (const image::ImageKind kind = kind_of_input(contents, file); kind != image::ImageKind::none) {
     file.reset();
-    return convert_image(job, request, std::move(contents), kind, summary);
+    return convert_image(job, request, std::move(contents), kind, summary, replacements);
   }
   // Before any of a file is read.
   if (contents.length > k_max_batch_input_bytes)
@@ -194,7 +194,7 @@ util::Result<std::vector<std::string>, std::string> convert_job(ConversionState&
   if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
   const auto overwrite = force ? host::Overwrite::allow : host::Overwrite::refuse;
   auto written = to_stdout ? host::write_standard_output(*bytes_out)
-                           : host::write_file(job.output, *bytes_out, overwrite);
+                           : host::write_file(job.output, *bytes_out, overwrite, replacements);
   if (!written) return util::fail(written.error());
   return conversion_warnings(st);
 }
@@ -434,9 +434,13 @@ int run_batch(ConversionState& st, const BatchRequest& request) {
   const std::vector<BatchJob>& jobs = request.jobs;
   std::vector<JobOutcome> outcomes(jobs.size());
   const bool independent = refuse_clashes(jobs, outcomes);
+  // Replaced files are flushed to the disk together, then put in place;
+  // not when a job reads another's output, which must be in place first.
+  host::Replacements replacements;
+  host::Replacements* const batch = independent ? &replacements : nullptr;
   const auto convert = [&](ConversionState& state, std::size_t i) {
     if (outcomes[i].refusal) return;
-    outcomes[i].done = convert_job(state, jobs[i], request, outcomes[i].summary);
+    outcomes[i].done = convert_job(state, jobs[i], request, outcomes[i].summary, batch);
     outcomes[i].lines = state.picture_lines;
     outcomes[i].columns = state.picture_columns;
   };
@@ -459,6 +463,12 @@ int run_batch(ConversionState& st, const BatchRequest& request) {
     st.contrast = request.contrast;
     st.charset = request.charset;
     for (std::size_t i = 0; i < jobs.size(); ++i) convert(st, i);
+  }
+  for (const auto& failed : replacements.commit()) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      if (jobs[i].output == failed.path && outcomes[i].done)
+        outcomes[i].done = util::fail(failed.message);
+    }
   }
   int status = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {

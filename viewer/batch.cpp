@@ -77,7 +77,8 @@ std::string export_count(std::size_t exported, std::size_t failed, std::size_t t
          (failed ? ", " + std::to_string(failed) + " failed" : "");
 }
 
-void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite overwrite) {
+void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite overwrite,
+              host::Replacements& replacements) {
   // Counted and shown under one lock, so that the line never goes back.
   std::size_t exported = 0;
   std::size_t failed = 0;
@@ -86,7 +87,7 @@ void run_jobs(std::vector<DirJob>& jobs, PictureFormat format, ExportOverwrite o
   host::run_parallel(jobs.size(), [&](std::size_t i, std::size_t) {
     DirJob& job = jobs[i];
     if (!job.failed) {
-      auto done = export_one(job.output, job.input, format, overwrite);
+      auto done = export_one(job.output, job.input, format, overwrite, &replacements);
       job.failed = !done;
       job.message = done ? *done : done.error();
     }
@@ -113,7 +114,16 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
   for (const std::string& file : files)
     jobs.push_back({file, export_dir_output(dir, file, format), {}, false});
   refuse_clashes(jobs);
-  run_jobs(jobs, format, overwrite);
+  // Replaced files are flushed to the disk together, then put in place.
+  host::Replacements replacements;
+  run_jobs(jobs, format, overwrite, replacements);
+  for (const auto& failed : replacements.commit()) {
+    for (DirJob& job : jobs) {
+      if (job.output != failed.path) continue;
+      job.failed = true;
+      job.message = failed.message;
+    }
+  }
   std::size_t failed = 0;
   for (const DirJob& job : jobs) {
     if (job.failed) ++failed;

@@ -47,7 +47,8 @@ util::Result<PictureBytes, std::string> read_picture(const std::string& in_path)
 util::Result<std::string, std::string> export_one(const std::string& out_path,
                                                   const std::string& in_path,
                                                   picture_export::PictureFormat format,
-                                                  ExportOverwrite overwrite) {
+                                                  ExportOverwrite overwrite,
+                                                  host::Replacements* replacements) {
   const bool to_stdout = is_stream(out_path);
   if (!to_stdout) {
     if (overwrite == ExportOverwrite::refuse && host::exists(out_path))
@@ -66,7 +67,8 @@ util::Result<std::string, std::string> export_one(const std::string& out_path,
       to_stdout ? host::write_standard_output(*encoded)
                 : host::write_file(out_path, *encoded,
                                    overwrite == ExportOverwrite::allow ? host::Overwrite::allow
-                                                                       : host::Overwrite::refuse);
+                                                                       : host::Overwrite::refuse,
+                                   replacements);
   if (!written) return util::fail(written.error());
   const std::string warning = picture_export::incomplete_warning(
       picture_export::describe_picture(picture->bytes, picture->length));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/export/picture_export.h"
+#include "engine/host/host_files.h"
 #include "engine/util/result.h"
 
 namespace viewer {
@@ -28,11 +29,13 @@ util::Result<PictureBytes, std::string> read_picture(const std::string& in_path)
 
 // Writes one export without printing anything: the warning for a picture
 // that is not whole (empty when it is), or the one-line failure. Safe to run
-// in several threads at once.
+// in several threads at once. Given a batch of replacements, a file that
+// replaces another is put in place by the batch's commit.
 util::Result<std::string, std::string> export_one(const std::string& out_path,
                                                   const std::string& in_path,
                                                   picture_export::PictureFormat format,
-                                                  ExportOverwrite overwrite);
+                                                  ExportOverwrite overwrite,
+                                                  host::Replacements* replacements = nullptr);
 
 // Reads FILE (its first 65,534 bytes count, as for the viewer's loads),
 // loads it through the engine into two fresh buffers and writes OUT through

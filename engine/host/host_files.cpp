@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "engine/host/host_io.h"
+#include "engine/host/parallel.h"
 
 namespace host {
 namespace {
@@ -144,6 +148,7 @@ util::Result<FileContents, std::string> read_standard_input(std::size_t max_byte
 }
 
 util::Result<void, std::string> write_standard_output(std::span<const uint8_t> bytes) {
+  ignore_file_size_signal();
   std::fflush(stdout);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -155,28 +160,109 @@ util::Result<void, std::string> write_standard_output(std::span<const uint8_t> b
   return {};
 }
 
+struct Replacements::Staged {
+  std::mutex mutex;
+  std::vector<std::pair<TempFile, std::string>> files;  // and the path each replaces
+};
+
+Replacements::Replacements() : staged_(std::make_unique<Staged>()) {}
+
+Replacements::~Replacements() {
+  for (auto& [temp, target] : staged_->files) discard(temp);
+}
+
+void Replacements::stage(TempFile&& temp, const std::string& target) {
+  const std::lock_guard lock(staged_->mutex);
+  staged_->files.emplace_back(std::move(temp), target);
+}
+
+std::vector<Replacements::Failure> Replacements::commit() {
+  std::vector<std::pair<TempFile, std::string>> files;
+  {
+    const std::lock_guard lock(staged_->mutex);
+    files.swap(staged_->files);
+  }
+  // One flush of each file system that holds a new file, before any of
+  // them is renamed: by then every one is complete on the disk. Where the
+  // flush fails, the old files stay.
+  std::map<std::string, std::optional<std::string>> flush_error_of_dir;
+  std::map<uint64_t, std::optional<std::string>> flush_error_of_device;
+  for (const auto& [temp, target] : files) {
+    // Through one of the staged files (the folder would do as well); one
+    // that has gone is passed over.
+    struct stat st {};
+    if (flush_error_of_dir.count(temp.dir) != 0 || ::stat(temp.path.c_str(), &st) != 0) continue;
+    auto [error, first] = flush_error_of_device.try_emplace(static_cast<uint64_t>(st.st_dev));
+    if (first && !sync_file_system(temp.path)) error->second = last_error_text();
+    flush_error_of_dir[temp.dir] = error->second;
+  }
+  // The renames in parallel: each frees the file it replaces, which takes
+  // as long as the rename itself and needs no lock of the folder.
+  std::vector<std::optional<std::string>> errors(files.size());
+  run_parallel(files.size(), [&](std::size_t i, std::size_t) {
+    auto& [temp, target] = files[i];
+    const auto flushed = flush_error_of_dir.find(temp.dir);
+    if (flushed == flush_error_of_dir.end()) {
+      errno = ENOENT;
+      errors[i] = failure(target);
+      discard(temp);
+    } else if (flushed->second) {
+      errors[i] = target + ": " + *flushed->second;
+      discard(temp);
+    } else if (!rename_temp(temp, target)) {
+      errors[i] = failure(target);
+      discard(temp);
+    }
+  });
+  std::vector<Failure> failures;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (errors[i]) failures.push_back({files[i].second, *errors[i]});
+  }
+  return failures;
+}
+
 util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
-                                           Overwrite overwrite) {
-  if (overwrite == Overwrite::refuse && entry_exists(path)) return util::fail(path + ": exists");
-  if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
+                                           Overwrite overwrite, Replacements* batch) {
+  // A new file is looked for once: where the file system keeps no record
+  // of missing names (tmpfs), each look takes the folder's lock.
+  if (overwrite == Overwrite::refuse) {
+    if (entry_exists(path)) return util::fail(path + ": exists");
+  } else if (kind_of(path) == Kind::directory) {
+    return util::fail(path + ": is a folder");
+  }
   auto temp = written_temp(path, bytes);
   if (!temp) return util::fail(temp.error());
-  if (overwrite == Overwrite::allow) {
-    if (!publish_replacing(*temp, path)) return util::fail(failure(path));
-    return {};
-  }
   // A new file replaces nothing, so a crash can lose no data the user had:
   // it is not flushed to the disk first, which would cost most of a batch
   // run's time. A replaced file is, so that it is never lost half-written.
-  switch (publish_new(*temp, path, Sync::scratch)) {
-    case Publish::done:
-      return {};
-    case Publish::exists:
-      return util::fail(path + ": exists");
-    case Publish::failed:
-      break;
+  // A name that is there already is not tried: each try takes the folder's
+  // lock, which the workers of a batch share.
+  if (overwrite == Overwrite::refuse || !entry_exists(path)) {
+    switch (publish_if_new(*temp, path, Sync::scratch)) {
+      case Publish::done:
+        return {};
+      case Publish::exists:
+        if (overwrite == Overwrite::refuse) {
+          discard(*temp);
+          return util::fail(path + ": exists");
+        }
+        break;
+      case Publish::failed:
+        return util::fail(failure(path));
+    }
   }
-  return util::fail(failure(path));
+  if (batch) {
+    start_writeback(*temp);
+    if (!close_named(*temp)) {
+      const std::string message = failure(path);
+      discard(*temp);
+      return util::fail(message);
+    }
+    batch->stage(std::move(*temp), path);
+    return {};
+  }
+  if (!publish_replacing(*temp, path)) return util::fail(failure(path));
+  return {};
 }
 
 util::Result<void, std::string> write_scratch_file(const std::string& path,

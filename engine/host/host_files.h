@@ -63,14 +63,49 @@ util::Result<FileContents, std::string> read_standard_input(std::size_t max_byte
 // Writes bytes to standard output, which is then flushed.
 util::Result<void, std::string> write_standard_output(std::span<const uint8_t> bytes);
 
-// Writes a whole file through a temporary file in the target folder, renamed
-// into place when complete. With Overwrite::refuse an existing file is never
+class Replacements;
+struct TempFile;
+
+// Writes a whole file through a temporary file in the target folder, given
+// its name when complete. With Overwrite::refuse an existing file is never
 // replaced, even one that appears while writing. On failure nothing is left.
 // Only a file that replaces another is flushed to the disk before it is put
-// in place. Safe to call from several threads.
+// in place: at once, or, given a batch of replacements, by the batch's
+// commit. Safe to call from several threads.
 // The error is a one-line message naming the path.
 util::Result<void, std::string> write_file(const std::string& path, std::span<const uint8_t> bytes,
-                                           Overwrite overwrite);
+                                           Overwrite overwrite, Replacements* batch = nullptr);
+
+// Files that replace others in a batch, put in place together: each is
+// written in full under a hidden temporary name, then each file system
+// holding them is flushed to the disk once, and only then is each renamed
+// over the file it replaces. An old file so stays until its new one is
+// complete on the disk, for one flush a batch rather than one a file.
+// Staged files that are not committed are removed with the object.
+// A batch whose jobs read each other's outputs cannot use one: a job would
+// read the old file.
+class Replacements {
+ public:
+  Replacements();
+  ~Replacements();
+  Replacements(const Replacements&) = delete;
+  Replacements& operator=(const Replacements&) = delete;
+
+  struct Failure {
+    std::string path;
+    std::string message;  // one line naming the path
+  };
+  // Puts every staged file in place; the ones that could not be are gone
+  // and the files they would have replaced kept.
+  std::vector<Failure> commit();
+
+ private:
+  friend util::Result<void, std::string> write_file(const std::string&, std::span<const uint8_t>,
+                                                    Overwrite, Replacements*);
+  void stage(TempFile&& temp, const std::string& target);
+  struct Staged;
+  std::unique_ptr<Staged> staged_;
+};
 
 // Writes a file that the program rewrites at will (a snapshot): through a
 // temporary file renamed over the name, so a link or a file of that name is

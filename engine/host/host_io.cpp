@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -17,58 +18,158 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <set>
+#include <random>
+#include <unordered_map>
 
 namespace host {
 namespace {
 
-// Temporary files not yet published or discarded; removed at exit so that
-// a program that ends in the middle of writing leaves nothing behind. The
-// batch modes write from several threads.
-std::mutex& pending_mutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
-}
-
-std::set<std::string>& pending_temps() {
-  static auto* temps = new std::set<std::string>;
-  return *temps;
-}
-
-// The same files for the signals that end a program: a fixed table that a
-// handler can walk without allocating. A slot is filled before it is marked
-// in use and unmarked before it is reused.
-constexpr std::size_t k_signal_slots = 32;
+// Named temporary files (the ones not yet published or discarded) are
+// removed at exit and on the signals that end a program, so that a program
+// ended in the middle of writing leaves nothing behind. Unnamed temporary
+// files (O_TMPFILE) need none of this: they have no name until they are
+// complete.
+//
+// A name is entered in the table before the file is made, and the table is
+// changed only inside a Gate: a thread in one has the ending signals
+// blocked, and a handler waits until no thread is in one before it walks the
+// table. So the handler never sees a half-changed table nor misses a file
+// being made at that moment, and a thread that enters a gate once a signal
+// has come makes no more files. The handler walks the table without
+// allocating or locking: chunks of slots, each a path or null, that are
+// added but never freed.
 constexpr std::array<int, 3> k_cleanup_signals = {SIGTERM, SIGINT, SIGHUP};
+constexpr std::size_t k_chunk_slots = 1024;
+constexpr std::size_t k_max_chunks = 1024;
 
-struct SignalSlot {
-  std::atomic<bool> in_use{false};
-  char path[PATH_MAX] = {};
+struct SlotChunk {
+  std::atomic<char*> paths[k_chunk_slots] = {};
 };
 
-SignalSlot g_signal_slots[k_signal_slots];
+std::atomic<SlotChunk*> g_chunks[k_max_chunks] = {};
+std::atomic<int> g_in_gates{0};
+std::atomic<bool> g_stopping{false};
 struct sigaction g_previous_actions[k_cleanup_signals.size()];
 
-// Only async-signal-safe calls: unlink, sigaction, raise. The signal then
-// takes the course it had before the handler was installed (another
-// handler, or the default, which ends the program).
+sigset_t cleanup_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : k_cleanup_signals) sigaddset(&set, signal_number);
+  return set;
+}
+
+class Gate {
+ public:
+  Gate() {
+    const sigset_t set = cleanup_signal_set();
+    ::pthread_sigmask(SIG_BLOCK, &set, &saved_mask_);
+    g_in_gates.fetch_add(1);
+    open_ = !g_stopping.load();
+  }
+  ~Gate() {
+    g_in_gates.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  }
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+  // False once an ending signal has come: nothing may be made or changed.
+  bool open() const { return open_; }
+
+ private:
+  sigset_t saved_mask_;
+  bool open_ = false;
+};
+
+// Where the table's slots are; changed inside a gate, under the mutex.
+struct Registry {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::size_t> slot_of;
+  std::vector<std::size_t> free_slots;
+  std::size_t slots_used = 0;
+};
+
+Registry& registry() {
+  static auto* table = new Registry;
+  return *table;
+}
+
+std::atomic<char*>* slot_at(std::size_t slot) {
+  const std::size_t chunk = slot / k_chunk_slots;
+  if (chunk >= k_max_chunks) return nullptr;
+  SlotChunk* slots = g_chunks[chunk].load();
+  if (!slots) {
+    slots = new SlotChunk;
+    g_chunks[chunk].store(slots);
+  }
+  return &slots->paths[slot % k_chunk_slots];
+}
+
+// Inside an open gate. A table that is full (a million temporaries) still
+// takes the path; it is then removed at exit, only not on a signal.
+void enter(const std::string& path) {
+  Registry& table = registry();
+  const std::lock_guard lock(table.mutex);
+  std::size_t slot = 0;
+  if (!table.free_slots.empty()) {
+    slot = table.free_slots.back();
+    table.free_slots.pop_back();
+  } else {
+    slot = table.slots_used++;
+  }
+  if (std::atomic<char*>* place = slot_at(slot)) place->store(::strdup(path.c_str()));
+  table.slot_of[path] = slot;
+}
+
+// Inside an open gate.
+void leave(const std::string& path) {
+  Registry& table = registry();
+  const std::lock_guard lock(table.mutex);
+  const auto it = table.slot_of.find(path);
+  if (it == table.slot_of.end()) return;
+  if (std::atomic<char*>* place = slot_at(it->second)) std::free(place->exchange(nullptr));
+  table.free_slots.push_back(it->second);
+  table.slot_of.erase(it);
+}
+
+void unlink_entered() {
+  for (std::atomic<SlotChunk*>& chunk : g_chunks) {
+    SlotChunk* slots = chunk.load();
+    if (!slots) break;
+    for (std::atomic<char*>& path : slots->paths) {
+      if (const char* name = path.load()) ::unlink(name);
+    }
+  }
+}
+
+// Only async-signal-safe calls (unlink, nanosleep, sigaction, raise) and
+// lock-free atomics. The signal then takes the course it had before the
+// handler was installed: the default, which ends the program, or another
+// handler, which decides what happens; then files may be made again.
 void on_cleanup_signal(int signal_number) {
   const int saved = errno;
-  for (SignalSlot& slot : g_signal_slots) {
-    if (slot.in_use.load()) ::unlink(slot.path);
-  }
+  g_stopping.store(true);
+  // A thread in a gate is making or naming a file; it is out in moments.
+  // Waited for at most two seconds, for a file system that hangs.
+  const struct timespec pause = {0, 100'000};
+  for (int i = 0; i < 20'000 && g_in_gates.load() != 0; ++i) ::nanosleep(&pause, nullptr);
+  unlink_entered();
+  bool handled_further = false;
   for (std::size_t i = 0; i < k_cleanup_signals.size(); ++i) {
-    if (k_cleanup_signals[i] == signal_number)
-      ::sigaction(signal_number, &g_previous_actions[i], nullptr);
+    if (k_cleanup_signals[i] != signal_number) continue;
+    const struct sigaction& previous = g_previous_actions[i];
+    handled_further = (previous.sa_flags & SA_SIGINFO) != 0 ||
+                      (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN);
+    ::sigaction(signal_number, &previous, nullptr);
   }
   ::raise(signal_number);
+  if (handled_further) g_stopping.store(false);
   errno = saved;
 }
 
 void install_cleanup_handlers() {
   struct sigaction action {};
   action.sa_handler = on_cleanup_signal;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = cleanup_signal_set();
   for (std::size_t i = 0; i < k_cleanup_signals.size(); ++i) {
     ::sigaction(k_cleanup_signals[i], nullptr, &g_previous_actions[i]);
     // A signal the program was started to ignore (nohup) stays ignored.
@@ -77,81 +178,175 @@ void install_cleanup_handlers() {
   }
 }
 
-// A path too long for a slot, or more temporaries than slots, is still
-// removed at exit, only not on a signal.
-void enter_signal_slot(const std::string& path) {
-  if (path.size() >= PATH_MAX) return;
-  for (SignalSlot& slot : g_signal_slots) {
-    if (slot.in_use.load()) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.in_use.store(true);
-    return;
-  }
-}
-
-void leave_signal_slot(const std::string& path) {
-  for (SignalSlot& slot : g_signal_slots) {
-    if (slot.in_use.load() && path == slot.path) {
-      slot.in_use.store(false);
-      return;
-    }
-  }
-}
-
 void remove_pending_temps() {
-  const std::lock_guard lock(pending_mutex());
-  for (const std::string& path : pending_temps()) {
-    leave_signal_slot(path);
+  const Gate gate;
+  if (!gate.open()) return;
+  Registry& table = registry();
+  const std::lock_guard lock(table.mutex);
+  for (const auto& [path, slot] : table.slot_of) {
+    if (std::atomic<char*>* place = slot_at(slot)) std::free(place->exchange(nullptr));
     ::unlink(path.c_str());
   }
-  pending_temps().clear();
+  table.slot_of.clear();
+  table.free_slots.clear();
+  table.slots_used = 0;
 }
 
-void track(const std::string& path) {
-  static const bool registered = [] {
+// Before the first temporary file: the cleanup at exit and on the ending
+// signals, and a write past the file-size limit (ulimit -f) that fails
+// with EFBIG instead of ending the program with SIGXFSZ.
+void prepare_for_temps() {
+  static const bool prepared = [] {
     std::atexit(remove_pending_temps);
     install_cleanup_handlers();
+    ignore_file_size_signal();
     return true;
   }();
-  (void)registered;
-  const std::lock_guard lock(pending_mutex());
-  pending_temps().insert(path);
-  enter_signal_slot(path);
+  (void)prepared;
 }
 
 void untrack(const std::string& path) {
-  const std::lock_guard lock(pending_mutex());
-  leave_signal_slot(path);
-  pending_temps().erase(path);
+  const Gate gate;
+  if (gate.open()) leave(path);
 }
 
-mode_t file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// A fresh hidden name in dir: ".part-" and 12 random letters and digits.
+std::string temp_name(const std::string& dir) {
+  static std::atomic<uint64_t> counter{std::random_device{}() ^
+                                       (static_cast<uint64_t>(std::random_device{}()) << 32)};
+  // splitmix64: every count gives another name.
+  uint64_t x = counter.fetch_add(0x9E3779B97F4A7C15ull);
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  static constexpr char k_letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = dir + "/.part-";
+  for (int i = 0; i < 12; ++i) {
+    name += k_letters[x % 36];
+    x /= 36;
+  }
+  return name;
 }
 
-// Flushes and closes the descriptor of a finished temporary file.
-bool finish(TempFile& temp, Sync sync = Sync::durable) {
-  bool ok = sync == Sync::scratch || ::fsync(temp.fd) == 0;
-  if (::close(temp.fd) != 0) ok = false;
+// Makes a new entry under a fresh temporary name in dir with make(path),
+// which fails with EEXIST when the name is taken: the name is entered in
+// the table before it exists. The name made, or nothing (errno says why).
+template <typename Make>
+std::optional<std::string> make_temp_name(const std::string& dir, const Make& make) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = temp_name(dir);
+    const Gate gate;
+    if (!gate.open()) {
+      errno = EINTR;
+      return std::nullopt;
+    }
+    enter(path);
+    if (make(path)) return path;
+    const int error = errno;
+    leave(path);
+    errno = error;
+    if (error != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+// Unnamed files are linked by their /proc/self/fd entry (linkat with
+// AT_EMPTY_PATH needs a privilege). LUXO_NAMED_TEMPORARIES in the
+// environment turns them off, so that tests can try the other way.
+bool unnamed_temps_wanted() {
+  static const bool have_fd_links = ::access("/proc/self/fd", X_OK) == 0;
+  return have_fd_links && std::getenv("LUXO_NAMED_TEMPORARIES") == nullptr;
+}
+
+std::string fd_path(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Gives an unnamed file the name path; fails with EEXIST when the name is
+// taken, even by a dangling link.
+bool link_unnamed(int fd, const std::string& path) {
+  return ::linkat(AT_FDCWD, fd_path(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Where the file system or the kernel has no unnamed files.
+// EPERM: a folder that was removed while the program was in it takes no
+// unnamed file; the named way then gives the reason a user knows ("no such
+// file or directory").
+bool unnamed_unsupported(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == EPERM;
+}
+#else
+bool unnamed_temps_wanted() {
+  return false;
+}
+bool link_unnamed(int, const std::string&) {
+  errno = ENOSYS;
+  return false;
+}
+#endif
+
+bool flush(const TempFile& temp, Sync sync) {
+  return sync == Sync::scratch || ::fsync(temp.fd) == 0;
+}
+
+bool close_temp(TempFile& temp) {
+  const bool ok = ::close(temp.fd) == 0;
   temp.fd = -1;
   return ok;
-}
-
-// Keeps errno, so that callers can still report why the write failed.
-void remove_temp(TempFile& temp) {
-  if (temp.path.empty()) return;
-  const int saved = errno;
-  ::unlink(temp.path.c_str());
-  untrack(temp.path);
-  temp.path.clear();
-  errno = saved;
 }
 
 bool link_failure_means_unsupported(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK ||
          error == EXDEV;
+}
+
+// Gives a finished temporary file the name target if no entry of that name
+// exists: link(2) fails when the name exists, so nothing can be replaced,
+// not even a file that appeared while this one was written. Done: the
+// temporary is gone. Otherwise it is as it was, open, for the caller to
+// discard or to put in place another way; errno says why.
+Publish link_new(TempFile& temp, const std::string& target, Sync sync) {
+  if (!flush(temp, sync)) return Publish::failed;
+  bool moved = false;  // the temporary name went with the file
+  bool linked = temp.path.empty() ? link_unnamed(temp.fd, target)
+                                  : ::link(temp.path.c_str(), target.c_str()) == 0;
+#ifdef RENAME_NOREPLACE
+  // File systems without hard links: an exclusive rename does the same.
+  if (!linked && !temp.path.empty() && link_failure_means_unsupported(errno)) {
+    linked = moved =
+        ::renameat2(AT_FDCWD, temp.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+  }
+#elif defined(__EMSCRIPTEN__)
+  // The browser's in-memory files have no hard links and no exclusive
+  // rename; nothing else writes to them while the program runs, so a look
+  // before the rename is as good.
+  if (!linked && link_failure_means_unsupported(errno)) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+      errno = EEXIST;
+    } else {
+      linked = moved = ::rename(temp.path.c_str(), target.c_str()) == 0;
+    }
+  }
+#else
+  (void)link_failure_means_unsupported;
+#endif
+  if (!linked) return errno == EEXIST ? Publish::exists : Publish::failed;
+  if (!temp.path.empty()) {
+    if (!moved) ::unlink(temp.path.c_str());
+    untrack(temp.path);
+    temp.path.clear();
+  }
+  if (!close_temp(temp)) {
+    // Flushing failed at the close (a network file system): the name just
+    // made holds an incomplete file.
+    const int saved = errno;
+    ::unlink(target.c_str());
+    errno = saved;
+    return Publish::failed;
+  }
+  return Publish::done;
 }
 
 }  // namespace
@@ -274,73 +469,110 @@ bool remove_file(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+void ignore_file_size_signal() {
+  static const bool ignored = [] {
+    struct sigaction current {};
+    ::sigaction(SIGXFSZ, nullptr, &current);
+    if (current.sa_handler == SIG_DFL && (current.sa_flags & SA_SIGINFO) == 0)
+      ::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
 std::optional<TempFile> create_temp(const std::string& dir) {
-  std::string name = dir + "/.part-XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  track(name);
-  ::fchmod(fd, file_mode());
-  return TempFile{fd, name};
+  prepare_for_temps();
+  // Once an ending signal has come no file is begun, named or not.
+  if (g_stopping.load()) {
+    errno = EINTR;
+    return std::nullopt;
+  }
+  // The kernel applies the umask to the mode 0666, as for any new file.
+  if (unnamed_temps_wanted()) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+    const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0) return TempFile{fd, {}, dir};
+    if (!unnamed_unsupported(errno)) return std::nullopt;
+#endif
+  }
+  int fd = -1;
+  auto path = make_temp_name(dir, [&fd](const std::string& name) {
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd >= 0;
+  });
+  if (!path) return std::nullopt;
+  return TempFile{fd, *path, dir};
 }
 
 Publish publish_new(TempFile& temp, const std::string& target, Sync sync) {
-  if (!finish(temp, sync)) {
-    remove_temp(temp);
-    return Publish::failed;
-  }
-  // link(2) fails when the name exists, so nothing can be replaced, not even
-  // a file that appeared while this one was written.
-  Publish result = Publish::done;
-  if (::link(temp.path.c_str(), target.c_str()) != 0) {
-    result = errno == EEXIST ? Publish::exists : Publish::failed;
-#ifdef RENAME_NOREPLACE
-    // File systems without hard links: an exclusive rename does the same.
-    if (link_failure_means_unsupported(errno)) {
-      if (::renameat2(AT_FDCWD, temp.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
-          0) {
-        untrack(temp.path);
-        temp.path.clear();
-        return Publish::done;
-      }
-      result = errno == EEXIST ? Publish::exists : Publish::failed;
-    }
-#elif defined(__EMSCRIPTEN__)
-    // The browser's in-memory files have no hard links and no exclusive
-    // rename; nothing else writes to them while the program runs, so a look
-    // before the rename is as good.
-    if (link_failure_means_unsupported(errno)) {
-      struct stat st {};
-      if (::lstat(target.c_str(), &st) == 0) {
-        result = Publish::exists;
-      } else if (::rename(temp.path.c_str(), target.c_str()) == 0) {
-        untrack(temp.path);
-        temp.path.clear();
-        return Publish::done;
-      }
-    }
-#else
-    (void)link_failure_means_unsupported;
-#endif
-  }
-  remove_temp(temp);
+  const Publish result = link_new(temp, target, sync);
+  if (result != Publish::done) discard(temp);
   return result;
 }
 
-bool publish_replacing(TempFile& temp, const std::string& target, Sync sync) {
-  if (!finish(temp, sync) || ::rename(temp.path.c_str(), target.c_str()) != 0) {
-    remove_temp(temp);
-    return false;
+Publish publish_if_new(TempFile& temp, const std::string& target, Sync sync) {
+  const Publish result = link_new(temp, target, sync);
+  if (result == Publish::failed) discard(temp);
+  return result;
+}
+
+void start_writeback(const TempFile& temp) {
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
+  ::sync_file_range(temp.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)temp;
+#endif
+}
+
+bool close_named(TempFile& temp) {
+  if (temp.path.empty()) {
+    auto path = make_temp_name(
+        temp.dir, [&temp](const std::string& name) { return link_unnamed(temp.fd, name); });
+    if (!path) return false;
+    temp.path = *path;
   }
+  return temp.fd < 0 || close_temp(temp);
+}
+
+bool rename_temp(TempFile& temp, const std::string& target) {
+  if (::rename(temp.path.c_str(), target.c_str()) != 0) return false;
   untrack(temp.path);
   temp.path.clear();
   return true;
 }
 
+bool publish_replacing(TempFile& temp, const std::string& target, Sync sync) {
+  if (!flush(temp, sync) || !close_named(temp) || !rename_temp(temp, target)) {
+    discard(temp);
+    return false;
+  }
+  return true;
+}
+
+bool sync_file_system(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+#ifdef __linux__
+  const bool ok = ::syncfs(fd) == 0;
+#else
+  const bool ok = ::fsync(fd) == 0;
+#endif
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok;
+}
+
+// Keeps errno, so that callers can still report why the write failed.
 void discard(TempFile& temp) {
   const int saved = errno;
   if (temp.fd >= 0) ::close(temp.fd);
   temp.fd = -1;
-  remove_temp(temp);
+  if (!temp.path.empty()) {
+    ::unlink(temp.path.c_str());
+    untrack(temp.path);
+    temp.path.clear();
+  }
   errno = saved;
 }
 

@@ -55,13 +55,25 @@ bool write_at(int fd, uint64_t pos, std::span<const uint8_t> bytes);
 void close_fd(int fd);
 bool remove_file(const std::string& path);
 
-// A file being written under a hidden temporary name in its target folder.
-// Until it is published or discarded it is removed when the process exits.
+// A write past the file-size limit (ulimit -f) fails with EFBIG ("file too
+// large") instead of ending the program with SIGXFSZ. Called before the
+// first output is written; create_temp calls it.
+void ignore_file_size_signal();
+
+// A file being written in its target folder that has no name a user sees
+// until it is published: unnamed where the file system allows it
+// (O_TMPFILE, so a program ended at any moment leaves nothing), else under
+// a hidden temporary name (".part-" and random letters) that is removed at
+// exit and on SIGTERM, SIGINT and SIGHUP until it is published or
+// discarded. Either way the file is made with mode 0666 less the umask.
 struct TempFile {
   int fd = -1;
-  std::string path;
+  std::string path;  // empty while the file has no name
+  std::string dir;
 };
 
+// Nothing when the file cannot be made (errno says why), or once an ending
+// signal has come.
 std::optional<TempFile> create_temp(const std::string& dir);
 
 enum class Publish { done, exists, failed };
@@ -70,17 +82,38 @@ enum class Publish { done, exists, failed };
 // outputs the user keeps are; scratch files (snapshots) need not be.
 enum class Sync { durable, scratch };
 
-// Closes the file (flushed first when durable) and gives it the name target
-// only if no entry of that name exists at that moment; never replaces
-// anything. The temporary file is gone afterwards whatever the outcome.
+// Gives the file (flushed first when durable) the name target only if no
+// entry of that name exists at that moment; never replaces anything. The
+// temporary file is gone afterwards whatever the outcome.
 Publish publish_new(TempFile& temp, const std::string& target, Sync sync = Sync::durable);
+
+// The same, except that when target exists the temporary file is kept as
+// it is, to be put in place another way.
+Publish publish_if_new(TempFile& temp, const std::string& target, Sync sync = Sync::durable);
 
 // Closes the file (flushed first when durable) and renames it over target:
 // an entry of that name, a symbolic link included, is replaced, never
-// written through.
+// written through. The temporary file is gone afterwards.
 bool publish_replacing(TempFile& temp, const std::string& target, Sync sync = Sync::durable);
 
-// Closes and removes the temporary file.
+// Starts writing the file's data to the disk without waiting for it, so
+// that a flush of many files later (sync_file_system) has less to wait for.
+void start_writeback(const TempFile& temp);
+
+// For files put in place later, many at once: closes the file, giving it a
+// hidden temporary name first when it has none. On failure the caller
+// discards it.
+bool close_named(TempFile& temp);
+
+// Renames a file closed by close_named over target, as publish_replacing
+// does. On failure it is as it was.
+bool rename_temp(TempFile& temp, const std::string& target);
+
+// Flushes to the disk everything written to the file system that holds
+// path, in one call.
+bool sync_file_system(const std::string& path);
+
+// Closes and removes the temporary file. Keeps errno.
 void discard(TempFile& temp);
 
 }  // namespace host

@@ -1,11 +1,20 @@
 // The batch modes killed by a signal in the middle of writing their output
 // leave neither the output nor their hidden temporary file behind. The
 // signal is sent by strace at the program's first write to the temporary
-// file, so it arrives while the file is half made, every time.
+// file, so it arrives while the file is half made, every time; and to
+// parallel batches while their workers make files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/process.h"
@@ -13,8 +22,11 @@
 
 namespace {
 
+using test_support::read_bytes;
 using test_support::run_program;
 using test_support::TempDir;
+
+extern "C" char** environ;
 
 std::vector<std::string> entries_of(const std::filesystem::path& dir) {
   std::vector<std::string> names;
@@ -53,6 +65,137 @@ TEST(SignalCleanup, ASignalMidWriteLeavesNoTemporaryFile) {
       EXPECT_EQ(entries_of(out.path()), std::vector<std::string>{}) << result.err;
     }
   }
+}
+
+// Starts binary with args (output to /dev/null, env added to the test's
+// own), waits until dir holds more than `entries` entries and sends the
+// signal. Killed: the program ended by it; finished: it had ended by
+// itself (exit status 0) before the signal came.
+enum class Ending { killed, finished, other };
+
+Ending signalled_when_busy(const std::string& binary, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, const std::filesystem::path& dir,
+                           std::size_t entries, int signal_number) {
+  std::vector<std::string> argv_strings{binary};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argv_strings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings(env);
+  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& entry : env_strings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The signals at their defaults, as a shell would start the program.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, binary.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return Ending::other;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::error_code ec;
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::size_t now = 0;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+      ++now;
+    if (now > entries) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ::kill(pid, signal_number);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == signal_number) return Ending::killed;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Ending::finished;
+  return Ending::other;
+}
+
+// A parallel batch of many files, signalled as soon as its workers have
+// made their first file: whatever it had made is either complete or gone,
+// with temporary files that have no name (O_TMPFILE) and with named ones,
+// for new outputs and for ones replacing files that are there (--force),
+// which stay whole until replaced.
+TEST(SignalCleanup, ASignalToAParallelBatchLeavesNoTemporaryFile) {
+  constexpr int k_files = 600;
+  TempDir input;
+  std::vector<std::string> pictures;
+  std::vector<std::string> texts;
+  for (int i = 0; i < k_files; ++i) {
+    pictures.push_back((input.path() / ("P" + std::to_string(1000 + i) + ".MAC")).string());
+    std::filesystem::copy_file(std::string(SAMPLES_DIR) + "/RINGS.MAC", pictures.back());
+    texts.push_back((input.path() / ("A" + std::to_string(1000 + i) + ".TXT")).string());
+    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/converter/house.txt", texts.back());
+  }
+  struct Batch {
+    std::string name;
+    std::string binary;
+    std::vector<std::string> args;  // the output folder is appended to the first one
+    const std::vector<std::string>& inputs;
+  };
+  const Batch batches[] = {
+      {"luxo --export-dir", LUXO_BINARY, {"--export-dir=", "--format=pbm"}, pictures},
+      {"vorn --convert --out-dir", VORN_BINARY, {"--out-dir=", "--convert"}, texts},
+  };
+  const struct {
+    const char* name;
+    int number;
+  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  // A run may end before its signal comes, on a fast machine; most do not.
+  int killed = 0;
+  int runs = 0;
+  for (const Batch& batch : batches) {
+    // The outputs of a whole run, to tell complete files.
+    TempDir whole;
+    std::vector<std::string> args = batch.args;
+    args.front() += whole.str();
+    args.insert(args.end(), batch.inputs.begin(), batch.inputs.end());
+    ASSERT_EQ(run_program(batch.binary, args).status, 0) << batch.name;
+    for (const bool named : {false, true}) {
+      const std::vector<std::string> env =
+          named ? std::vector<std::string>{"LUXO_NAMED_TEMPORARIES=1"} : std::vector<std::string>{};
+      for (const bool force : {false, true}) {
+        for (const auto& sig : signals) {
+          SCOPED_TRACE(batch.name + (named ? " named" : " unnamed") + (force ? " --force " : " ") +
+                       sig.name);
+          TempDir out;
+          std::vector<std::string> run_args = batch.args;
+          run_args.front() += out.str();
+          if (force) {
+            run_args.push_back("--force");
+            for (const auto& entry : std::filesystem::directory_iterator(whole.path()))
+              test_support::write_text(out.path() / entry.path().filename(), "old");
+          }
+          run_args.insert(run_args.end(), batch.inputs.begin(), batch.inputs.end());
+          const std::size_t before = force ? k_files : 0;
+          const Ending ending =
+              signalled_when_busy(batch.binary, run_args, env, out.path(), before, sig.number);
+          ASSERT_NE(ending, Ending::other);
+          killed += ending == Ending::killed;
+          ++runs;
+          for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+            const std::string name = entry.path().filename().string();
+            ASSERT_NE(name[0], '.') << name << " is left";
+            const auto bytes = read_bytes(entry.path());
+            if (force && bytes == std::vector<unsigned char>{'o', 'l', 'd'}) continue;
+            ASSERT_TRUE(bytes == read_bytes(whole.path() / name)) << name << " is not whole";
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(killed, runs / 2);
 }
 
 }  // namespace

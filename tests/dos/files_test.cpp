@@ -19,6 +19,24 @@ class FilesTest : public ::testing::Test {
   DosRig rig;
 };
 
+// Files written with temporary files that have no name until complete
+// (O_TMPFILE) and with named ones, the way of file systems without.
+enum class Temporaries { unnamed, named };
+
+class FileWritesTest : public FilesTest, public ::testing::WithParamInterface<Temporaries> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Temporaries::named) ::setenv("LUXO_NAMED_TEMPORARIES", "1", 1);
+  }
+  void TearDown() override { ::unsetenv("LUXO_NAMED_TEMPORARIES"); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, FileWritesTest,
+                         ::testing::Values(Temporaries::unnamed, Temporaries::named),
+                         [](const auto& info) {
+                           return info.param == Temporaries::named ? "named" : "unnamed";
+                         });
+
 TEST_F(FilesTest, ReadsBlocksFromThePosition) {
   put_file(rig.path("DATA.BIN"), "0123456789");
   auto handle = dos().open_read("DATA.BIN");
@@ -66,7 +84,7 @@ TEST_F(FilesTest, ReadsLines) {
   }
 }
 
-TEST_F(FilesTest, CreatedFileAppearsWhenClosed) {
+TEST_P(FileWritesTest, CreatedFileAppearsWhenClosed) {
   auto handle = dos().create_new("NEW.MAC");
   ASSERT_TRUE(handle);
   ASSERT_TRUE(dos().write(*handle, bytes_of("abc")));
@@ -78,7 +96,7 @@ TEST_F(FilesTest, CreatedFileAppearsWhenClosed) {
   EXPECT_EQ(host_text(rig.path("NEW.MAC")), "abcdef");
 }
 
-TEST_F(FilesTest, CreateNeverTouchesAnExistingFile) {
+TEST_P(FileWritesTest, CreateNeverTouchesAnExistingFile) {
   put_file(rig.path("OLD.MAC"), "old");
   put_file(rig.path("lower.mac"), "lower");
   fs::create_directory(rig.path("DIR.MAC"));
@@ -101,7 +119,7 @@ TEST_F(FilesTest, CreateNeverTouchesAnExistingFile) {
             (std::vector<std::string>{"DANGLE.MAC", "DIR.MAC", "OLD.MAC", "lower.mac"}));
 }
 
-TEST_F(FilesTest, FileAppearingWhileWritingIsKept) {
+TEST_P(FileWritesTest, FileAppearingWhileWritingIsKept) {
   for (const char* rival : {"RIVAL.MAC", "rival.mac"}) {
     SCOPED_TRACE(rival);
     auto handle = dos().create_new("RIVAL.MAC");
@@ -117,13 +135,13 @@ TEST_F(FilesTest, FileAppearingWhileWritingIsKept) {
   }
 }
 
-TEST_F(FilesTest, UnclosedFilesLeaveNothingBehind) {
+TEST_P(FileWritesTest, UnclosedFilesLeaveNothingBehind) {
   ASSERT_TRUE(dos().create_new("HALF.MAC"));
   rig.dos.reset();
   EXPECT_TRUE(host_names(rig.dir.path()).empty());
 }
 
-TEST_F(FilesTest, ProgramEndingWhileWritingLeavesNothingBehind) {
+TEST_P(FileWritesTest, ProgramEndingWhileWritingLeavesNothingBehind) {
   EXPECT_EXIT(
       {
         auto handle = dos().create_new("HALF.MAC");

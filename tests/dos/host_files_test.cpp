@@ -1,7 +1,11 @@
-// The host-file service of the batch modes.
+// The host-file service of the batch modes, with temporary files that have
+// no name until complete (O_TMPFILE) and with named ones (the way of file
+// systems without).
 #include "engine/host/host_files.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "dos_rig.h"
 
@@ -12,19 +16,35 @@ std::vector<uint8_t> bytes_of(std::string_view text) {
   return {text.begin(), text.end()};
 }
 
+enum class Temporaries { unnamed, named };
+
 class HostFilesTest : public ::testing::Test {
  protected:
   std::string at(const char* name) const { return (dir.path() / name).string(); }
   test_support::TempDir dir;
 };
 
-TEST_F(HostFilesTest, WritesANewFileWhole) {
+class HostWritesTest : public HostFilesTest, public ::testing::WithParamInterface<Temporaries> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Temporaries::named) ::setenv("LUXO_NAMED_TEMPORARIES", "1", 1);
+  }
+  void TearDown() override { ::unsetenv("LUXO_NAMED_TEMPORARIES"); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, HostWritesTest,
+                         ::testing::Values(Temporaries::unnamed, Temporaries::named),
+                         [](const auto& info) {
+                           return info.param == Temporaries::named ? "named" : "unnamed";
+                         });
+
+TEST_P(HostWritesTest, WritesANewFileWhole) {
   ASSERT_TRUE(host::write_file(at("out.mac"), bytes_of("picture"), host::Overwrite::refuse));
   EXPECT_EQ(host_text(at("out.mac")), "picture");
   EXPECT_EQ(host_names(dir.path()), std::vector<std::string>{"out.mac"});
 }
 
-TEST_F(HostFilesTest, RefusingNeverReplacesAndLeavesNothing) {
+TEST_P(HostWritesTest, RefusingNeverReplacesAndLeavesNothing) {
   put_file(at("out.mac"), "old");
   fs::create_symlink("nowhere", at("dangle.mac"));
   for (const char* name : {"out.mac", "dangle.mac"}) {
@@ -37,14 +57,68 @@ TEST_F(HostFilesTest, RefusingNeverReplacesAndLeavesNothing) {
   EXPECT_EQ(host_names(dir.path()), (std::vector<std::string>{"dangle.mac", "out.mac"}));
 }
 
-TEST_F(HostFilesTest, AllowingReplaces) {
+TEST_P(HostWritesTest, AllowingReplaces) {
   put_file(at("out.mac"), "old");
   ASSERT_TRUE(host::write_file(at("out.mac"), bytes_of("new"), host::Overwrite::allow));
   EXPECT_EQ(host_text(at("out.mac")), "new");
   EXPECT_EQ(host_names(dir.path()), std::vector<std::string>{"out.mac"});
 }
 
-TEST_F(HostFilesTest, FailuresNameThePathAndLeaveNothing) {
+// A batch of replacements puts nothing in place before its commit (the
+// new files wait under hidden names), then all at once; a name that is
+// free is written at once.
+TEST_P(HostWritesTest, ABatchReplacesAtItsCommit) {
+  put_file(at("a.mac"), "old a");
+  put_file(at("b.mac"), "old b");
+  host::Replacements batch;
+  for (const char* name : {"a.mac", "b.mac", "c.mac"}) {
+    ASSERT_TRUE(host::write_file(at(name), bytes_of(std::string("new ") + name[0]),
+                                 host::Overwrite::allow, &batch));
+  }
+  EXPECT_EQ(host_text(at("a.mac")), "old a");
+  EXPECT_EQ(host_text(at("b.mac")), "old b");
+  EXPECT_EQ(host_text(at("c.mac")), "new c");
+  const auto staged = host_names(dir.path());
+  ASSERT_EQ(staged.size(), 5u);
+  EXPECT_EQ(staged[0].rfind(".part-", 0), 0u);
+  EXPECT_TRUE(batch.commit().empty());
+  EXPECT_EQ(host_text(at("a.mac")), "new a");
+  EXPECT_EQ(host_text(at("b.mac")), "new b");
+  EXPECT_EQ(host_names(dir.path()), (std::vector<std::string>{"a.mac", "b.mac", "c.mac"}));
+  // A second commit has nothing left to do.
+  EXPECT_TRUE(batch.commit().empty());
+}
+
+TEST_P(HostWritesTest, ABatchNotCommittedKeepsTheOldFiles) {
+  put_file(at("a.mac"), "old");
+  {
+    host::Replacements batch;
+    ASSERT_TRUE(host::write_file(at("a.mac"), bytes_of("new"), host::Overwrite::allow, &batch));
+  }
+  EXPECT_EQ(host_text(at("a.mac")), "old");
+  EXPECT_EQ(host_names(dir.path()), std::vector<std::string>{"a.mac"});
+}
+
+// A file that cannot be put in place (a folder took its name meanwhile) is
+// reported by its path and removed; the others are put in place.
+TEST_P(HostWritesTest, ABatchReportsTheFilesItCouldNotPutInPlace) {
+  put_file(at("a.mac"), "old");
+  put_file(at("b.mac"), "old");
+  host::Replacements batch;
+  ASSERT_TRUE(host::write_file(at("a.mac"), bytes_of("new"), host::Overwrite::allow, &batch));
+  ASSERT_TRUE(host::write_file(at("b.mac"), bytes_of("new"), host::Overwrite::allow, &batch));
+  fs::remove(at("a.mac"));
+  fs::create_directories(at("a.mac/sub"));
+  const auto failures = batch.commit();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].path, at("a.mac"));
+  EXPECT_EQ(failures[0].message.rfind(at("a.mac") + ": ", 0), 0u) << failures[0].message;
+  EXPECT_EQ(host_text(at("b.mac")), "new");
+  EXPECT_EQ(host_names(dir.path()), (std::vector<std::string>{"a.mac", "b.mac"}));
+  EXPECT_EQ(host_names(at("a.mac")), std::vector<std::string>{"sub"});
+}
+
+TEST_P(HostWritesTest, FailuresNameThePathAndLeaveNothing) {
   fs::create_directory(at("folder"));
   for (const auto overwrite : {host::Overwrite::refuse, host::Overwrite::allow}) {
     auto missing = host::write_file(at("nodir/out.mac"), bytes_of("x"), overwrite);
