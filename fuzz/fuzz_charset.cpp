@@ -114,11 +114,11 @@ struct Converter {
     options.display = platform::DisplayKind::headless;
     pf = std::make_unique<platform::Platform>(options, platform::make_headless_backend(),
                                               std::vector<platform::ScriptItem>{});
-    st = std::make_unique<converter::State>(*pf);
+    st = std::make_unique<converter::ConversionState>(*pf);
     converter::render::build_shape_table();
   }
   std::unique_ptr<platform::Platform> pf;
-  std::unique_ptr<converter::State> st;
+  std::unique_ptr<converter::ConversionState> st;
 };
 
 }  // namespace
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(complete ? start == decoded : start.size() > columns);
 
   // The measuring pass counts the "?" of the whole file, whatever its lines.
-  State& st = *c->st;
+  ConversionState& st = *c->st;
   st.charset = charset;
   st.input_bytes = std::make_shared<const std::vector<uint8_t>>(data + 2, data + size);
   st.input_path = "FUZZ.TXT";
