@@ -24,6 +24,12 @@ libdir=$(pkg-config --variable=libdir luxo)
 case "$libdir" in "$prefix"/*) ;; *) fail "luxo.pc names $libdir, not a folder of $prefix" ;; esac
 [ -f "$(pkg-config --variable=includedir luxo)/luxo.h" ] || fail "luxo.h is not where luxo.pc says"
 [ -e "$libdir/libluxo.so.1" ] && [ -L "$libdir/libluxo.so" ] || fail "no libluxo.so.1 and link in $libdir"
+soname=$(objdump -p "$libdir/libluxo.so.1" | awk '$1 == "SONAME" { print $2 }')
+[ "$soname" = libluxo.so.1 ] || fail "the library's SONAME is '$soname'"
+# The API and nothing else, under its symbol version.
+exported=$(nm -D --defined-only "$libdir/libluxo.so.1" | awk '{ print $3 }' | sort | tr '\n' ' ')
+[ "$exported" = "LUXO_1 luxo_decode@@LUXO_1 luxo_encode@@LUXO_1 luxo_free@@LUXO_1 luxo_info@@LUXO_1 luxo_version@@LUXO_1 " ] ||
+  fail "the library exports $exported"
 
 cd "$scratch"
 # shellcheck disable=SC2046
