@@ -3,9 +3,18 @@
 # users would: a C program built with nothing but `pkg-config luxo`, the
 # Python module with Pillow, and the gdk-pixbuf loader registered by
 # gdk-pixbuf-query-loaders.
-#   check_install.sh CMAKE BUILD_DIR CC EXAMPLE_C SAMPLE LUXO QUERY_LOADERS
+#   check_install.sh CMAKE BUILD_DIR CC EXAMPLE_C SAMPLE LUXO QUERY_LOADERS [PRELOAD]
+# PRELOAD (a sanitizer build's runtime) is preloaded into what runs the
+# library but is not built with the sanitizers.
 set -euo pipefail
-cmake=$1 build=$2 cc=$3 example=$4 sample=$5 luxo=$6 query_loaders=${7:-}
+cmake=$1 build=$2 cc=$3 example=$4 sample=$5 luxo=$6 query_loaders=${7:-} preload=${8:-}
+with_library() {
+  if [ -n "$preload" ]; then
+    LD_LIBRARY_PATH=$libdir LD_PRELOAD=$preload ASAN_OPTIONS=detect_leaks=0 "$@"
+  else
+    LD_LIBRARY_PATH=$libdir "$@"
+  fi
+}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -35,13 +44,13 @@ cd "$scratch"
 # shellcheck disable=SC2046
 "$cc" -std=c99 -Wall -Wextra -pedantic -Werror "$example" -o example $(pkg-config --cflags --libs luxo) ||
   fail "the example does not build with pkg-config luxo"
-LD_LIBRARY_PATH=$libdir ./example "$sample" >ours.pbm || fail "the example failed"
+with_library ./example "$sample" >ours.pbm || fail "the example failed"
 "$luxo" --export=theirs.pbm "$sample" || fail "luxo --export failed"
 cmp -s ours.pbm theirs.pbm || fail "the example's PBM is not the viewer's"
 
 python=/usr/bin/python3
 if [ -x "$python" ] && "$python" -c "import PIL" 2>/dev/null; then
-  LD_LIBRARY_PATH=$libdir PYTHONPATH=$(find "$prefix" -type d -name dist-packages) "$python" -c '
+  PYTHONPATH=$(find "$prefix" -type d -name dist-packages) with_library "$python" -c '
 import sys, luxo
 from PIL import Image
 with Image.open(sys.argv[1]) as im:
@@ -55,7 +64,7 @@ loader=$(find "$prefix" -name libpixbufloader-luxo.so)
 if [ -n "$query_loaders" ]; then
   [ -n "$loader" ] || fail "no gdk-pixbuf loader under the prefix"
   case "$loader" in "$prefix"/lib/*/gdk-pixbuf-2.0/*/loaders/*) ;; *) fail "the loader is at $loader" ;; esac
-  LD_LIBRARY_PATH=$libdir "$query_loaders" "$loader" | grep -q '"image/x-macpaint"' ||
+  with_library "$query_loaders" "$loader" | grep -q '"image/x-macpaint"' ||
     fail "gdk-pixbuf-query-loaders does not register the installed loader"
 fi
 echo "check_install: all good"
