@@ -14,7 +14,6 @@ Python and works with any Python 3 that has the library.
 """
 
 import ctypes
-import ctypes.util
 import os
 
 __all__ = ["decode", "encode", "version", "WIDTH", "HEIGHT", "ROW_BYTES", "PICTURE_BYTES"]

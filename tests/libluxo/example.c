@@ -2,9 +2,9 @@
 #include <luxo.h>
 #include <stdio.h>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   static unsigned char data[65536], rows[LUXO_PICTURE_BYTES];
-  FILE *f = argc > 1 ? fopen(argv[1], "rb") : NULL;
+  FILE* f = argc > 1 ? fopen(argv[1], "rb") : NULL;
   if (!f) return 2;
   size_t size = fread(data, 1, sizeof data, f);
   int result = luxo_decode(data, size, rows);
