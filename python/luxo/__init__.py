@@ -4,6 +4,7 @@ decode(data) -> (rows, complete): the picture as the luxo viewer shows it,
 720 rows of 72 bytes, 1 = black ink, leftmost pixel in the high bit.
 encode(rows, name=None) -> bytes: a picture file as the vorn converter
 writes it, with a header naming `name`, or none.
+info(data) -> dict: what `luxo --info` tells of the file.
 
 Importing the module also registers a Pillow plugin (format "MACPAINT"),
 when Pillow is there: PIL.Image.open reads such files in mode "1", and a
@@ -16,7 +17,7 @@ Python and works with any Python 3 that has the library.
 import ctypes
 import os
 
-__all__ = ["decode", "encode", "version", "WIDTH", "HEIGHT", "ROW_BYTES", "PICTURE_BYTES"]
+__all__ = ["decode", "encode", "info", "version", "WIDTH", "HEIGHT", "ROW_BYTES", "PICTURE_BYTES"]
 
 WIDTH = 576
 HEIGHT = 720
@@ -25,6 +26,19 @@ PICTURE_BYTES = ROW_BYTES * HEIGHT
 
 _OK = 0
 _INCOMPLETE = 1
+
+
+class _PictureInfo(ctypes.Structure):
+    _fields_ = [
+        ("header", ctypes.c_int),
+        ("name", ctypes.c_char * 64),
+        ("data_start", ctypes.c_size_t),
+        ("data_end", ctypes.c_size_t),
+        ("data_bytes", ctypes.c_size_t),
+        ("rows", ctypes.c_int),
+        ("complete", ctypes.c_int),
+        ("trailing_bytes", ctypes.c_ulonglong),
+    ]
 
 
 def _load_library():
@@ -39,6 +53,8 @@ def _load_library():
     lib.luxo_encode.restype = ctypes.c_int
     lib.luxo_free.argtypes = [ctypes.c_void_p]
     lib.luxo_free.restype = None
+    lib.luxo_info.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(_PictureInfo)]
+    lib.luxo_info.restype = ctypes.c_int
     lib.luxo_version.argtypes = []
     lib.luxo_version.restype = ctypes.c_char_p
     return lib
@@ -83,6 +99,26 @@ def encode(rows, name=None):
         return ctypes.string_at(out, size.value)
     finally:
         _lib.luxo_free(out)
+
+
+def info(data):
+    """What `luxo --info` tells of a picture file's bytes, as a dict: header,
+    name (None without a header), data_start, data_end, data_bytes, rows,
+    complete and trailing_bytes."""
+    data = bytes(data)
+    got = _PictureInfo()
+    if _lib.luxo_info(data, len(data), ctypes.byref(got)) < 0:
+        raise MemoryError("libluxo could not read the picture")
+    return {
+        "header": bool(got.header),
+        "name": got.name.decode("latin-1") if got.header else None,
+        "data_start": got.data_start,
+        "data_end": got.data_end,
+        "data_bytes": got.data_bytes,
+        "rows": got.rows,
+        "complete": bool(got.complete),
+        "trailing_bytes": got.trailing_bytes,
+    }
 
 
 try:

@@ -89,6 +89,15 @@ class Module(unittest.TestCase):
         self.assertFalse(complete)
         self.assertEqual(cut_rows[-luxo.ROW_BYTES :], b"\xff" * luxo.ROW_BYTES)
 
+    def test_info_tells_what_the_viewer_does(self):
+        whole = luxo.info(sample("RINGS.MAC"))
+        self.assertEqual((whole["header"], whole["name"], whole["data_start"]), (True, "RINGS.MAC", 640))
+        self.assertEqual((whole["rows"], whole["complete"], whole["trailing_bytes"]), (720, True, 0))
+        cut = luxo.info(luxo.encode(random_rows(4))[:3000])
+        self.assertEqual((cut["header"], cut["name"], cut["data_start"]), (False, None, 512))
+        self.assertFalse(cut["complete"])
+        self.assertLess(cut["rows"], 720)
+
     def test_bad_arguments_raise(self):
         with self.assertRaises(ValueError):
             luxo.encode(b"\0" * 100)
