@@ -5,7 +5,7 @@ import warnings
 
 from PIL import Image, ImageFile
 
-from . import HEIGHT, WIDTH, decode, encode
+from . import HEIGHT, WIDTH, decode, encode, info
 
 FORMAT = "MACPAINT"
 
@@ -31,7 +31,9 @@ class MacPaintImageFile(ImageFile.ImageFile):
             raise SyntaxError("not a picture file")
         rows, complete = decode(data)
         if not complete:
-            warnings.warn("the picture's data ends early; the rest is dark", stacklevel=2)
+            # In the words of the viewer's export.
+            warnings.warn("the data ends after row %d of %d; the rest is dark"
+                          % (info(data)["rows"], HEIGHT), stacklevel=2)
         self.info["complete"] = complete
         if data[:2] != b"\0\0":
             self.info["name"] = data[2 : 2 + min(data[1], 63)].decode("latin-1")

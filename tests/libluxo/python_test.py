@@ -148,8 +148,9 @@ class Pillow(unittest.TestCase):
             with Image.open(io.BytesIO(cut)) as im:
                 im.load()
                 rows = im.tobytes("raw", "1;I")
+        rows_filled = luxo.info(cut)["rows"]
         self.assertEqual([str(w.message) for w in caught],
-                         ["the picture's data ends early; the rest is dark"])
+                         ["the data ends after row %d of 720; the rest is dark" % rows_filled])
         self.assertEqual(rows, luxo.decode(cut)[0])
         self.assertEqual(rows[-luxo.ROW_BYTES :], b"\xff" * luxo.ROW_BYTES)
 
