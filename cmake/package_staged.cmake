@@ -35,7 +35,7 @@ set(work "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
 file(MAKE_DIRECTORY "${work}/debian")
 file(WRITE "${work}/debian/control" "")
 execute_process(
-  COMMAND ${SHLIBDEPS_EXECUTABLE} -O ${elf_files}
+  COMMAND ${SHLIBDEPS_EXECUTABLE} -O -S${CPACK_TEMPORARY_INSTALL_DIRECTORY} ${elf_files}
   WORKING_DIRECTORY "${work}"
   RESULT_VARIABLE failed
   OUTPUT_VARIABLE found

@@ -7,6 +7,8 @@
 // PNG), byte 1 the number of commands (up to 64), then two bytes a command
 // (kind: even extended, odd character; value), then the picture file.
 //
+// Right after the load, libluxo's decoder must give the same bitmap.
+//
 // The buffers and the screen are made once and reused, as the viewer does
 // between pictures; only what a load reads is reset.
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "engine/display/view_state.h"
 #include "engine/export/picture_export.h"
 #include "fuzz_check.h"
+#include "luxo.h"
 
 namespace {
 
@@ -68,6 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::fill(e->bitmap.bytes.begin(), e->bitmap.bytes.end(), uint8_t{0});
   load(*e, picture, k_request_first_load, screen);
   check_view(e->bitmap);
+  // libluxo's decoder gives the bitmap the engine just loaded, in ink.
+  {
+    static auto* rows = new std::array<unsigned char, LUXO_PICTURE_BYTES>;
+    const int result = luxo_decode(picture.data(), picture.size(), rows->data());
+    FUZZ_CHECK(result == LUXO_OK || result == LUXO_INCOMPLETE);
+    FUZZ_CHECK(
+        std::equal(rows->begin(), rows->end(), e->bitmap.data() + k_bitmap,
+                   [](uint8_t ink, uint8_t lit) { return ink == static_cast<uint8_t>(~lit); }));
+  }
   for (std::size_t i = 0; i < commands; ++i) {
     e->bitmap[k_request] = k_request_command;
     e->bitmap[k_key_kind] = command[2 * i] & 1;

@@ -11,6 +11,7 @@ packages=(
   netpbm imagemagick ansilove icc-profiles-free python3-numpy python3-scipy time
   xvfb xauth xdotool x11-utils tmux dpkg-dev strace lintian bash-completion zsh fish
   xterm libsixel-bin
+  libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin shared-mime-info python3-pil python3-gi gir1.2-gdkpixbuf-2.0
   clang libclang-rt-14-dev clang-format
   emscripten node-acorn chromium
 )
