@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build to a scratch prefix and uses libluxo from there as its
-# users would: a C program built with nothing but `pkg-config luxo`, the
+# users would (and checks that an install under /usr puts it in the
+# multiarch folder): a C program built with nothing but `pkg-config luxo`, the
 # Python module with Pillow, and the gdk-pixbuf loader registered by
 # gdk-pixbuf-query-loaders.
 #   check_install.sh CMAKE BUILD_DIR CC EXAMPLE_C SAMPLE LUXO QUERY_LOADERS [PRELOAD]
@@ -39,6 +40,18 @@ soname=$(objdump -p "$libdir/libluxo.so.1" | awk '$1 == "SONAME" { print $2 }')
 exported=$(nm -D --defined-only "$libdir/libluxo.so.1" | awk '{ print $3 }' | sort | tr '\n' ' ')
 [ "$exported" = "LUXO_1 luxo_decode@@LUXO_1 luxo_encode@@LUXO_1 luxo_free@@LUXO_1 luxo_info@@LUXO_1 luxo_version@@LUXO_1 " ] ||
   fail "the library exports $exported"
+
+# Under /usr, as in a Debian package, the library and luxo.pc go to the
+# multiarch folder.
+multiarch=$("$cc" -print-multiarch 2>/dev/null || true)
+if [ -n "$multiarch" ] && [ -f /etc/debian_version ]; then
+  DESTDIR=$scratch/root "$cmake" --install "$build" --prefix /usr >/dev/null
+  usr_lib=$scratch/root/usr/lib/$multiarch
+  [ -e "$usr_lib/libluxo.so.1" ] && [ -L "$usr_lib/libluxo.so" ] ||
+    fail "an install under /usr has no libluxo.so.1 and link in /usr/lib/$multiarch"
+  grep -qx "libdir=\${prefix}/lib/$multiarch" "$usr_lib/pkgconfig/luxo.pc" ||
+    fail "an install under /usr has a luxo.pc naming $(grep '^libdir=' "$usr_lib/pkgconfig/luxo.pc")"
+fi
 
 cd "$scratch"
 # shellcheck disable=SC2046
