@@ -31,6 +31,10 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_staged.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 # The programs' install rules name no component: theirs is Unspecified.
 set(CPACK_COMPONENTS_ALL Unspecified libluxo1 libluxo-dev luxo-pixbuf-loader python3-luxo)
+# A build without gdk-pixbuf has no loader to package.
+if(NOT TARGET pixbufloader-luxo)
+  list(REMOVE_ITEM CPACK_COMPONENTS_ALL luxo-pixbuf-loader)
+endif()
 # A package's first description line is its synopsis.
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME luxo)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_RECOMMENDS bash-completion)
