@@ -37,7 +37,7 @@ target_link_options(photo PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   "-sEXPORTED_FUNCTIONS=['_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['HEAPU8','stringToNewUTF8']")
+  "-sEXPORTED_RUNTIME_METHODS=['stringToUTF8','lengthBytesUTF8']")
 set_target_properties(photo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${LUXO_SITE_DIR})
 
 # The pages themselves: each program's page from one template, the rest as

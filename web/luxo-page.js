@@ -380,7 +380,8 @@
     const rgba = context.getImageData(0, 0, width, height).data;
     const converter = await photo_converter();
     const pixels = converter._malloc(rgba.length);
-    const name = converter.stringToNewUTF8(file.name.slice(-63));
+    const name = converter._malloc(converter.lengthBytesUTF8(file.name) + 1);
+    converter.stringToUTF8(file.name, name, converter.lengthBytesUTF8(file.name) + 1);
     try {
       converter.HEAPU8.set(rgba, pixels);
       const size = converter._photo_convert(pixels, width, height, 0, name);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/batch.h"
 #include "converter/image/image_decoder.h"
 #include "converter/image/image_picture.h"
 
@@ -95,7 +96,8 @@ std::vector<uint8_t> result;
 }  // namespace
 
 // The picture file of a width x height RGBA image with the given fit
-// (0 contain, 1 cover, 2 stretch), its header naming `name`; its length is
+// (0 contain, 1 cover, 2 stretch), its header naming the image's file
+// `name` as the converter names its input; its length is
 // returned and its bytes are at photo_result().
 extern "C" EMSCRIPTEN_KEEPALIVE int photo_convert(const uint8_t* rgba, int width, int height,
                                                   int fit, const char* name) {
@@ -120,7 +122,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int photo_convert(const uint8_t* rgba, int width
     std::copy_n(grey.begin() + std::ptrdiff_t(y + cut_top) * size.width + cut_left, placed.width,
                 placed.linear.begin() + std::ptrdiff_t(y) * placed.width);
   }
-  result = image::placed_picture(std::move(placed), image::ImageOptions{}, name).file;
+  result =
+      image::placed_picture(std::move(placed), image::ImageOptions{}, converter::header_name(name))
+          .file;
   return static_cast<int>(result.size());
 }
 
