@@ -329,8 +329,6 @@
 
   // ---- Photos ----
 
-  const k_photo_types = /^image\/(png|jpeg|gif|webp)$/;
-  const k_photo_names = /\.(png|jpe?g|gif|webp)$/i;
   const k_max_photo_pixels = 100000000;
   let photoModule = null;
 
@@ -394,8 +392,13 @@
     }
   }
 
-  function is_photo(file) {
-    return k_photo_types.test(file.type) || (!file.type && k_photo_names.test(file.name));
+  // A PNG, JPEG, GIF or WebP file, told by its first bytes (as the
+  // converter tells them), never by its name.
+  function is_photo(bytes) {
+    const starts = (...values) => values.every((v, i) => bytes[i] === v);
+    const text = (at, word) => Array.from(word).every((c, i) => bytes[at + i] === c.charCodeAt(0));
+    return starts(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a) || starts(0xff, 0xd8, 0xff) ||
+      text(0, 'GIF87a') || text(0, 'GIF89a') || (text(0, 'RIFF') && text(8, 'WEBP'));
   }
 
   function store(name, bytes) {
@@ -406,7 +409,8 @@
   async function add_files(fileList) {
     const made = [];
     for (const file of Array.from(fileList)) {
-      if (is_photo(file)) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (is_photo(bytes)) {
         try {
           const name = picture_name(file.name);
           store(name, await photo_picture(file));
@@ -416,7 +420,7 @@
         }
         continue;
       }
-      store(stored_name(file.name), new Uint8Array(await file.arrayBuffer()));
+      store(stored_name(file.name), bytes);
     }
     if (made.length) {
       statusLine.textContent = `${made.join(', ')} ${made.length > 1 ? 'are' : 'is'} on drive C:` +
@@ -457,7 +461,7 @@
 
   window.luxoPage = {
     state, download, files: () => files_of_drive(), pending: () => keys.length, mapKey: map_key,
-    pictureName: picture_name,
+    pictureName: picture_name, isPhoto: (bytes) => is_photo(new Uint8Array(bytes)),
   };
   if ('serviceWorker' in navigator) {
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e.message));

@@ -412,17 +412,28 @@ describe('photos in the page', () => {
     await page.close();
   });
 
-  test('names become 8.3 capitals on the drive, and what is no image is refused', async () => {
+  test('names become 8.3 capitals, photos are told by their content, and a broken one is refused', async () => {
     const page = await open_program(browser, base, 'vorn.html');
     const names = await page.evaluate(() => ['holiday photo.jpeg', 'a.b.png', '.png', 'café.webp', 'x.gif']
       .map((name) => window.luxoPage.pictureName(name)));
     assert.deepEqual(names, ['HOLIDAY_.MAC', 'A_B.MAC', 'PHOTO.MAC', 'CAF_.MAC', 'X.MAC']);
+    const kinds = [
+      [[0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0], true], [[0xff, 0xd8, 0xff, 0xe0], true],
+      [Array.from(Buffer.from('GIF89a..')), true], [Array.from(Buffer.from('RIFF\0\0\0\0WEBPVP8 ')), true],
+      [Array.from(Buffer.from('RIFF\0\0\0\0WAVEfmt ')), false], [Array.from(Buffer.from('PNG art')), false],
+      [[0xff, 0xd8], false],
+    ];
+    assert.deepEqual(await page.evaluate((all) => all.map(([bytes]) => window.luxoPage.isPhoto(bytes)), kinds),
+      kinds.map(([, photo]) => photo));
+
     const folder = join(scratch, 'broken');
     mkdirSync(folder, { recursive: true });
-    writeFileSync(join(folder, 'broken.png'), Buffer.from('not a picture at all'));
-    await page.setInputFiles('#chooser', join(folder, 'broken.png'));
-    await page.waitForFunction(() => /broken\.png: cannot make a picture of it/.test(document.getElementById('status').textContent));
-    assert.equal(await page.evaluate(() => window.luxoPage.files().some((f) => f.name === 'BROKEN.MAC')), false);
+    writeFileSync(join(folder, 'broken.png'), test_photo(40, 40).subarray(0, 60));
+    writeFileSync(join(folder, 'notes.png'), 'printer art, whatever its name');
+    await page.setInputFiles('#chooser', [join(folder, 'broken.png'), join(folder, 'notes.png')]);
+    await page.waitForFunction(() => window.luxoPage.files().some((f) => f.name === 'notes.png'));
+    assert.match(await page.locator('#status').textContent(), /broken\.png: cannot make a picture of it/);
+    assert.equal(await page.evaluate(() => window.luxoPage.files().some((f) => /^BROKEN/.test(f.name))), false);
     await page.close();
   });
 });
