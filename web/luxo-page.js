@@ -33,8 +33,8 @@
 
   // What tests and the curious can look at: whether the program sleeps
   // waiting for a key, how many frames it drew and tones it played, whether
-  // it has ended.
-  const state = { started: false, waiting: false, frames: 0, tones: 0, ended: false, status: null };
+  // it has ended, how long the last photo took to become a picture.
+  const state = { started: false, waiting: false, frames: 0, tones: 0, ended: false, status: null, photoMs: null };
   const keys = [];  // {code, paced}
   let wakeProgram = null;
   let audio = null;
@@ -413,7 +413,9 @@
       if (is_photo(bytes)) {
         try {
           const name = picture_name(file.name);
+          const started = performance.now();
           store(name, await photo_picture(file));
+          state.photoMs = performance.now() - started;
           made.push(name);
         } catch (e) {
           statusLine.textContent = `${file.name}: cannot make a picture of it (${e.message || e}).`;
@@ -424,7 +426,7 @@
     }
     if (made.length) {
       statusLine.textContent = `${made.join(', ')} ${made.length > 1 ? 'are' : 'is'} on drive C:` +
-        (program === 'luxo' ? ': type its name to view it.' : '.');
+        (program === 'luxo' ? ' (type the name to view it).' : '.');
     }
     if (runtimeReady) show_listing();
     screen.focus();
