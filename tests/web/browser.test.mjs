@@ -412,6 +412,46 @@ describe('photos in the page', () => {
     await page.close();
   });
 
+  test('a JPEG is turned upright by its EXIF orientation as natively', async () => {
+    const page = await open_program(browser, base, 'luxo.html');
+    // The photo lying on its side, 720 x 576, encoded by the browser, with
+    // an EXIF block saying it is to be turned a quarter clockwise.
+    const jpeg = Buffer.from(await page.evaluate(async () => {
+      const canvas = new OffscreenCanvas(720, 576);
+      const context = canvas.getContext('2d');
+      const gradient = context.createLinearGradient(0, 0, 720, 0);
+      gradient.addColorStop(0, '#a0b0c0');
+      gradient.addColorStop(1, '#f0e0c0');
+      context.fillStyle = gradient;
+      context.fillRect(0, 0, 720, 576);
+      context.fillStyle = '#000';
+      context.fillRect(40, 40, 200, 120);  // a block near the top left corner
+      const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.92 });
+      return Array.from(new Uint8Array(await blob.arrayBuffer()));
+    }));
+    const tiff = Buffer.from([0x4d, 0x4d, 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0,
+      0, 0, 0, 0]);
+    const exif = Buffer.concat([Buffer.from('Exif\0\0', 'latin1'), tiff]);
+    const app1 = Buffer.concat([Buffer.from([0xff, 0xe1, 0, exif.length + 2]), exif]);
+    const photo = Buffer.concat([jpeg.subarray(0, 2), app1, jpeg.subarray(2)]);
+    const { got, expected } = await page_and_native(page, 'side.jpg', 'SIDE.MAC', photo);
+    const a = picture_pixels(got), b = picture_pixels(expected);
+    // Upright, the black block is near the top right corner.
+    const black = (pixels, x0, y0) => {
+      let n = 0;
+      for (let y = y0; y < y0 + 100; ++y) for (let x = x0; x < x0 + 80; ++x) n += 1 - pixels[y * 576 + x];
+      return n / 8000;
+    };
+    assert.ok(black(a, 576 - 150, 60) > 0.95 && black(a, 50, 60) < 0.8, 'the page\'s picture is not upright');
+    let differing = 0;
+    for (let i = 0; i < a.length; ++i) differing += a[i] !== b[i];
+    // Both decode with libjpeg-turbo and need no resampling: here the
+    // pictures are the same, but another decoder's rounding may differ.
+    console.log(`turned JPEG: ${differing} pixels differ from the native picture`);
+    assert.ok(differing < 0.005 * a.length, `${differing} pixels differ from the native picture`);
+    await page.close();
+  });
+
   test('names become 8.3 capitals, photos are told by their content, and a broken one is refused', async () => {
     const page = await open_program(browser, base, 'vorn.html');
     const names = await page.evaluate(() => ['holiday photo.jpeg', 'a.b.png', '.png', 'café.webp', 'x.gif']
