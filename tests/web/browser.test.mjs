@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { decode_png_rgb, encode_png_rgb } from './png.mjs';
 import {
-  canvas_rgb, key_script, launch_browser, native_luxo, native_vorn, open_program, run_native,
+  canvas_rgb, key_script, launch_browser, launch_profile, native_luxo, native_vorn, open_program, run_native,
   serve_site, settle, site, source_root, tree_cpu_seconds, type_steps,
 } from './harness.mjs';
 
@@ -297,12 +297,17 @@ describe('the page without the network', () => {
   const cache_names = (page) => page.evaluate(async () => (await caches.keys()).sort());
 
   test('a second visit draws a picture with the server gone, and a new build replaces the cache', async () => {
-    const context = await browser.newContext();
+    const context = await launch_profile(join(scratch, 'profile'));
     const page = await context.newPage();
     await page.goto(own_base + '/luxo.html?file=RINGS');
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
     const [first] = await cache_names(page);
     assert.match(first, /^luxo-[0-9a-f]{16}$/);
+    // The browser would install the page (a manifest with an icon, a
+    // worker that answers offline).
+    const devtools = await context.newCDPSession(page);
+    const { installabilityErrors } = await devtools.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
 
     // A new build: another worker, whose cache takes the old one's place.
     const worker = readFileSync(join(site, 'sw.js'), 'utf8');

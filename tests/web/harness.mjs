@@ -57,6 +57,14 @@ export function launch_browser() {
   return chromium.launch({ executablePath: chromium_path(), args });
 }
 
+// A browser with a profile in a folder, as a person's browser is: unlike
+// the contexts of launch_browser, not private, so that it would install a
+// page.
+export function launch_profile(folder) {
+  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  return chromium.launchPersistentContext(folder, { executablePath: chromium_path(), args });
+}
+
 // Opens a page of the site, in a context of its own with the given
 // options (a phone's screen), and waits until its program waits for a key.
 export async function open_program(browser, base, page_name, options = {}) {
