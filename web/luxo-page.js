@@ -478,7 +478,7 @@
       show_listing();
       open_named_file();
       statusLine.textContent = program + (keysPanel.hidden ? ': click the screen, then type. ' :
-        ': tap the keys below or type. ') +
+        ': tap the keys or type. ') +
         (program === 'luxo' ? 'F1 in a picture shows the keys.' : 'F8 shows the help pages.');
       screen.focus();
       state.started = true;

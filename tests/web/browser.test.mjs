@@ -260,6 +260,15 @@ describe('the page on a phone', () => {
       [banner, { text: 'WAVES' }, { key: 'Enter' }, { key: 'PageDown' }, { key: 'Control+ArrowRight' },
         { key: 'ArrowRight' }, { key: 'F1' }]));
     assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
+    // On its side the keys go beside the screen, still within the width.
+    await page.setViewportSize({ width: 844, height: 390 });
+    const side = await page.evaluate(() => ({
+      scroll: document.documentElement.scrollWidth, inner: innerWidth,
+      screen: document.getElementById('screen').getBoundingClientRect(),
+      keys: document.getElementById('keys').getBoundingClientRect(),
+    }));
+    assert.ok(side.scroll <= side.inner, `on its side the page is ${side.scroll} px wide in ${side.inner}`);
+    assert.ok(side.screen.bottom <= 390 && side.keys.left >= side.screen.right && side.keys.right <= side.inner);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
