@@ -108,9 +108,10 @@
 
   // ---- The keys for fingers ----
 
-  // [name shown, the key event's key, its name for screen readers]; the
-  // buttons send what the physical key would, Alt and Ctrl held down by a
-  // tap until the next key.
+  // [the key's name (for screen readers, and shown unless a label is
+  // given), the key event's key, the label shown]; the buttons send what
+  // the physical key would, Alt and Ctrl held down by a tap until the next
+  // key.
   const k_key_rows = [
     [['Esc', 'Escape'], ['F1'], ['F2'], ['F3'], ['F4'], ['F5'], ['F6'], ['F7'], ['F8'], ['F9'], ['F10']],
     [['Tab'], ['Ins', 'Insert'], ['Del', 'Delete'], ['Home'], ['End'], ['PgUp', 'PageUp'], ['PgDn', 'PageDown'],
@@ -128,11 +129,12 @@
     }
   }
 
-  // A key as if typed with the modifiers held on the panel; key is the key
-  // event's key, code its code.
-  function tap(key, code) {
+  // A key as if typed with the modifiers held on the panel (and those of a
+  // key event); key is the key event's key, code its code.
+  function tap(key, code, e = {}) {
     if (state.ended) return;
-    const value = map_key({ key, code, ctrlKey: held.Control, altKey: held.Alt, shiftKey: false, metaKey: false });
+    const value = map_key({ key, code, ctrlKey: held.Control || !!e.ctrlKey, altKey: held.Alt || !!e.altKey,
+      shiftKey: !!e.shiftKey, metaKey: !!e.metaKey });
     release_modifiers();
     if (value !== null) press(value);
   }
@@ -192,7 +194,7 @@
       if (e.isComposing || Array.from(e.key).length === 1 || e.key === 'Unidentified') return;
       if (map_key(e) === null) return;
       e.preventDefault();
-      tap(e.key, e.code);
+      tap(e.key, e.code, e);
     });
     const line = document.createElement('div');
     line.className = 'row';
