@@ -26,6 +26,20 @@ foreach(program luxo vorn)
     LINK_DEPENDS "${PROJECT_SOURCE_DIR}/data/VORNHELP.DAT")
 endforeach()
 
+# The page's photo converter: the converter's dithering and packing for an
+# image the browser has decoded, a module of its own that the pages load
+# when the first photo comes (web/photo.cpp).
+add_executable(photo ${PROJECT_SOURCE_DIR}/web/photo.cpp)
+target_link_libraries(photo PRIVATE converter_core)
+target_link_options(photo PRIVATE
+  -sMODULARIZE=1
+  -sEXPORT_NAME=LuxoPhoto
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  "-sEXPORTED_FUNCTIONS=['_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['stringToUTF8','lengthBytesUTF8']")
+set_target_properties(photo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${LUXO_SITE_DIR})
+
 # The pages themselves: each program's page from one template, the rest as
 # they are.
 set(site_page_files "")
@@ -37,7 +51,7 @@ foreach(program_role luxo:viewer vorn:converter)
   list(APPEND site_page_files ${LUXO_SITE_DIR}/${program}.html)
 endforeach()
 file(GLOB web_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
-list(FILTER web_page_files EXCLUDE REGEX "\\.in$")
+list(FILTER web_page_files EXCLUDE REGEX "\\.(in|cpp)$")
 foreach(file ${web_page_files})
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${LUXO_SITE_DIR}/${name}
@@ -45,4 +59,18 @@ foreach(file ${web_page_files})
     DEPENDS ${file})
   list(APPEND site_page_files ${LUXO_SITE_DIR}/${name})
 endforeach()
+# The icon of the installed page is the desktop's.
+add_custom_command(OUTPUT ${LUXO_SITE_DIR}/luxo.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/desktop/luxo.svg ${LUXO_SITE_DIR}/luxo.svg
+  DEPENDS ${PROJECT_SOURCE_DIR}/desktop/luxo.svg)
+list(APPEND site_page_files ${LUXO_SITE_DIR}/luxo.svg)
 add_custom_target(web_pages ALL DEPENDS ${site_page_files})
+
+# The service worker, last: it names every file of the site and the hash of
+# them all (cmake/web_worker.cmake).
+add_custom_command(OUTPUT ${LUXO_SITE_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${LUXO_SITE_DIR} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js.in
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_worker.cmake
+  DEPENDS luxo vorn photo ${site_page_files} ${PROJECT_SOURCE_DIR}/web/sw.js.in
+          ${PROJECT_SOURCE_DIR}/cmake/web_worker.cmake)
+add_custom_target(web_worker ALL DEPENDS ${LUXO_SITE_DIR}/sw.js)

@@ -2,7 +2,10 @@
 // (luxo.js or vorn.js, compiled by Emscripten) with drive C: as an
 // in-memory folder holding the samples, turns key events into PC keys,
 // draws what the program's backend hands over on the canvas, plays its
-// tones and offers the files of drive C: for download.
+// tones and offers the files of drive C: for download. On a touch screen
+// (or after the "keys" button) it shows the keys the programs use as
+// buttons; photos added to it become pictures (photo.js); its service
+// worker (sw.js) keeps the site for visits without the network.
 //
 // The backend (engine/backends/web) calls the functions of `page` below.
 // Keys reach it as numbers: a PC key (character and scan code), Alt or Ctrl
@@ -19,6 +22,8 @@
   const statusLine = document.getElementById('status');
   const listing = document.getElementById('listing');
   const chooser = document.getElementById('chooser');
+  const keysPanel = document.getElementById('keys');
+  const keysToggle = document.getElementById('keys-toggle');
 
   const k_drive_c = '/c';
   const k_samples = '/z/SAMPLES';
@@ -28,8 +33,8 @@
 
   // What tests and the curious can look at: whether the program sleeps
   // waiting for a key, how many frames it drew and tones it played, whether
-  // it has ended.
-  const state = { started: false, waiting: false, frames: 0, tones: 0, ended: false, status: null };
+  // it has ended, how long the last photo took to become a picture.
+  const state = { started: false, waiting: false, frames: 0, tones: 0, ended: false, status: null, photoMs: null };
   const keys = [];  // {code, paced}
   let wakeProgram = null;
   let audio = null;
@@ -87,15 +92,126 @@
     if (wakeProgram) wakeProgram();
   }
 
+  function press(code) {
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    push_key(code, false);
+  }
+
   document.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLInputElement || state.ended) return;
     const code = map_key(e);
     if (code === null) return;
     e.preventDefault();
-    if (!audio && window.AudioContext) audio = new AudioContext();
-    push_key(code, false);
+    press(code);
   });
   screen.addEventListener('click', () => screen.focus());
+
+  // ---- The keys for fingers ----
+
+  // [the key's name (for screen readers, and shown unless a label is
+  // given), the key event's key, the label shown]; the buttons send what
+  // the physical key would, Alt and Ctrl held down by a tap until the next
+  // key.
+  const k_key_rows = [
+    [['Esc', 'Escape'], ['F1'], ['F2'], ['F3'], ['F4'], ['F5'], ['F6'], ['F7'], ['F8'], ['F9'], ['F10']],
+    [['Tab'], ['Ins', 'Insert'], ['Del', 'Delete'], ['Home'], ['End'], ['PgUp', 'PageUp'], ['PgDn', 'PageDown'],
+      ['Backspace', 'Backspace', '⌫'], ['Enter', 'Enter', '⏎']],
+    [['Ctrl', 'Control'], ['Alt', 'Alt'], ['Left', 'ArrowLeft', '←'], ['Up', 'ArrowUp', '↑'],
+      ['Down', 'ArrowDown', '↓'], ['Right', 'ArrowRight', '→']],
+  ];
+  const held = { Control: false, Alt: false };
+  const modifierButtons = {};
+
+  function release_modifiers() {
+    for (const name of Object.keys(held)) {
+      held[name] = false;
+      modifierButtons[name].setAttribute('aria-pressed', 'false');
+    }
+  }
+
+  // A key as if typed with the modifiers held on the panel (and those of a
+  // key event); key is the key event's key, code its code.
+  function tap(key, code, e = {}) {
+    if (state.ended) return;
+    const value = map_key({ key, code, ctrlKey: held.Control || !!e.ctrlKey, altKey: held.Alt || !!e.altKey,
+      shiftKey: !!e.shiftKey, metaKey: !!e.metaKey });
+    release_modifiers();
+    if (value !== null) press(value);
+  }
+
+  // The code of the key that types a character, for Alt and Ctrl.
+  function code_of(ch) {
+    if (/^[a-z]$/i.test(ch)) return 'Key' + ch.toUpperCase();
+    if (/^[0-9]$/.test(ch)) return 'Digit' + ch;
+    return { '-': 'Minus', '=': 'Equal', ' ': 'Space' }[ch] ?? '';
+  }
+
+  function build_keys() {
+    for (const row of k_key_rows) {
+      const line = document.createElement('div');
+      line.className = 'row';
+      for (const [name, key = name, label = name] of row) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = label;
+        if (label !== name) button.setAttribute('aria-label', name);
+        button.dataset.key = key;
+        if (key in held) {
+          button.className = 'modifier';
+          button.setAttribute('aria-pressed', 'false');
+          modifierButtons[key] = button;
+          button.addEventListener('click', () => {
+            held[key] = !held[key];
+            button.setAttribute('aria-pressed', String(held[key]));
+          });
+        } else {
+          button.addEventListener('click', () => tap(key, key));
+        }
+        // A tap leaves the focus where it was, so that the phone's keyboard
+        // stays as it is.
+        button.addEventListener('pointerdown', (e) => e.preventDefault());
+        line.append(button);
+      }
+      keysPanel.append(line);
+    }
+    // Letters and the rest come from the phone's own keyboard, through a
+    // field that hands on what is typed into it and stays empty.
+    const typing = document.createElement('input');
+    typing.id = 'typing';
+    typing.type = 'text';
+    typing.placeholder = 'type here';
+    typing.setAttribute('aria-label', 'type letters');
+    for (const attribute of ['autocomplete', 'autocorrect', 'autocapitalize', 'spellcheck'])
+      typing.setAttribute(attribute, 'off');
+    typing.enterKeyHint = 'enter';
+    typing.addEventListener('input', () => {
+      for (const ch of Array.from(typing.value)) tap(ch, code_of(ch));
+      typing.value = '';
+    });
+    typing.addEventListener('keydown', (e) => {
+      // Keys that type nothing (Enter, Backspace, the arrows of a
+      // hardware keyboard) come only as key events.
+      if (e.isComposing || Array.from(e.key).length === 1 || e.key === 'Unidentified') return;
+      if (map_key(e) === null) return;
+      e.preventDefault();
+      tap(e.key, e.code, e);
+    });
+    const line = document.createElement('div');
+    line.className = 'row';
+    line.append(typing);
+    keysPanel.append(line);
+  }
+
+  function show_keys(on) {
+    keysPanel.hidden = !on;
+    keysToggle.setAttribute('aria-pressed', String(on));
+    try { localStorage.setItem('luxo-keys', on ? 'shown' : 'hidden'); } catch { /* private mode */ }
+  }
+  build_keys();
+  keysToggle.addEventListener('click', () => show_keys(keysPanel.hidden));
+  let keysChoice = null;
+  try { keysChoice = localStorage.getItem('luxo-keys'); } catch { /* private mode */ }
+  show_keys(keysChoice ? keysChoice === 'shown' : matchMedia('(pointer: coarse)').matches);
 
   // The text cursor blinks as the adapter's, 8 frames on and 8 off; by a
   // timer rather than a CSS animation, which would have the browser draw
@@ -213,11 +329,106 @@
     return name.replace(/[\/\\]/g, '_').replace(/^\.+/, '_');
   }
 
+  // ---- Photos ----
+
+  const k_max_photo_pixels = 100000000;
+  let photoModule = null;
+
+  // The photo converter (photo.js), loaded with the first photo.
+  function photo_converter() {
+    if (!photoModule) {
+      photoModule = new Promise((done, failed) => {
+        const script = document.createElement('script');
+        script.src = 'photo.js';
+        script.onload = () => window.LuxoPhoto().then(done, failed);
+        script.onerror = () => failed(new Error('photo.js did not load'));
+        document.head.append(script);
+      });
+    }
+    return photoModule;
+  }
+
+  // The drive's name for a photo: its name without the extension, in
+  // capitals, the characters a file name cannot hold as '_', cut to 8,
+  // with .MAC.
+  function picture_name(name) {
+    const base = name.replace(/\.[^.]*$/, '').toUpperCase().replace(/[^A-Z0-9_~!#$%&'()@^{}-]/g, '_');
+    return (base.slice(0, 8) || 'PHOTO') + '.MAC';
+  }
+
+  // The picture file of a photo: decoded by the browser, upright, with its
+  // colours in sRGB and any transparency on white, then dithered and
+  // packed by the converter's own code. The header names the photo as the
+  // converter names its input.
+  async function photo_picture(file) {
+    const bitmap = await createImageBitmap(file, {
+      imageOrientation: 'from-image', premultiplyAlpha: 'none', colorSpaceConversion: 'default',
+    });
+    const { width, height } = bitmap;
+    if (width * height > k_max_photo_pixels) {
+      bitmap.close();
+      throw new Error(`the image is ${width} x ${height} pixels, more than 100 megapixels`);
+    }
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, width, height);
+    context.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    const rgba = context.getImageData(0, 0, width, height).data;
+    const converter = await photo_converter();
+    const pixels = converter._malloc(rgba.length);
+    const name = converter._malloc(converter.lengthBytesUTF8(file.name) + 1);
+    converter.stringToUTF8(file.name, name, converter.lengthBytesUTF8(file.name) + 1);
+    try {
+      converter.HEAPU8.set(rgba, pixels);
+      const size = converter._photo_convert(pixels, width, height, 0, name);
+      if (!size) throw new Error('the image is empty');
+      const at = converter._photo_result();
+      return converter.HEAPU8.slice(at, at + size);
+    } finally {
+      converter._free(pixels);
+      converter._free(name);
+    }
+  }
+
+  // A PNG, JPEG, GIF or WebP file, told by its first bytes (as the
+  // converter tells them), never by its name.
+  function is_photo(bytes) {
+    const starts = (...values) => values.every((v, i) => bytes[i] === v);
+    const text = (at, word) => Array.from(word).every((c, i) => bytes[at + i] === c.charCodeAt(0));
+    return starts(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a) || starts(0xff, 0xd8, 0xff) ||
+      text(0, 'GIF87a') || text(0, 'GIF89a') || (text(0, 'RIFF') && text(8, 'WEBP'));
+  }
+
+  function store(name, bytes) {
+    if (!runtimeReady) pendingFiles.push([name, bytes]);
+    else FS.writeFile(k_drive_c + '/' + name, bytes);
+  }
+
   async function add_files(fileList) {
-    for (const file of fileList) {
+    const made = [];
+    for (const file of Array.from(fileList)) {
       const bytes = new Uint8Array(await file.arrayBuffer());
-      if (!runtimeReady) { pendingFiles.push([file.name, bytes]); continue; }
-      FS.writeFile(k_drive_c + '/' + stored_name(file.name), bytes);
+      if (is_photo(bytes)) {
+        try {
+          const name = picture_name(file.name);
+          const started = performance.now();
+          store(name, await photo_picture(file));
+          state.photoMs = performance.now() - started;
+          made.push(name);
+        } catch (e) {
+          statusLine.textContent = `${file.name}: cannot make a picture of it (${e.message || e}).`;
+        }
+        continue;
+      }
+      store(stored_name(file.name), bytes);
+    }
+    if (made.length) {
+      statusLine.textContent = `${made.join(', ')} ${made.length > 1 ? 'are' : 'is'} on drive C:` +
+        (program === 'luxo' ? ' (type the name to view it).' : '.');
     }
     if (runtimeReady) show_listing();
     screen.focus();
@@ -238,7 +449,7 @@
       FS.writeFile(k_drive_c + '/' + name, FS.readFile(k_samples + '/' + name));
       startingFiles.add(name);
     }
-    for (const [name, bytes] of pendingFiles) FS.writeFile(k_drive_c + '/' + stored_name(name), bytes);
+    for (const [name, bytes] of pendingFiles) FS.writeFile(k_drive_c + '/' + name, bytes);
     pendingFiles.length = 0;
   }
 
@@ -254,7 +465,11 @@
 
   window.luxoPage = {
     state, download, files: () => files_of_drive(), pending: () => keys.length, mapKey: map_key,
+    pictureName: picture_name, isPhoto: (bytes) => is_photo(new Uint8Array(bytes)),
   };
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e.message));
+  }
   window.Module = {
     luxoWeb: page,
     print: (text) => console.log(text),
@@ -264,7 +479,8 @@
       runtimeReady = true;
       show_listing();
       open_named_file();
-      statusLine.textContent = program + ': click the screen, then type. ' +
+      statusLine.textContent = program + (keysPanel.hidden ? ': click the screen, then type. ' :
+        ': tap the keys or type. ') +
         (program === 'luxo' ? 'F1 in a picture shows the keys.' : 'F8 shows the help pages.');
       screen.focus();
       state.started = true;

@@ -4,6 +4,8 @@
 // never loads it; decode_image opens the module the first time it is called.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,6 +21,34 @@ namespace image {
 // at its centre where it overhangs; stretch: the whole image to the whole
 // page, its shape lost.
 enum class Fit { contain, cover, stretch };
+
+// The size of an image of width x height on a page of page_width x
+// page_height as fit lays it (for cover before the overhang is cut). The
+// decoder in the module and the page of the browser build both use it.
+struct PageSize {
+  int width = 0;
+  int height = 0;
+};
+inline PageSize page_size(int width, int height, Fit fit, int page_width, int page_height) {
+  const double pw = page_width;
+  const double ph = page_height;
+  const auto scaled = [](double size, double scale) {
+    return std::max(1, static_cast<int>(std::lround(size * scale)));
+  };
+  switch (fit) {
+    case Fit::stretch:
+      return {page_width, page_height};
+    case Fit::cover: {
+      const double scale = std::max(pw / width, ph / height);
+      return {std::max(page_width, scaled(width, scale)),
+              std::max(page_height, scaled(height, scale))};
+    }
+    case Fit::contain:
+      break;
+  }
+  const double scale = std::min(pw / width, ph / height);
+  return {std::min(page_width, scaled(width, scale)), std::min(page_height, scaled(height, scale))};
+}
 
 // Images whose header declares more pixels than this are refused before
 // anything is decoded.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "converter/picture_writer.h"
 
@@ -68,7 +69,11 @@ util::Result<ImagePicture, std::string> image_picture(std::span<const uint8_t> b
   request.page_height = k_page_height;
   auto decoded = decode_image(request);
   if (!decoded) return util::fail(decoded.error());
-  PlacedImage& placed = *decoded;
+  return placed_picture(std::move(*decoded), options, name);
+}
+
+ImagePicture placed_picture(PlacedImage placed, const ImageOptions& options,
+                            const std::string& name) {
   if (options.invert) {
     for (float& v : placed.linear) v = 1.0f - v;
   }

@@ -35,6 +35,12 @@ util::Result<ImagePicture, std::string> image_picture(std::span<const uint8_t> b
                                                       ImageKind kind, const ImageOptions& options,
                                                       const std::string& name);
 
+// The picture of an image already decoded and laid on the page: dithered,
+// placed on the white page and packed. The browser build decodes images
+// itself and starts here.
+ImagePicture placed_picture(PlacedImage placed, const ImageOptions& options,
+                            const std::string& name);
+
 // The picture file of a page of 576 x 720 pixels, one byte a pixel (1 for
 // white): header, empty MacPaint header and 720 packed rows.
 std::vector<uint8_t> picture_file(std::span<const uint8_t> white, const std::string& name);

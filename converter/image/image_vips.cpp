@@ -226,33 +226,6 @@ VipsImage* linear_luminance(VipsImage* in, Objects& objects) {
   return objects.keep(out);
 }
 
-struct Geometry {
-  int width = 0;  // the image on the page (before a cover's cut)
-  int height = 0;
-};
-
-Geometry page_geometry(int width, int height, const DecodeRequest& request) {
-  const double pw = request.page_width;
-  const double ph = request.page_height;
-  const auto scaled = [](double size, double scale) {
-    return std::max(1, static_cast<int>(std::lround(size * scale)));
-  };
-  switch (request.fit) {
-    case Fit::stretch:
-      return {request.page_width, request.page_height};
-    case Fit::cover: {
-      const double scale = std::max(pw / width, ph / height);
-      return {std::max(request.page_width, scaled(width, scale)),
-              std::max(request.page_height, scaled(height, scale))};
-    }
-    case Fit::contain:
-      break;
-  }
-  const double scale = std::min(pw / width, ph / height);
-  return {std::min(request.page_width, scaled(width, scale)),
-          std::min(request.page_height, scaled(height, scale))};
-}
-
 util::Unexpected<std::string> too_large(uint64_t width, uint64_t height,
                                         const DecodeRequest& request) {
   return util::fail("the image is " + std::to_string(width) + " x " + std::to_string(height) +
@@ -273,7 +246,8 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   const int height = turned ? header->Xsize : header->Ysize;
   const uint64_t pixels = uint64_t(width) * uint64_t(height);
   if (pixels > request.max_pixels) return too_large(width, height, request);
-  const Geometry target = page_geometry(width, height, request);
+  const PageSize target =
+      page_size(width, height, request.fit, request.page_width, request.page_height);
 
   VipsImage* image = header;
   if (request.kind == ImageKind::jpeg) {

@@ -18,19 +18,26 @@ export const native_vorn = process.env.LUXO_NATIVE_VORN ?? join(source_root, 'bu
 
 const k_types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
+// A static server of the site. server.replaced maps a path ('/sw.js') to
+// the text served in place of the file; server.requests counts requests.
 export function serve_site() {
   const server = createServer((request, response) => {
+    ++server.requests;
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = join(site, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
+    const replacement = server.replaced.get(path);
+    if (!file.startsWith(site) || (replacement === undefined && (!existsSync(file) || !statSync(file).isFile()))) {
       response.writeHead(404).end();
       return;
     }
     response.writeHead(200, { 'content-type': k_types[extname(file)] ?? 'application/octet-stream' });
-    response.end(readFileSync(file));
+    response.end(replacement ?? readFileSync(file));
   });
+  server.replaced = new Map();
+  server.requests = 0;
   return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
 }
 
@@ -50,9 +57,18 @@ export function launch_browser() {
   return chromium.launch({ executablePath: chromium_path(), args });
 }
 
-// Opens a page of the site and waits until its program waits for a key.
-export async function open_program(browser, base, page_name) {
-  const page = await browser.newPage({ acceptDownloads: true });
+// A browser with a profile in a folder, as a person's browser is: unlike
+// the contexts of launch_browser, not private, so that it would install a
+// page.
+export function launch_profile(folder) {
+  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  return chromium.launchPersistentContext(folder, { executablePath: chromium_path(), args });
+}
+
+// Opens a page of the site, in a context of its own with the given
+// options (a phone's screen), and waits until its program waits for a key.
+export async function open_program(browser, base, page_name, options = {}) {
+  const page = await browser.newPage({ acceptDownloads: true, ...options });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(base + '/' + page_name);

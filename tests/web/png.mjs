@@ -1,7 +1,7 @@
 // Reads the PNG files of the native snapshots (8-bit RGB, or a palette of 1,
 // 2, 4 or 8 bits a pixel; not interlaced) into {width, height, rgb}, with
 // Node's zlib: the tests need no other package for it.
-import { inflateSync } from 'node:zlib';
+import { deflateSync, inflateSync } from 'node:zlib';
 
 // Undoes the row filters of the scanlines, in place; bpp is the number of
 // bytes a filter looks back (at least 1).
@@ -71,4 +71,35 @@ export function decode_png_rgb(bytes) {
     }
   }
   return { width, height, rgb };
+}
+
+// An 8-bit RGB PNG file of width x height pixels, rgb three bytes a pixel.
+export function encode_png_rgb(width, height, rgb) {
+  const crc_table = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crc_table[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, body) => {
+    const out = Buffer.alloc(12 + body.length);
+    out.writeUInt32BE(body.length, 0);
+    out.write(type, 4, 'latin1');
+    body.copy(out, 8);
+    out.writeUInt32BE(crc(out.subarray(4, 8 + body.length)), 8 + body.length);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 2;
+  const raw = Buffer.alloc(height * (3 * width + 1));
+  for (let y = 0; y < height; ++y) rgb.copy(raw, y * (3 * width + 1) + 1, 3 * width * y, 3 * width * (y + 1));
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
 }
