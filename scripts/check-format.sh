@@ -13,7 +13,7 @@ if ! command -v clang-format >/dev/null; then
   echo "check-format: skipped, clang-format is not installed"
   exit 77
 fi
-mapfile -d '' files < <(find bench converter engine fuzz tests tools viewer web \
-  -name node_modules -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+mapfile -d '' files < <(find bench converter engine fuzz libluxo tests tools view viewer web \
+  -name node_modules -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 | sort -z)
 clang-format --dry-run --Werror "${files[@]}"
 echo "check-format: ${#files[@]} files as .clang-format says"
