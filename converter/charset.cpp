@@ -150,8 +150,8 @@ uint64_t bits_set(uint64_t mask) {
   return (mask * 0x0101010101010101) >> 56;
 }
 
-// Counts 16 bytes of UTF-8 a lane at once when they are ASCII but the tab and
-// whole characters of three bytes whose lead needs no test of the second
+// Counts 16 x lanes bytes of UTF-8 at once when they are ASCII but the tab
+// and whole characters of three bytes whose lead needs no test of the second
 // (E1 to EC and EE: the block elements, box drawing, Braille; not EF, which
 // may begin a byte order mark). A character whose lead is one of the last
 // two bytes is left for the next call. Returns the bytes counted, 0 when
