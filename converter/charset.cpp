@@ -129,15 +129,19 @@ struct Bytes {
     return mask([](__m128i b) { return b; });
   }
   uint64_t equal(uint8_t value) const {
-    return mask(
-        [value](__m128i b) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(value))); });
+    return mask([value](__m128i b) { return equal_to(b, value); });
+  }
+  uint64_t in_range(uint8_t first, uint8_t span) const {
+    return mask([first, span](__m128i b) { return within(b, first, span); });
+  }
+
+  static __m128i equal_to(__m128i b, uint8_t value) {
+    return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(value)));
   }
   // The bytes from `first` to `first + span` (as unsigned bytes).
-  uint64_t in_range(uint8_t first, uint8_t span) const {
-    return mask([first, span](__m128i b) {
-      const __m128i from = _mm_sub_epi8(b, _mm_set1_epi8(static_cast<char>(first)));
-      return _mm_cmpeq_epi8(_mm_min_epu8(from, _mm_set1_epi8(static_cast<char>(span))), from);
-    });
+  static __m128i within(__m128i b, uint8_t first, uint8_t span) {
+    const __m128i from = _mm_sub_epi8(b, _mm_set1_epi8(static_cast<char>(first)));
+    return _mm_cmpeq_epi8(_mm_min_epu8(from, _mm_set1_epi8(static_cast<char>(span))), from);
   }
 };
 
@@ -167,8 +171,11 @@ std::size_t count_lanes(const uint8_t* bytes, TextCount& count, UnknownPages& pa
     return size;
   }
   const uint64_t continuations = v.in_range(0x80, 0x3F);
-  const uint64_t leads = v.in_range(0xE1, 13) & ~v.equal(0xED);  // E1 to EE but ED
-  const uint64_t late = leads & (uint64_t{3} << (size - 2));     // of characters not whole here
+  using B = Bytes<lanes>;
+  const uint64_t leads = v.mask([](__m128i b) {  // E1 to EE but ED
+    return _mm_andnot_si128(B::equal_to(b, 0xED), B::within(b, 0xE1, 13));
+  });
+  const uint64_t late = leads & (uint64_t{3} << (size - 2));  // of characters not whole here
   const std::size_t taken = late != 0 ? static_cast<std::size_t>(std::countr_zero(late)) : size;
   const uint64_t in = taken == 64 ? ~uint64_t{0} : (uint64_t{1} << taken) - 1;
   const uint64_t own_leads = leads & in;
@@ -183,7 +190,8 @@ std::size_t count_lanes(const uint8_t* bytes, TextCount& count, UnknownPages& pa
   // Box drawing (E2 94 80 to E2 95 BF), the block elements (E2 96 80 to
   // E2 96 9F) and Braille (E2 A0 80 to E2 A3 BF) all have shapes; only the
   // other characters are looked up.
-  const uint64_t whole_second = v.in_range(0x94, 1) | v.in_range(0xA0, 3);
+  const uint64_t whole_second =
+      v.mask([](__m128i b) { return _mm_or_si128(B::within(b, 0x94, 1), B::within(b, 0xA0, 3)); });
   const uint64_t block = (v.equal(0x96) >> 1) & (v.in_range(0x80, 0x1F) >> 2);
   const uint64_t shaped = v.equal(0xE2) & ((whole_second >> 1) | block);
   for (uint64_t rest = own_leads & ~shaped; rest != 0; rest &= rest - 1) {
