@@ -117,6 +117,13 @@ struct Bytes {
     for (int l = 0; l < lanes; ++l)
       v[l] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * l));
   }
+  // Whether all are ASCII but the tab, tested on the vectors together.
+  bool plain() const {
+    __m128i odd = _mm_setzero_si128();
+    for (int l = 0; l < lanes; ++l)
+      odd = _mm_or_si128(odd, _mm_or_si128(v[l], equal_to(v[l], k_tab_code)));
+    return _mm_movemask_epi8(odd) == 0;
+  }
   template <typename Test>
   uint64_t mask(Test test) const {
     uint64_t bits = 0;
@@ -164,12 +171,12 @@ template <int lanes>
 std::size_t count_lanes(const uint8_t* bytes, TextCount& count, UnknownPages& pages) {
   constexpr std::size_t size = 16 * lanes;
   const Bytes<lanes> v(bytes);
-  const uint64_t high = v.high();
-  const uint64_t tabs = v.equal(k_tab_code);
-  if ((high | tabs) == 0) {
-    count.columns += size;  // plain ASCII
+  if (v.plain()) {
+    count.columns += size;
     return size;
   }
+  const uint64_t high = v.high();
+  const uint64_t tabs = v.equal(k_tab_code);
   const uint64_t continuations = v.in_range(0x80, 0x3F);
   using B = Bytes<lanes>;
   const uint64_t leads = v.mask([](__m128i b) {  // E1 to EE but ED
@@ -203,36 +210,16 @@ std::size_t count_lanes(const uint8_t* bytes, TextCount& count, UnknownPages& pa
   return taken;
 }
 
-// count_lanes on the last bytes of a text, fewer than 16, read from a copy
-// that zero bytes (plain ASCII, a column each) fill up.
-std::size_t count_tail(const uint8_t* bytes, std::size_t size, TextCount& count,
-                       UnknownPages& pages) {
-  std::array<uint8_t, 16> padded{};
-  std::memcpy(padded.data(), bytes, size);
-  TextCount tail;
-  std::size_t taken = count_lanes<1>(padded.data(), tail, pages);
-  if (taken == 0) return 0;
-  // A character left for the next call has its lead among the text's own
-  // bytes; else all 16 were counted, the fill among them.
-  if (taken == padded.size()) {
-    tail.columns -= padded.size() - size;
-    taken = size;
-  }
-  count.columns += tail.columns;
-  count.unknown += tail.unknown;
-  return taken;
-}
-
-// The bytes at the start of a text that the ways above count: 64 at a time,
-// else 16, else the last few.
+// The bytes at the start of a text that the way above counts, 64 at a time
+// or else 16, at least 16 bytes being there; the last few are left to the
+// byte-by-byte way, quicker than a padded copy.
 std::size_t count_quick(const uint8_t* bytes, std::size_t size, TextCount& count,
                         UnknownPages& pages) {
   if (size >= 64) {
     const std::size_t taken = count_lanes<4>(bytes, count, pages);
     if (taken != 0) return taken;
   }
-  if (size >= 16) return count_lanes<1>(bytes, count, pages);
-  return count_tail(bytes, size, count, pages);
+  return count_lanes<1>(bytes, count, pages);
 }
 #endif
 
@@ -251,7 +238,7 @@ TextCount count_text(std::string_view text, Charset charset) {
     std::size_t quick_again = size;
 #if defined(__SSE2__)
     if (charset == Charset::utf8) {
-      while (i < size) {
+      while (i + 16 <= size) {
         const std::size_t taken = count_quick(bytes + i, size - i, count, pages);
         if (taken == 0) break;
         i += taken;
