@@ -108,49 +108,118 @@ std::u32string decode_text(std::string_view bytes, Charset charset) {
 }
 
 #if defined(__SSE2__)
-// Counts 16 bytes of UTF-8 at once when they are ASCII but the tab and whole
-// characters of three bytes whose lead needs no test of the second (E1 to
-// EC and EE: the block elements, box drawing, Braille; not EF, which may
-// begin a byte order mark). A character whose lead is one of the last two
-// bytes is left for the next call. Returns the bytes counted, 0 when the
-// bytes are not all of that kind.
-std::size_t count_16(const uint8_t* bytes, TextCount& count, UnknownPages& pages) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const auto mask_of = [](__m128i b) { return static_cast<unsigned>(_mm_movemask_epi8(b)); };
-  const unsigned high = mask_of(v);
-  const unsigned tabs = mask_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(k_tab_code)));
-  if ((high | tabs) == 0) {
-    count.columns += 16;  // plain ASCII
-    return 16;
+// The masks of `lanes` pieces of 16 bytes: bit i for byte i.
+template <int lanes>
+struct Bytes {
+  __m128i v[lanes];
+
+  explicit Bytes(const uint8_t* bytes) {
+    for (int l = 0; l < lanes; ++l)
+      v[l] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * l));
   }
-  const unsigned continuations =
-      mask_of(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
-                             _mm_set1_epi8(static_cast<char>(0x80))));
-  // E1 to EE: v - E1 is at most 13 (as unsigned bytes); ED is not one.
-  const __m128i from_e1 = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xE1)));
-  const unsigned leads =
-      mask_of(_mm_cmpeq_epi8(_mm_min_epu8(from_e1, _mm_set1_epi8(13)), from_e1)) &
-      ~mask_of(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))));
-  const unsigned late = leads & 0xC000;  // leads of characters not whole here
-  const std::size_t taken = late != 0 ? static_cast<std::size_t>(std::countr_zero(late)) : 16;
-  const unsigned in = (1u << taken) - 1;
-  const unsigned own_leads = leads & in;
-  // Each lead followed by two continuation bytes (all within the 16 bytes:
-  // a lead here is at most at 13), and no other continuation byte.
-  const unsigned followers = (own_leads << 1) | (own_leads << 2);
+  // Whether all are ASCII but the tab, tested on the vectors together.
+  bool plain() const {
+    __m128i odd = _mm_setzero_si128();
+    for (int l = 0; l < lanes; ++l)
+      odd = _mm_or_si128(odd, _mm_or_si128(v[l], equal_to(v[l], k_tab_code)));
+    return _mm_movemask_epi8(odd) == 0;
+  }
+  template <typename Test>
+  uint64_t mask(Test test) const {
+    uint64_t bits = 0;
+    for (int l = 0; l < lanes; ++l)
+      bits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(test(v[l])))} << (16 * l);
+    return bits;
+  }
+  // The bytes of 128 or more.
+  uint64_t high() const {
+    return mask([](__m128i b) { return b; });
+  }
+  uint64_t equal(uint8_t value) const {
+    return mask([value](__m128i b) { return equal_to(b, value); });
+  }
+  uint64_t in_range(uint8_t first, uint8_t span) const {
+    return mask([first, span](__m128i b) { return within(b, first, span); });
+  }
+
+  static __m128i equal_to(__m128i b, uint8_t value) {
+    return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(value)));
+  }
+  // The bytes from `first` to `first + span` (as unsigned bytes).
+  static __m128i within(__m128i b, uint8_t first, uint8_t span) {
+    const __m128i from = _mm_sub_epi8(b, _mm_set1_epi8(static_cast<char>(first)));
+    return _mm_cmpeq_epi8(_mm_min_epu8(from, _mm_set1_epi8(static_cast<char>(span))), from);
+  }
+};
+
+// The bits set in a mask (without a popcount instruction, which the
+// baseline x86-64 lacks: the library call would cost more).
+uint64_t bits_set(uint64_t mask) {
+  mask -= (mask >> 1) & 0x5555555555555555;
+  mask = (mask & 0x3333333333333333) + ((mask >> 2) & 0x3333333333333333);
+  mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return (mask * 0x0101010101010101) >> 56;
+}
+
+// Counts 16 x lanes bytes of UTF-8 at once when they are ASCII but the tab
+// and whole characters of three bytes whose lead needs no test of the second
+// (E1 to EC and EE: the block elements, box drawing, Braille; not EF, which
+// may begin a byte order mark). A character whose lead is one of the last
+// two bytes is left for the next call. Returns the bytes counted, 0 when
+// the bytes are not all of that kind.
+template <int lanes>
+std::size_t count_lanes(const uint8_t* bytes, TextCount& count, UnknownPages& pages) {
+  constexpr std::size_t size = 16 * lanes;
+  const Bytes<lanes> v(bytes);
+  if (v.plain()) {
+    count.columns += size;
+    return size;
+  }
+  const uint64_t high = v.high();
+  const uint64_t tabs = v.equal(k_tab_code);
+  const uint64_t continuations = v.in_range(0x80, 0x3F);
+  using B = Bytes<lanes>;
+  const uint64_t leads = v.mask([](__m128i b) {  // E1 to EE but ED
+    return _mm_andnot_si128(B::equal_to(b, 0xED), B::within(b, 0xE1, 13));
+  });
+  const uint64_t late = leads & (uint64_t{3} << (size - 2));  // of characters not whole here
+  const std::size_t taken = late != 0 ? static_cast<std::size_t>(std::countr_zero(late)) : size;
+  const uint64_t in = taken == 64 ? ~uint64_t{0} : (uint64_t{1} << taken) - 1;
+  const uint64_t own_leads = leads & in;
+  // Each lead followed by two continuation bytes (all within the bytes: no
+  // lead here is one of the last two), and no other continuation byte.
+  const uint64_t followers = (own_leads << 1) | (own_leads << 2);
   if ((tabs & in) != 0 || (high & in) != ((own_leads | continuations) & in) ||
       (continuations & followers) != followers || (continuations & in) != (followers & in))
     return 0;
   // A column a byte, but two fewer for each character of three.
-  count.columns += taken;
-  for (unsigned rest = own_leads; rest != 0; rest &= rest - 1) {
+  count.columns += taken - 2 * bits_set(own_leads);
+  // Box drawing (E2 94 80 to E2 95 BF), the block elements (E2 96 80 to
+  // E2 96 9F) and Braille (E2 A0 80 to E2 A3 BF) all have shapes; only the
+  // other characters are looked up.
+  const uint64_t whole_second =
+      v.mask([](__m128i b) { return _mm_or_si128(B::within(b, 0x94, 1), B::within(b, 0xA0, 3)); });
+  const uint64_t block = (v.equal(0x96) >> 1) & (v.in_range(0x80, 0x1F) >> 2);
+  const uint64_t shaped = v.equal(0xE2) & ((whole_second >> 1) | block);
+  for (uint64_t rest = own_leads & ~shaped; rest != 0; rest &= rest - 1) {
     const int p = std::countr_zero(rest);
     const char32_t code = static_cast<char32_t>(
         ((bytes[p] & 0x0F) << 12) | ((bytes[p + 1] & 0x3F) << 6) | (bytes[p + 2] & 0x3F));
-    count.columns -= 2;
     count.unknown += pages.unknown(code);
   }
   return taken;
+}
+
+// The bytes at the start of a text that the way above counts, 64 at a time
+// or else 16, at least 16 bytes being there; the last few are left to the
+// byte-by-byte way, quicker than a padded copy.
+std::size_t count_quick(const uint8_t* bytes, std::size_t size, TextCount& count,
+                        UnknownPages& pages) {
+  if (size >= 64) {
+    const std::size_t taken = count_lanes<4>(bytes, count, pages);
+    if (taken != 0) return taken;
+  }
+  return count_lanes<1>(bytes, count, pages);
 }
 #endif
 
@@ -170,7 +239,7 @@ TextCount count_text(std::string_view text, Charset charset) {
 #if defined(__SSE2__)
     if (charset == Charset::utf8) {
       while (i + 16 <= size) {
-        const std::size_t taken = count_16(bytes + i, count, pages);
+        const std::size_t taken = count_quick(bytes + i, size - i, count, pages);
         if (taken == 0) break;
         i += taken;
       }

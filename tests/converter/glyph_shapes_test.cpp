@@ -7,6 +7,7 @@
 #include <string>
 
 #include "converter/charset.h"
+#include "engine/platform/cp437.h"
 
 namespace converter::render {
 namespace {
@@ -207,6 +208,29 @@ TEST(Charset, ColumnsAndUnknownCharactersAreCountedWithoutDecoding) {
         }
       }
     }
+  }
+}
+
+TEST(Charset, UnknownCharactersOfThreeBytesAreCountedPageByPage) {
+  // Every character of three bytes, a page of 256 at a time, in long runs
+  // (counted many bytes at once, the characters known to have shapes
+  // without a look-up) and shifted by ASCII now and then, so that the
+  // characters meet the edges of the pieces read at once: the count is that
+  // of the decoded text, on both sides of each range that has shapes.
+  for (char32_t page = 0x800; page < 0x10000; page += 0x100) {
+    if (page >= 0xD800 && page < 0xE000) continue;  // surrogates
+    std::string text;
+    for (char32_t code = page; code < page + 0x100; ++code) {
+      platform::append_utf8(text, code);
+      if (code % 7 == 0) text += 'a';
+      if (code % 31 == 0) text += "bc";
+    }
+    SCOPED_TRACE(static_cast<unsigned>(page));
+    const std::u32string decoded = decode_text(text, Charset::utf8);
+    const TextCount count = count_text(text, Charset::utf8);
+    EXPECT_EQ(count.columns, decoded.size());
+    EXPECT_EQ(count.unknown, static_cast<uint64_t>(
+                                 std::count_if(decoded.begin(), decoded.end(), drawn_as_unknown)));
   }
 }
 
