@@ -17,6 +17,7 @@
 #include "engine/platform/display_module.h"
 #include "engine/platform/keyboard.h"
 #include "engine/platform/options.h"
+#include "engine/platform/signal_owner.h"
 #include "engine/platform/video.h"
 
 // A started display in the module: its backend, and its copies of the
@@ -136,6 +137,7 @@ const luxo_display_module* module_table() {
       &module_side::set_viewed_file, &module_side::take_dropped_files,
       &module_side::shutdown,        &module_side::pump_interval_steps,
       &module_side::ends_when_idle,  &module_side::destroy,
+      &connect_signal_owner,
   };
   return &table;
 }
@@ -193,6 +195,7 @@ inline const luxo_display_module* checked_module(luxo_display_module_entry entry
     *failure = "its module belongs to another build";
     return nullptr;
   }
+  module->connect_signal_owner(program_signal_owner());
   return module;
 }
 
