@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/host/program_module.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/display_module.h"
 #include "engine/platform/keyboard.h"
@@ -197,6 +198,23 @@ inline const luxo_display_module* checked_module(luxo_display_module_entry entry
   }
   module->connect_signal_owner(program_signal_owner());
   return module;
+}
+
+// Opens the display module `file_name` (the window's, the terminal's),
+// whose entry point is `entry_name`: its table when it is one of this build
+// and, with `needs_present`, has the function that says whether a display
+// is there. `kind` names it in the reason there is none ("a window module").
+inline host::ModuleTable<luxo_display_module> open_display_module(const std::string& file_name,
+                                                                  const char* entry_name,
+                                                                  std::string_view kind,
+                                                                  bool needs_present) {
+  return host::open_module_table<luxo_display_module, luxo_display_module_entry>(
+      file_name, entry_name, kind,
+      [needs_present](luxo_display_module_entry entry,
+                      std::string& failure) -> const luxo_display_module* {
+        const luxo_display_module* module = checked_module(entry, &failure);
+        return module && needs_present && !module->present ? nullptr : module;
+      });
 }
 
 // Starts the display through the module (null: there is none, for the
