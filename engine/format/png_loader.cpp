@@ -58,7 +58,7 @@ util::Result<std::unique_ptr<PngRowWriter>, std::string> start_png_gray8(int wid
   return module.table->start_gray8(width, height, std::move(sink));
 }
 
-util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png) {
+util::Result<Image, std::string> decode_png_rgb(std::span<const uint8_t> png) {
   const auto& module = png_module();
   if (!module.table) return util::fail(module.failure);
   return module.table->decode_rgb(png);

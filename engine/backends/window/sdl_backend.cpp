@@ -353,8 +353,8 @@ void SdlBackend::present_if_due(const Video& video, uint64_t now) {
 // written is only reported, in a line of the program's like its others.
 void SdlBackend::save_screen() {
   if (!video_) return;
-  const ScreenImage image = render_screen(*video_);
-  const auto png = format::encode_png_rgb(image.width, image.height, image.rgb);
+  const format::Image image = render_screen(*video_);
+  const auto png = format::encode_png_rgb(image.width, image.height, image.samples);
   if (!png) return host::print_error(title_ + ": " + png.error());
   for (int number = 1; number < k_shot_names; ++number) {
     char name[32];
