@@ -145,6 +145,8 @@ void unlink_entered() {
 // async-signal-safe calls (unlink, nanosleep) and lock-free atomics. Files
 // are not made again: the signal ends the program once the actions ran.
 void on_cleanup_signal(int signal_number) {
+  // SIGQUIT asks for a core file of the program as it stands: the files
+  // stay with it.
   if (signal_number == SIGQUIT) return;
   const int saved = errno;
   g_stopping.store(true);
