@@ -4,8 +4,6 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <map>
-#include <set>
 
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
@@ -15,6 +13,7 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/export/picture_export.h"
 #include "engine/host/host_files.h"
+#include "engine/host/output_clashes.h"
 #include "engine/host/parallel.h"
 #include "engine/platform/platform.h"
 
@@ -199,20 +198,6 @@ util::Result<std::vector<std::string>, std::string> convert_job(ConversionState&
   return conversion_warnings(st);
 }
 
-// The run's inputs by identity, to find an output that would replace one of
-// them (by device and inode, whatever the spelling).
-using InputsById = std::map<host::FileIdentity, std::string>;
-
-InputsById inputs_by_id(const std::vector<BatchJob>& jobs) {
-  InputsById inputs;
-  for (const BatchJob& job : jobs) {
-    const auto id =
-        is_stream(job.input) ? host::identity_of_standard_input() : host::identity_of(job.input);
-    if (id) inputs.emplace(*id, job.input);
-  }
-  return inputs;
-}
-
 struct JobOutcome {
   std::optional<std::string> refusal;  // the job does not run
   util::Result<std::vector<std::string>, std::string> done = std::vector<std::string>{};
@@ -221,40 +206,22 @@ struct JobOutcome {
   JobSummary summary;
 };
 
-// What names a file whether or not it exists yet: its folder's identity and
-// its base name (the spelling when the folder is missing).
-std::string place_key(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : path.substr(0, slash);
-  const auto id = host::identity_of(folder);
-  if (!id) return "path:" + path;
-  return std::to_string(id->device) + ":" + std::to_string(id->inode) + "/" + host::base_name(path);
-}
-
 // Refuses the jobs whose output is one of the run's inputs or the output of
 // an earlier job. True when the jobs may run in any order: no output is
 // read as an input by another job.
 bool refuse_clashes(const std::vector<BatchJob>& jobs, std::vector<JobOutcome>& outcomes) {
-  const InputsById inputs = inputs_by_id(jobs);
-  std::set<std::string> input_keys;
-  for (const BatchJob& job : jobs) {
-    if (!is_stream(job.input)) input_keys.insert(place_key(job.input));
-  }
-  std::map<std::string, std::string> outputs;
+  std::vector<host::BatchFiles> files;
+  for (const BatchJob& job : jobs) files.push_back({job.input, job.output});
+  const std::vector<host::OutputClash> clashes = host::output_clashes(files);
   bool independent = true;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const BatchJob& job = jobs[i];
-    if (is_stream(job.output)) continue;
-    const auto out_id = host::identity_of(job.output);
-    const auto replaced = out_id ? inputs.find(*out_id) : inputs.end();
-    const std::string key = place_key(job.output);
-    if (replaced != inputs.end()) {
-      outcomes[i].refusal = job.output + ": is the same file as the input " + replaced->second;
-    } else if (!outputs.emplace(key, job.output).second) {
-      outcomes[i].refusal = job.output + ": already written by this run";
-    } else if (input_keys.count(key) != 0) {
+    const host::OutputClash& clash = clashes[i];
+    if (clash.same_file_as_input) {
+      outcomes[i].refusal =
+          jobs[i].output + ": is the same file as the input " + *clash.same_file_as_input;
+    } else if (clash.first_writer) {
+      outcomes[i].refusal = jobs[i].output + ": already written by this run";
+    } else if (clash.named_as_input) {
       independent = false;
     }
   }

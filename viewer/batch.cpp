@@ -1,7 +1,6 @@
 #include "viewer/batch.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "engine/export/picture_info.h"
 #include "engine/export/thumbnail.h"
 #include "engine/host/host_files.h"
+#include "engine/host/output_clashes.h"
 #include "engine/host/output_file.h"
 #include "engine/host/parallel.h"
 #include "viewer/export.h"
@@ -53,20 +53,17 @@ struct DirJob {
 // Marks the jobs that must not run: a second job for the same output, and
 // an output that is the same file as one of the inputs.
 void refuse_clashes(std::vector<DirJob>& jobs) {
-  std::map<host::FileIdentity, std::string> inputs;
-  for (const DirJob& job : jobs) {
-    const auto id = job.input == host::k_standard_stream ? host::identity_of_standard_input()
-                                                         : host::identity_of(job.input);
-    if (id) inputs.emplace(*id, job.input);
-  }
-  std::map<std::string, std::string> outputs;
-  for (DirJob& job : jobs) {
-    if (const auto [first, added] = outputs.emplace(job.output, job.input); !added) {
+  std::vector<host::BatchFiles> files;
+  for (const DirJob& job : jobs) files.push_back({job.input, job.output});
+  const std::vector<host::OutputClash> clashes = host::output_clashes(files);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    DirJob& job = jobs[i];
+    if (const auto first = clashes[i].first_writer) {
       job.failed = true;
-      job.message = job.output + ": already written by this run for " + first->second;
-    } else if (const auto id = host::identity_of(job.output); id && inputs.count(*id) != 0) {
+      job.message = job.output + ": already written by this run for " + jobs[*first].input;
+    } else if (const auto& input = clashes[i].same_file_as_input) {
       job.failed = true;
-      job.message = job.output + ": is the same file as the picture " + inputs[*id];
+      job.message = job.output + ": is the same file as the picture " + *input;
     }
   }
 }

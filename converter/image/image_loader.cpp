@@ -6,33 +6,20 @@
 namespace image {
 namespace {
 
-struct Module {
-  const ImageCodec* codec = nullptr;
-  std::string failure;
-};
-
-Module open_module() {
-  Module module;
-  const host::ProgramModule file = host::ProgramModule::open(LUXO_IMAGE_MODULE);
-  if (!file.loaded()) {
-    module.failure = "images cannot be read (" + file.failure() + ")";
-    return module;
-  }
-  const auto entry =
-      reinterpret_cast<decltype(&luxo_image_codec_v1)>(file.symbol(k_image_codec_entry));
-  module.codec = entry ? entry(k_image_module_layout) : nullptr;
-  if (!module.codec)
-    module.failure = std::string("images cannot be read (") + LUXO_IMAGE_MODULE +
-                     " is not an image module of this program)";
+host::ModuleTable<ImageCodec> open_module() {
+  auto module = host::open_module_table<ImageCodec, decltype(&luxo_image_codec_v1)>(
+      LUXO_IMAGE_MODULE, k_image_codec_entry, "an image module",
+      [](auto entry, std::string&) { return entry(k_image_module_layout); });
+  if (!module.table) module.failure = "images cannot be read (" + module.failure + ")";
   return module;
 }
 
 }  // namespace
 
 util::Result<PlacedImage, std::string> decode_image(const DecodeRequest& request) {
-  static const Module module = open_module();
-  if (!module.codec) return util::fail(module.failure);
-  return module.codec->decode(request);
+  static const host::ModuleTable<ImageCodec> module = open_module();
+  if (!module.table) return util::fail(module.failure);
+  return module.table->decode(request);
 }
 
 }  // namespace image

@@ -58,7 +58,7 @@ void draw_text(Canvas& canvas, int x, int y, const std::string& text) {
 
 }  // namespace
 
-GreyImage sheet_thumbnail(std::span<const uint8_t> file_bytes) {
+format::Image sheet_thumbnail(std::span<const uint8_t> file_bytes) {
   return area_average(unpack_picture_file(file_bytes), k_thumbnail_width, k_sheet_thumbnail_size);
 }
 
@@ -96,10 +96,10 @@ util::Result<void, std::string> write_contact_sheet(std::size_t count, std::size
       for (std::size_t i = row_first; i < std::min(row_first + columns, batch.size()); ++i) {
         const SheetEntry& entry = batch[i];
         const int x0 = k_gap + static_cast<int>(i - row_first) * cell_width;
-        const GreyImage& thumb = entry.thumbnail;
+        const format::Image& thumb = entry.thumbnail;
         for (int y = 0; y < thumb.height; ++y) {
           for (int x = 0; x < thumb.width; ++x)
-            band.put(x0 + x, y, thumb.grey[static_cast<std::size_t>(y) * thumb.width + x]);
+            band.put(x0 + x, y, thumb.samples[static_cast<std::size_t>(y) * thumb.width + x]);
         }
         const std::string text = font_text(entry.name, max_chars);
         const int text_x =

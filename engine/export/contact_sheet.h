@@ -19,12 +19,12 @@ inline constexpr int k_sheet_thumbnail_size = 128;
 inline constexpr int k_sheet_columns = 6;
 
 struct SheetEntry {
-  std::string name;     // shown under the thumbnail, cut to the cell's width
-  GreyImage thumbnail;  // empty: a blank cell (a picture that could not be read)
+  std::string name;         // shown under the thumbnail, cut to the cell's width
+  format::Image thumbnail;  // empty: a blank cell (a picture that could not be read)
 };
 
 // The thumbnail a sheet shows of a picture file.
-GreyImage sheet_thumbnail(std::span<const uint8_t> file_bytes);
+format::Image sheet_thumbnail(std::span<const uint8_t> file_bytes);
 
 // The entries first to first + count - 1 of a sheet, in order.
 using SheetEntries = std::function<std::vector<SheetEntry>(std::size_t first, std::size_t count)>;

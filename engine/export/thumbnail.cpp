@@ -33,8 +33,8 @@ std::vector<Share> shares(int from, int to) {
 
 }  // namespace
 
-GreyImage area_average(std::span<const uint8_t> bitmap, int width, int height) {
-  GreyImage image{width, height, {}};
+format::Image area_average(std::span<const uint8_t> bitmap, int width, int height) {
+  format::Image image{width, height, 1, {}};
   const auto across = shares(k_picture_width, width);
   const auto down = shares(k_picture_height, height);
   // Lit units of each source row in each target column, then of each
@@ -56,9 +56,9 @@ GreyImage area_average(std::span<const uint8_t> bitmap, int width, int height) {
     }
   }
   const uint64_t whole = static_cast<uint64_t>(k_picture_width) * k_picture_height;
-  image.grey.resize(sums.size());
+  image.samples.resize(sums.size());
   for (std::size_t i = 0; i < sums.size(); ++i)
-    image.grey[i] = static_cast<uint8_t>((sums[i] * 255 + whole / 2) / whole);
+    image.samples[i] = static_cast<uint8_t>((sums[i] * 255 + whole / 2) / whole);
   return image;
 }
 
@@ -67,8 +67,8 @@ util::Result<std::vector<uint8_t>, std::string> thumbnail_png(std::span<const ui
   if (size < 1 || size > k_max_thumbnail_size)
     return util::fail("thumbnail size " + std::to_string(size) + " is not 1 to 720");
   const int width = std::max(1, (size * k_picture_width + k_picture_height / 2) / k_picture_height);
-  const GreyImage image = area_average(unpack_picture_file(file_bytes), width, size);
-  return format::encode_png_gray8(image.width, image.height, image.grey);
+  const format::Image image = area_average(unpack_picture_file(file_bytes), width, size);
+  return format::encode_png_gray8(image.width, image.height, image.samples);
 }
 
 }  // namespace picture_export

@@ -9,21 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/image.h"
 #include "engine/util/result.h"
 
 namespace picture_export {
 
 inline constexpr int k_max_thumbnail_size = 720;
 
-struct GreyImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> grey;  // rows top first, 255 = white
-};
-
 // The portrait bitmap (720 rows of 72 bytes, 1 = lit) reduced to width x
-// height (each at most the bitmap's) by area averaging.
-GreyImage area_average(std::span<const uint8_t> bitmap, int width, int height);
+// height (each at most the bitmap's) by area averaging: a grey image (one
+// channel, 255 white).
+format::Image area_average(std::span<const uint8_t> bitmap, int width, int height);
 
 // The thumbnail of a picture file whose larger side is size pixels (1 to
 // 720), the picture's 4:5 shape kept, as an 8-bit grey PNG.

@@ -216,18 +216,19 @@ util::Result<std::unique_ptr<PngRowWriter>, std::string> start_png_gray8(int wid
   return std::unique_ptr<PngRowWriter>(std::move(writer));
 }
 
-util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png_bytes) {
+util::Result<Image, std::string> decode_png_rgb(std::span<const uint8_t> png_bytes) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, png_bytes.data(), png_bytes.size()))
     return util::fail(std::string("PNG: not a PNG file"));
   image.format = PNG_FORMAT_RGB;
-  RgbImage out;
+  Image out;
+  out.channels = 3;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+  out.samples.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.samples.data(), 0, nullptr)) {
     png_image_free(&image);
     return util::fail(std::string("PNG: decoding failed"));
   }

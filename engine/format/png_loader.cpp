@@ -11,28 +11,16 @@
 namespace format {
 namespace {
 
-struct Module {
-  const PngCodec* codec = nullptr;
-  std::string failure;  // why there is no codec, when there is none
-};
-
-Module open_module() {
-  Module module;
-  const host::ProgramModule file = host::ProgramModule::open(LUXO_PNG_MODULE);
-  if (!file.loaded()) {
-    module.failure = "PNG files cannot be made (" + file.failure() + ")";
-    return module;
-  }
-  const auto entry = reinterpret_cast<decltype(&luxo_png_codec_v2)>(file.symbol(k_png_codec_entry));
-  module.codec = entry ? entry(k_png_module_layout) : nullptr;
-  if (!module.codec)
-    module.failure = std::string("PNG files cannot be made (") + LUXO_PNG_MODULE +
-                     " is not a PNG module of this program)";
+host::ModuleTable<PngCodec> open_module() {
+  auto module = host::open_module_table<PngCodec, decltype(&luxo_png_codec_v2)>(
+      LUXO_PNG_MODULE, k_png_codec_entry, "a PNG module",
+      [](auto entry, std::string&) { return entry(k_png_module_layout); });
+  if (!module.table) module.failure = "PNG files cannot be made (" + module.failure + ")";
   return module;
 }
 
-const Module& png_module() {
-  static const Module module = open_module();
+const host::ModuleTable<PngCodec>& png_module() {
+  static const host::ModuleTable<PngCodec> module = open_module();
   return module;
 }
 
@@ -40,9 +28,9 @@ const Module& png_module() {
 
 util::Result<std::vector<uint8_t>, std::string> encode_png_rgb(int width, int height,
                                                                std::span<const uint8_t> rgb) {
-  const Module& module = png_module();
-  if (!module.codec) return util::fail(module.failure);
-  return module.codec->encode_rgb(width, height, rgb);
+  const auto& module = png_module();
+  if (!module.table) return util::fail(module.failure);
+  return module.table->encode_rgb(width, height, rgb);
 }
 
 util::Result<std::vector<uint8_t>, std::string> encode_png_gray1(int width, int height,
@@ -58,22 +46,22 @@ util::Result<std::vector<uint8_t>, std::string> encode_png_gray8(int width, int 
 util::Result<std::vector<uint8_t>, std::string> encode_png_indexed(
     int width, int height, int bit_depth, std::span<const uint8_t> palette_rgb,
     std::span<const uint8_t> indices) {
-  const Module& module = png_module();
-  if (!module.codec) return util::fail(module.failure);
-  return module.codec->encode_indexed(width, height, bit_depth, palette_rgb, indices);
+  const auto& module = png_module();
+  if (!module.table) return util::fail(module.failure);
+  return module.table->encode_indexed(width, height, bit_depth, palette_rgb, indices);
 }
 
 util::Result<std::unique_ptr<PngRowWriter>, std::string> start_png_gray8(int width, int height,
                                                                          PngSink sink) {
-  const Module& module = png_module();
-  if (!module.codec) return util::fail(module.failure);
-  return module.codec->start_gray8(width, height, std::move(sink));
+  const auto& module = png_module();
+  if (!module.table) return util::fail(module.failure);
+  return module.table->start_gray8(width, height, std::move(sink));
 }
 
-util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png) {
-  const Module& module = png_module();
-  if (!module.codec) return util::fail(module.failure);
-  return module.codec->decode_rgb(png);
+util::Result<Image, std::string> decode_png_rgb(std::span<const uint8_t> png) {
+  const auto& module = png_module();
+  if (!module.table) return util::fail(module.failure);
+  return module.table->decode_rgb(png);
 }
 
 }  // namespace format

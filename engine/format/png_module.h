@@ -26,7 +26,7 @@ struct PngCodec {
 // must come from the same build; a module whose types have other sizes is
 // refused instead of misread.
 inline constexpr std::uint64_t k_png_module_layout =
-    (std::uint64_t{sizeof(PngCodec)} << 48) ^ (std::uint64_t{sizeof(RgbImage)} << 32) ^
+    (std::uint64_t{sizeof(PngCodec)} << 48) ^ (std::uint64_t{sizeof(Image)} << 32) ^
     (std::uint64_t{sizeof(util::Result<std::vector<uint8_t>, std::string>)} << 16) ^
     std::uint64_t{sizeof(std::string)};
 

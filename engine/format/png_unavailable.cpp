@@ -33,7 +33,7 @@ util::Result<std::unique_ptr<PngRowWriter>, std::string> start_png_gray8(int, in
   return util::fail(std::string(k_no_png));
 }
 
-util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t>) {
+util::Result<Image, std::string> decode_png_rgb(std::span<const uint8_t>) {
   return util::fail(std::string(k_no_png));
 }
 

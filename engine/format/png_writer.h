@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/image.h"
 #include "engine/util/result.h"
 
 namespace format {
@@ -54,12 +55,7 @@ util::Result<std::vector<uint8_t>, std::string> encode_png_indexed(
     int width, int height, int bit_depth, std::span<const uint8_t> palette_rgb,
     std::span<const uint8_t> indices);
 
-// Decoding, for tests and comparisons: 8-bit RGB of any PNG.
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
-util::Result<RgbImage, std::string> decode_png_rgb(std::span<const uint8_t> png);
+// Decoding, for tests and comparisons: 8-bit RGB of any PNG (3 channels).
+util::Result<Image, std::string> decode_png_rgb(std::span<const uint8_t> png);
 
 }  // namespace format

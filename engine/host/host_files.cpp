@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/host/fatal_signals.h"
 #include "engine/host/host_io.h"
 #include "engine/host/parallel.h"
 
@@ -148,7 +149,7 @@ util::Result<FileContents, std::string> read_standard_input(std::size_t max_byte
 }
 
 util::Result<void, std::string> write_standard_output(std::span<const uint8_t> bytes) {
-  ignore_file_size_signal();
+  fatal_signals::ignore_file_size_signal();
   std::fflush(stdout);
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -21,6 +21,8 @@
 #include <random>
 #include <unordered_map>
 
+#include "engine/host/fatal_signals.h"
+
 namespace host {
 namespace {
 
@@ -38,7 +40,6 @@ namespace {
 // has come makes no more files. The handler walks the table without
 // allocating or locking: chunks of slots, each a path or null, that are
 // added but never freed.
-constexpr std::array<int, 3> k_cleanup_signals = {SIGTERM, SIGINT, SIGHUP};
 constexpr std::size_t k_chunk_slots = 1024;
 constexpr std::size_t k_max_chunks = 1024;
 
@@ -49,12 +50,11 @@ struct SlotChunk {
 std::atomic<SlotChunk*> g_chunks[k_max_chunks] = {};
 std::atomic<int> g_in_gates{0};
 std::atomic<bool> g_stopping{false};
-struct sigaction g_previous_actions[k_cleanup_signals.size()];
 
 sigset_t cleanup_signal_set() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal_number : k_cleanup_signals) sigaddset(&set, signal_number);
+  for (const int signal_number : fatal_signals::ending_signals()) sigaddset(&set, signal_number);
   return set;
 }
 
@@ -141,11 +141,13 @@ void unlink_entered() {
   }
 }
 
-// Only async-signal-safe calls (unlink, nanosleep, sigaction, raise) and
-// lock-free atomics. The signal then takes the course it had before the
-// handler was installed: the default, which ends the program, or another
-// handler, which decides what happens; then files may be made again.
+// The action run on an ending signal (fatal_signals.h): only
+// async-signal-safe calls (unlink, nanosleep) and lock-free atomics. Files
+// are not made again: the signal ends the program once the actions ran.
 void on_cleanup_signal(int signal_number) {
+  // SIGQUIT asks for a core file of the program as it stands: the files
+  // stay with it.
+  if (signal_number == SIGQUIT) return;
   const int saved = errno;
   g_stopping.store(true);
   // A thread in a gate is making or naming a file; it is out in moments.
@@ -153,29 +155,7 @@ void on_cleanup_signal(int signal_number) {
   const struct timespec pause = {0, 100'000};
   for (int i = 0; i < 20'000 && g_in_gates.load() != 0; ++i) ::nanosleep(&pause, nullptr);
   unlink_entered();
-  bool handled_further = false;
-  for (std::size_t i = 0; i < k_cleanup_signals.size(); ++i) {
-    if (k_cleanup_signals[i] != signal_number) continue;
-    const struct sigaction& previous = g_previous_actions[i];
-    handled_further = (previous.sa_flags & SA_SIGINFO) != 0 ||
-                      (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN);
-    ::sigaction(signal_number, &previous, nullptr);
-  }
-  ::raise(signal_number);
-  if (handled_further) g_stopping.store(false);
   errno = saved;
-}
-
-void install_cleanup_handlers() {
-  struct sigaction action {};
-  action.sa_handler = on_cleanup_signal;
-  action.sa_mask = cleanup_signal_set();
-  for (std::size_t i = 0; i < k_cleanup_signals.size(); ++i) {
-    ::sigaction(k_cleanup_signals[i], nullptr, &g_previous_actions[i]);
-    // A signal the program was started to ignore (nohup) stays ignored.
-    if (g_previous_actions[i].sa_handler != SIG_IGN)
-      ::sigaction(k_cleanup_signals[i], &action, nullptr);
-  }
 }
 
 void remove_pending_temps() {
@@ -198,8 +178,8 @@ void remove_pending_temps() {
 void prepare_for_temps() {
   static const bool prepared = [] {
     std::atexit(remove_pending_temps);
-    install_cleanup_handlers();
-    ignore_file_size_signal();
+    fatal_signals::add(on_cleanup_signal);
+    fatal_signals::ignore_file_size_signal();
     return true;
   }();
   (void)prepared;
@@ -467,17 +447,6 @@ void close_fd(int fd) {
 
 bool remove_file(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
-}
-
-void ignore_file_size_signal() {
-  static const bool ignored = [] {
-    struct sigaction current {};
-    ::sigaction(SIGXFSZ, nullptr, &current);
-    if (current.sa_handler == SIG_DFL && (current.sa_flags & SA_SIGINFO) == 0)
-      ::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)ignored;
 }
 
 std::optional<TempFile> create_temp(const std::string& dir) {

@@ -55,11 +55,6 @@ bool write_at(int fd, uint64_t pos, std::span<const uint8_t> bytes);
 void close_fd(int fd);
 bool remove_file(const std::string& path);
 
-// A write past the file-size limit (ulimit -f) fails with EFBIG ("file too
-// large") instead of ending the program with SIGXFSZ. Called before the
-// first output is written; create_temp calls it.
-void ignore_file_size_signal();
-
 // A file being written in its target folder that has no name a user sees
 // until it is published: unnamed where the file system allows it
 // (O_TMPFILE, so a program ended at any moment leaves nothing), else under

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -25,5 +26,33 @@ class ProgramModule {
   void* handle_ = nullptr;
   std::string failure_;
 };
+
+// What a loader keeps of its module: the table of functions the module's
+// entry point returned, or why there is none.
+template <typename Table>
+struct ModuleTable {
+  const Table* table = nullptr;
+  std::string failure;
+};
+
+// Opens `file_name` and hands its entry point `entry_name`, as an Entry, to
+// `take`, which calls it and returns the table; null when the table is not
+// of this build, with its own reason in `failure` or none, which makes it
+// "`file_name` is not `kind` of this program", as a missing entry point is.
+template <typename Table, typename Entry, typename Take>
+ModuleTable<Table> open_module_table(const std::string& file_name, const char* entry_name,
+                                     std::string_view kind, Take take) {
+  ModuleTable<Table> module;
+  const ProgramModule file = ProgramModule::open(file_name);
+  if (!file.loaded()) {
+    module.failure = file.failure();
+    return module;
+  }
+  const auto entry = reinterpret_cast<Entry>(file.symbol(entry_name));
+  if (entry) module.table = take(entry, module.failure);
+  if (!module.table && module.failure.empty())
+    module.failure = file_name + " is not " + std::string(kind) + " of this program";
+  return module;
+}
 
 }  // namespace host

@@ -13,10 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/host/program_module.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/display_module.h"
 #include "engine/platform/keyboard.h"
 #include "engine/platform/options.h"
+#include "engine/platform/signal_owner.h"
 #include "engine/platform/video.h"
 
 // A started display in the module: its backend, and its copies of the
@@ -136,6 +138,7 @@ const luxo_display_module* module_table() {
       &module_side::set_viewed_file, &module_side::take_dropped_files,
       &module_side::shutdown,        &module_side::pump_interval_steps,
       &module_side::ends_when_idle,  &module_side::destroy,
+      &connect_signal_owner,
   };
   return &table;
 }
@@ -193,7 +196,25 @@ inline const luxo_display_module* checked_module(luxo_display_module_entry entry
     *failure = "its module belongs to another build";
     return nullptr;
   }
+  module->connect_signal_owner(program_signal_owner());
   return module;
+}
+
+// Opens the display module `file_name` (the window's, the terminal's),
+// whose entry point is `entry_name`: its table when it is one of this build
+// and, with `needs_present`, has the function that says whether a display
+// is there. `kind` names it in the reason there is none ("a window module").
+inline host::ModuleTable<luxo_display_module> open_display_module(const std::string& file_name,
+                                                                  const char* entry_name,
+                                                                  std::string_view kind,
+                                                                  bool needs_present) {
+  return host::open_module_table<luxo_display_module, luxo_display_module_entry>(
+      file_name, entry_name, kind,
+      [needs_present](luxo_display_module_entry entry,
+                      std::string& failure) -> const luxo_display_module* {
+        const luxo_display_module* module = checked_module(entry, &failure);
+        return module && needs_present && !module->present ? nullptr : module;
+      });
 }
 
 // Starts the display through the module (null: there is none, for the

@@ -17,7 +17,7 @@ extern "C" {
 #endif
 
 /* Changes whenever a type or a function of the table changes meaning. */
-#define LUXO_DISPLAY_MODULE_VERSION 4u
+#define LUXO_DISPLAY_MODULE_VERSION 5u
 
 /* The command line's choices for the display. */
 typedef struct luxo_display_options {
@@ -60,6 +60,20 @@ typedef struct luxo_keyboard {
 /* Receives one host path (not NUL-ended) of a file dropped on the display. */
 typedef void (*luxo_take_path)(void* context, const char* path, size_t length);
 
+/* Runs inside a signal handler: async-signal-safe calls only. */
+typedef void (*luxo_signal_action)(int signal_number);
+
+/* The program's one owner of the signals that end it (SIGINT, SIGQUIT,
+   SIGTERM, SIGHUP; engine/host/fatal_signals.h). A module installs no
+   handler of its own for them: it adds its actions to the program's list. */
+typedef struct luxo_signal_owner {
+  /* Adds an action run before the signal ends the program; with caught
+     set, for SIGINT and SIGTERM, the action notes the signal instead and
+     the program ends through its own exit. An id for remove, or -1. */
+  int (*add)(luxo_signal_action action, int caught);
+  void (*remove)(int id);
+} luxo_signal_owner;
+
 /* A started display, the module's own. */
 typedef struct luxo_display luxo_display;
 
@@ -90,6 +104,9 @@ typedef struct luxo_display_module {
   int (*ends_when_idle)(luxo_display* display);
   /* Shuts the display down if it is not, and frees the handle. */
   void (*destroy)(luxo_display* display);
+  /* Hands the module the program's owner of the ending signals; called
+     once, before the first start. */
+  void (*connect_signal_owner)(const luxo_signal_owner* owner);
 } luxo_display_module;
 
 /* The one function a module exports, under the name its loader looks up. */

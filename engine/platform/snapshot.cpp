@@ -97,28 +97,29 @@ bool write_bytes(const std::string& path, const void* data, std::size_t size) {
 
 }  // namespace
 
-ScreenImage render_screen(const Video& video) {
-  ScreenImage image;
+format::Image render_screen(const Video& video) {
+  format::Image image;
+  image.channels = 3;
   const auto memory = video.memory();
   image.height = k_graphics_height;
   if (video.mode() == ScreenMode::four_colour) {
     image.width = k_four_colour_width;
-    image.rgb.resize(3 * image.width * image.height);
+    image.samples.resize(3 * image.width * image.height);
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
         const uint8_t byte = memory[line_offset(y) + x / 4];
         const int value = (byte >> (6 - 2 * (x % 4))) & 3;
-        put(image.rgb, y * image.width + x, four_colour_rgb(video, value));
+        put(image.samples, y * image.width + x, four_colour_rgb(video, value));
       }
     }
     return image;
   }
   image.width = k_graphics_width;
-  image.rgb.resize(3 * image.width * image.height);
+  image.samples.resize(3 * image.width * image.height);
   if (video.mode() == ScreenMode::two_colour) {
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
-        put(image.rgb, y * image.width + x, two_colour_rgb(video.pixel(x, y)));
+        put(image.samples, y * image.width + x, two_colour_rgb(video.pixel(x, y)));
       }
     }
     return image;
@@ -133,7 +134,7 @@ ScreenImage render_screen(const Video& video) {
         for (int bit = 0; bit < 8; ++bit) {
           const int x = 8 * (column - 1) + bit;
           const int y = 8 * (row - 1) + line;
-          put(image.rgb, y * image.width + x, (rows[line] & (0x80 >> bit)) ? fg : bg);
+          put(image.samples, y * image.width + x, (rows[line] & (0x80 >> bit)) ? fg : bg);
         }
       }
     }

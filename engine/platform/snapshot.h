@@ -6,19 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/image.h"
 #include "engine/platform/video.h"
 #include "engine/util/result.h"
 
 namespace platform {
 
 // The screen in its colours: 640 x 200 (text and two-colour) or 320 x 200
-// (four-colour), 3 bytes a pixel.
-struct ScreenImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
-ScreenImage render_screen(const Video& video);
+// (four-colour), 3 channels (r, g, b).
+format::Image render_screen(const Video& video);
 
 // The text form: the header line and, for the text screen, its 25 rows.
 std::string snapshot_text(const Video& video, int beeps);

@@ -1,9 +1,12 @@
 // A small program of the test suite that exercises the platform the way the
 // real programs do: it prints, reads a line, waits for keys, draws on the
-// graphics screens, beeps and traps F9 while busy.
+// graphics screens, beeps, traps F9 while busy and leaves a temporary file
+// unfinished.
+#include <optional>
 #include <string>
 
 #include "engine/backends/launch.h"
+#include "engine/host/host_io.h"
 #include "engine/platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -54,6 +57,13 @@ int main(int argc, char** argv) {
       case 'w': {  // busy for 20,000 steps without polling the keyboard
         for (int i = 0; i < 20000; ++i) video.set_foreground(7);
         video.print("busy done, traps " + std::to_string(traps));
+        video.new_line();
+        continue;
+      }
+      case 'o': {  // a temporary file in the current folder, left unfinished
+        static std::optional<host::TempFile> temp;
+        temp = host::create_temp(".");
+        video.print(temp ? "temp open" : "no temp");
         video.new_line();
         continue;
       }

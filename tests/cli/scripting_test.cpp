@@ -146,7 +146,7 @@ TEST(Scripting, SnapshotPicturesShowTheVideoMemory) {
       for (int x = 0; x < image->width; ++x) {
         const uint8_t byte = vram[(y & 1) * 8192 + 80 * (y >> 1) + (four ? x / 4 : x / 8)];
         const int value = four ? (byte >> (6 - 2 * (x % 4))) & 3 : (byte >> (7 - x % 8)) & 1;
-        const uint8_t* p = image->rgb.data() + 3 * (y * image->width + x);
+        const uint8_t* p = image->samples.data() + 3 * (y * image->width + x);
         const uint32_t rgb = p[0] << 16 | p[1] << 8 | p[2];
         if (!four) {
           ASSERT_EQ(rgb, value ? 0xFFFFFFu : 0u) << x << "," << y;

@@ -121,7 +121,7 @@ TEST(PictureExport, PngIsOneBitGreyWithLitPixelsWhite) {
   for (int y = 0; y < 720; ++y)
     for (int x = 0; x < 576; ++x) {
       const bool black = (ink[y * 72 + x / 8] >> (7 - x % 8)) & 1;
-      ASSERT_EQ(image->rgb[3 * (y * 576 + x)], black ? 0 : 255) << x << "," << y;
+      ASSERT_EQ(image->samples[3 * (y * 576 + x)], black ? 0 : 255) << x << "," << y;
     }
 }
 

@@ -35,8 +35,8 @@ TEST(Thumbnail, GreysAreTheShareOfLitPixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto image = area_average(c.bitmap, c.width, c.height);
-    ASSERT_EQ(image.grey.size(), static_cast<std::size_t>(c.width) * c.height);
-    for (uint8_t g : image.grey) ASSERT_NEAR(g, c.grey, 1);
+    ASSERT_EQ(image.samples.size(), static_cast<std::size_t>(c.width) * c.height);
+    for (uint8_t g : image.samples) ASSERT_NEAR(g, c.grey, 1);
   }
 }
 
@@ -47,7 +47,7 @@ TEST(Thumbnail, FullSizeIsThePictureAndTheShapeIsKept) {
   const auto full = area_average(bitmap, 576, 720);
   for (int i = 0; i < 576 * 720; i += 37) {
     const bool lit = (bitmap[i / 8] >> (7 - i % 8)) & 1;
-    ASSERT_EQ(full.grey[i], lit ? 255 : 0) << i;
+    ASSERT_EQ(full.samples[i], lit ? 255 : 0) << i;
   }
   struct Case {
     int size, width;

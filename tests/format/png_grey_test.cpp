@@ -47,8 +47,8 @@ TEST(GreyPng, ReadsBackAtEveryRowWidth) {
           for (int x = 0; x < width; ++x) {
             const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + x);
             const bool lit = (bits[y * row_bits + x / 8] >> (7 - x % 8)) & 1;
-            ASSERT_EQ(image1->rgb[at], lit ? 255 : 0) << x << "," << y;
-            ASSERT_EQ(image8->rgb[at], grey[static_cast<std::size_t>(y) * width + x])
+            ASSERT_EQ(image1->samples[at], lit ? 255 : 0) << x << "," << y;
+            ASSERT_EQ(image8->samples[at], grey[static_cast<std::size_t>(y) * width + x])
                 << x << "," << y;
           }
         }

@@ -82,12 +82,12 @@ TEST(SnapshotPicture, DecodesToTheRenderedScreenInEveryMode) {
     set_mode(video, c);
     fill_memory(video, c.fill, ++seed);
     ASSERT_TRUE(write_snapshot(dir.str(), c.name, video, 0));
-    const ScreenImage expected = render_screen(video);
+    const format::Image expected = render_screen(video);
     const auto decoded = format::decode_png_rgb(read_bytes(dir.file(std::string(c.name) + ".png")));
     ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(decoded->width, expected.width);
     EXPECT_EQ(decoded->height, expected.height);
-    EXPECT_TRUE(decoded->rgb == expected.rgb);
+    EXPECT_TRUE(decoded->samples == expected.samples);
   }
 }
 
@@ -109,11 +109,11 @@ TEST(SnapshotPicture, NetpbmReadsTheSameColours) {
     const std::string command =
         "pngtopnm " + png + " 2>/dev/null | ppmtoppm > " + ppm + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const ScreenImage expected = render_screen(video);
+    const format::Image expected = render_screen(video);
     const std::string header =
         "P6\n" + std::to_string(expected.width) + " " + std::to_string(expected.height) + "\n255\n";
     std::vector<unsigned char> wanted(header.begin(), header.end());
-    wanted.insert(wanted.end(), expected.rgb.begin(), expected.rgb.end());
+    wanted.insert(wanted.end(), expected.samples.begin(), expected.samples.end());
     EXPECT_TRUE(read_bytes(ppm) == wanted);
   }
 }

@@ -213,7 +213,7 @@ TEST(Kitty, APngInChunksThatDecodesToTheImage) {
   ASSERT_EQ(decoded->width, 300);
   ASSERT_EQ(decoded->height, 200);
   for (std::size_t i = 0; i < image.pixels.size(); ++i)
-    ASSERT_EQ(decoded->rgb[3 * i], image.pixels[i] ? 255 : 0) << i;
+    ASSERT_EQ(decoded->samples[3 * i], image.pixels[i] ? 255 : 0) << i;
 }
 
 }  // namespace

@@ -87,14 +87,14 @@ bool wait_until(const std::function<bool()>& done, int timeout_ms) {
   return done();
 }
 
-format::RgbImage read_png(const fs::path& path) {
+format::Image read_png(const fs::path& path) {
   const auto bytes = test_support::read_bytes(path);
   auto image = format::decode_png_rgb(std::span<const uint8_t>(bytes.data(), bytes.size()));
-  return image ? image.value() : format::RgbImage{};
+  return image ? image.value() : format::Image{};
 }
 
-const uint8_t* pixel(const format::RgbImage& image, int x, int y) {
-  return &image.rgb[3 * (static_cast<std::size_t>(y) * image.width + x)];
+const uint8_t* pixel(const format::Image& image, int x, int y) {
+  return &image.samples[3 * (static_cast<std::size_t>(y) * image.width + x)];
 }
 
 bool same_pixel(const uint8_t* a, const uint8_t* b) {
@@ -197,7 +197,7 @@ class ProgramInXterm {
   // The last whole Sixel image of the stream (one sent on a cleared
   // terminal), decoded by sixel2png; empty (with a failure) when it cannot
   // be.
-  format::RgbImage last_whole_image() const {
+  format::Image last_whole_image() const {
     const std::string s = stream();
     const auto sent = images(s);
     const auto whole = std::find_if(sent.rbegin(), sent.rend(), [](auto& i) { return i.whole; });
@@ -208,13 +208,13 @@ class ProgramInXterm {
         "/usr/bin/env", {"sixel2png", "-i", (dir_.path() / "image.six").string(), "-o",
                          (dir_.path() / "image.png").string()});
     EXPECT_EQ(decode.status, 0) << decode.err;
-    return decode.status == 0 ? read_png(dir_.path() / "image.png") : format::RgbImage{};
+    return decode.status == 0 ? read_png(dir_.path() / "image.png") : format::Image{};
   }
 
   // What the terminal shows of the images: the last whole one with the
   // changes sent after it painted over it, each at its terminal row (or
   // the whole one alone).
-  format::RgbImage shown_image(int width, int height, bool whole_alone = false) const {
+  format::Image shown_image(int width, int height, bool whole_alone = false) const {
     const std::string s = stream();
     const auto sent = images(s);
     const auto whole = std::find_if(sent.rbegin(), sent.rend(), [](auto& i) { return i.whole; });
@@ -226,13 +226,13 @@ class ProgramInXterm {
       EXPECT_TRUE(
           terminal_test::paint_sixel(canvas, sequence, (i->row - whole->row) * k_cell_height));
     }
-    format::RgbImage image{width, height, std::vector<uint8_t>(3 * width * height)};
+    format::Image image{width, height, 3, std::vector<uint8_t>(3 * width * height)};
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const int colour = canvas.at(x, y);
         if (colour < 0) continue;
         for (int c = 0; c < 3; ++c)
-          image.rgb[3 * (y * width + x) + c] =
+          image.samples[3 * (y * width + x) + c] =
               static_cast<uint8_t>((canvas.registers[colour][c] * 255 + 50) / 100);
       }
     }
@@ -299,7 +299,7 @@ class ProgramInXterm {
 
 // Pixels of `image` that differ from the snapshot once the scaling is
 // undone: each image pixel is the snapshot pixel under its centre.
-int unscaled_differences(const format::RgbImage& image, const format::RgbImage& snapshot) {
+int unscaled_differences(const format::Image& image, const format::Image& snapshot) {
   int wrong = 0;
   for (int y = 0; y < image.height; ++y) {
     const int sy = (2 * y + 1) * snapshot.height / (2 * image.height);
@@ -315,10 +315,9 @@ int unscaled_differences(const format::RgbImage& image, const format::RgbImage& 
 // its top-left corner (the window's place and border), once xterm drew
 // it; the pixels of the image there that differ, or nullopt when it never
 // showed.
-std::optional<int> differences_on_screen(const VirtualDisplay& display,
-                                         const format::RgbImage& image, const fs::path& shot,
-                                         int* not_black_around = nullptr) {
-  format::RgbImage screen;
+std::optional<int> differences_on_screen(const VirtualDisplay& display, const format::Image& image,
+                                         const fs::path& shot, int* not_black_around = nullptr) {
+  format::Image screen;
   const auto locate = [&]() -> std::optional<std::pair<int, int>> {
     for (int oy = 0; oy < 64; ++oy) {
       for (int ox = 0; ox < 64; ++ox) {
@@ -413,16 +412,16 @@ TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
                      R"(Space "rings" Enter Delay:5 Down Snap Delay:10000 Esc)");
   ASSERT_TRUE(run.wait_for_image("0001.png")) << "no Sixel image came";
 
-  const format::RgbImage whole = run.last_whole_image();
+  const format::Image whole = run.last_whole_image();
   ASSERT_GT(whole.width, 0);
   // The scroll step came as the changes: what they make of the whole
   // image is what the terminal must show.
-  const format::RgbImage image = run.shown_image(whole.width, whole.height);
+  const format::Image image = run.shown_image(whole.width, whole.height);
   EXPECT_GT(run.changes_sent(), 0);
   // The reader that paints the changes reads the whole image as
   // sixel2png does.
-  EXPECT_TRUE(run.shown_image(whole.width, whole.height, true).rgb == whole.rgb);
-  const format::RgbImage snapshot = read_png(run.snaps() / "0001.png");
+  EXPECT_TRUE(run.shown_image(whole.width, whole.height, true).samples == whole.samples);
+  const format::Image snapshot = read_png(run.snaps() / "0001.png");
   ASSERT_GT(image.width, 0);
   ASSERT_EQ(snapshot.width, 640);
   ASSERT_EQ(snapshot.height, 200);
@@ -465,10 +464,10 @@ TEST(SixelInXterm, InsideTmuxThePictureGoesThroughToXterm) {
     ProgramInXterm run(display, LUXO_BINARY, "--mount=C:'" + drive.str() + "'", keys,
                        "set -g allow-passthrough on\n");
     ASSERT_TRUE(run.wait_for_image("0001.png")) << "no Sixel image came";
-    const format::RgbImage whole = run.last_whole_image();
+    const format::Image whole = run.last_whole_image();
     ASSERT_GT(whole.width, 0);
-    const format::RgbImage image = run.shown_image(whole.width, whole.height);
-    const format::RgbImage snapshot = read_png(run.snaps() / "0001.png");
+    const format::Image image = run.shown_image(whole.width, whole.height);
+    const format::Image snapshot = read_png(run.snaps() / "0001.png");
     // The pane: 100 x 34 cells of 6 x 13 pixels, its last row left free.
     EXPECT_EQ(image.width, 572);
     EXPECT_EQ(image.height, 429);
@@ -512,8 +511,8 @@ TEST(SixelInXterm, TheConverterShowsItsMenuAsTextAndItsViewAsPixels) {
                             "F4: Retrieve Paintex Name:", "RINGS .MAC", "F9/10 Quit;"})
     EXPECT_NE(menu.find(words), std::string::npos) << words << " is not in the menu: " << menu;
 
-  const format::RgbImage image = run.last_whole_image();
-  const format::RgbImage snapshot = read_png(run.snaps() / "view.png");
+  const format::Image image = run.last_whole_image();
+  const format::Image snapshot = read_png(run.snaps() / "view.png");
   ASSERT_GT(image.width, 0);
   ASSERT_EQ(snapshot.width, 640);
   ASSERT_EQ(snapshot.height, 200);

@@ -183,6 +183,36 @@ TEST_F(TerminalRun, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+// The terminal module's restore and the program's removal of unfinished
+// files are both actions of the program's one owner of the ending signals:
+// the program's handlers, installed when its first temporary file is made
+// (after the module's action was added), replace no restore of the module.
+TEST_F(TerminalRun, ASignalBothRestoresTheTerminalAndRemovesUnfinishedFiles) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    auto session = start(PROBE_BINARY, {}, 80, 25,
+                         "cd " + quoted(run_dir_.str()) + " && LUXO_NAMED_TEMPORARIES=1");
+    ASSERT_TRUE(session->wait_for("Probe ready"));
+    session->keys({"Enter", "o"});
+    ASSERT_TRUE(session->wait_for("temp open"));
+    const auto temporaries = [&] {
+      int count = 0;
+      for (const auto& entry : fs::directory_iterator(run_dir_.path()))
+        count += entry.path().filename().string().starts_with(".part-");
+      return count;
+    };
+    ASSERT_EQ(temporaries(), 1);
+    const int pid = program_pid(*session);
+    ASSERT_GT(pid, 0);
+    kill(pid, signal_number);
+    EXPECT_EQ(exit_status(), 128 + signal_number);
+    expect_terminal_restored(*session);
+    EXPECT_EQ(temporaries(), 0);
+    fs::remove(run_dir_.path() / "status");
+    fs::remove(run_dir_.path() / "stty.after");
+  }
+}
+
 TEST_F(TerminalRun, GraphicsScreensFitTheTerminalAndFollowItsSize) {
   auto session = start(PROBE_BINARY, {});
   ASSERT_TRUE(session->wait_for("Probe ready"));

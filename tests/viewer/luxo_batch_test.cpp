@@ -289,13 +289,13 @@ TEST_F(LuxoBatch, ContactSheets) {
   // Two cells of 102 + 8 pixels across, one row of 128 + 4 + 8 + 8 down.
   EXPECT_EQ(sheet->width, 8 + 2 * 110);
   EXPECT_EQ(sheet->height, 8 + 148);
-  const auto grey_at = [&](int x, int y) { return sheet->rgb[3 * (y * sheet->width + x)]; };
+  const auto grey_at = [&](int x, int y) { return sheet->samples[3 * (y * sheet->width + x)]; };
   const auto rings = picture_export::sheet_thumbnail(read_bytes(k_rings));
   const auto greys = picture_export::sheet_thumbnail(read_bytes(k_greys));
   for (int y = 0; y < 128; y += 9) {
     for (int x = 0; x < 102; x += 7) {
-      ASSERT_EQ(grey_at(8 + x, 8 + y), rings.grey[y * 102 + x]);
-      ASSERT_EQ(grey_at(118 + x, 8 + y), greys.grey[y * 102 + x]);
+      ASSERT_EQ(grey_at(8 + x, 8 + y), rings.samples[y * 102 + x]);
+      ASSERT_EQ(grey_at(118 + x, 8 + y), greys.samples[y * 102 + x]);
     }
   }
   // The names under the thumbnails are ink on the white sheet.

@@ -21,6 +21,7 @@ luxo_window_display_module(void) {
                                             nullptr,
                                             nullptr,
                                             nullptr,
+                                            nullptr,
                                             nullptr};
   return &table;
 }

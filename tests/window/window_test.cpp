@@ -79,7 +79,7 @@ bool in_cell(int x, int y, int row, int column) {
 // Differences between the unscaled window and the snapshot, outside the
 // given text cell (row 0: none) and below last_row (0: none); empty when
 // they agree.
-std::string compare(const Image& screen, const format::RgbImage& snap, int skip_row = 0,
+std::string compare(const Image& screen, const format::Image& snap, int skip_row = 0,
                     int skip_column = 0, int last_row = 0) {
   if (screen.width != snap.width || screen.height != snap.height) return "sizes differ";
   int differing = 0;
@@ -88,7 +88,7 @@ std::string compare(const Image& screen, const format::RgbImage& snap, int skip_
     for (int x = 0; x < snap.width; ++x) {
       if (skip_row && in_cell(x, y, skip_row, skip_column)) continue;
       if (last_row && y / 8 >= last_row) continue;
-      const uint8_t* s = &snap.rgb[3 * (static_cast<std::size_t>(y) * snap.width + x)];
+      const uint8_t* s = &snap.samples[3 * (static_cast<std::size_t>(y) * snap.width + x)];
       const uint32_t want = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
       if (screen.at(x, y) == want) continue;
       if (differing++ == 0) {
@@ -103,7 +103,7 @@ std::string compare(const Image& screen, const format::RgbImage& snap, int skip_
   return std::to_string(differing) + " pixels differ; first: " + first;
 }
 
-std::optional<format::RgbImage> read_snapshot(const std::filesystem::path& png) {
+std::optional<format::Image> read_snapshot(const std::filesystem::path& png) {
   // The program may still be writing it.
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (wait_for_file(png)) {
@@ -142,7 +142,7 @@ class WindowTest : public testing::Test {
   }
 
   // Waits until the window shows the snapshot (apart from one cell).
-  std::string wait_for_match(const format::RgbImage& snap, int skip_row = 0, int skip_column = 0,
+  std::string wait_for_match(const format::Image& snap, int skip_row = 0, int skip_column = 0,
                              int last_row = 0) {
     std::string last = "no screenshot";
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -262,7 +262,7 @@ TEST_F(WindowTest, IntegerScalingShowsExactBlocks) {
     for (int y = 0; y < 400; ++y) {
       for (int x = 0; x < 640; ++x) {
         const uint8_t* s =
-            &snap->rgb[3 * (static_cast<std::size_t>(y / 2) * snap->width + x / across)];
+            &snap->samples[3 * (static_cast<std::size_t>(y / 2) * snap->width + x / across)];
         const uint32_t want = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
         differing += shot->at(x, 40 + y) != want;
       }
@@ -374,7 +374,7 @@ TEST_P(WindowCursor, BlinksInItsShape) {
     for (int line = 0; line < 8; ++line) {
       for (int x = 8 * 38; x < 8 * 39; ++x) {
         const int y = 8 * 11 + line;
-        const uint8_t* s = &snap->rgb[3 * (static_cast<std::size_t>(y) * 640 + x)];
+        const uint8_t* s = &snap->samples[3 * (static_cast<std::size_t>(y) * 640 + x)];
         const uint32_t plain = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
         const bool cursor_line = line >= c.first_line && line <= c.last_line;
         on = on && screen.at(x, y) == (cursor_line ? k_yellow : plain);
@@ -470,7 +470,7 @@ TEST_P(ProgramCursor, IsAFullBlock) {
     ASSERT_TRUE(shot.has_value());
     const Image screen = unscale(*shot, 640, 200);
     const int left = 8 * (column - 1), top = 8 * (row - 1);
-    const uint8_t* s = &snap->rgb[3 * (static_cast<std::size_t>(top) * 640 + left)];
+    const uint8_t* s = &snap->samples[3 * (static_cast<std::size_t>(top) * 640 + left)];
     const uint32_t plain = (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
     const uint32_t colour = screen.at(left, top);
     if (colour == plain) {
@@ -565,7 +565,7 @@ TEST_F(WindowTest, ViewerTitleAndWheelFollowThePicture) {
   const auto top = read_snapshot(snaps_.path() / "top.png");
   const auto scrolled = read_snapshot(snaps_.path() / "scrolled.png");
   ASSERT_TRUE(top && scrolled);
-  ASSERT_NE(top->rgb, scrolled->rgb) << "Down does not scroll this picture";
+  ASSERT_NE(top->samples, scrolled->samples) << "Down does not scroll this picture";
 
   start(LUXO_BINARY, {"--scale=1", file.string()});
   EXPECT_EQ(wait_for_title(*x_, window_, "luxo - RINGS.MAC"), "luxo - RINGS.MAC");
@@ -890,7 +890,7 @@ TEST_F(WindowTest, PrintScreenWritesTheScreenAsAPng) {
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(shot->width, snap->width);
     EXPECT_EQ(shot->height, snap->height);
-    EXPECT_EQ(shot->rgb, snap->rgb);
+    EXPECT_EQ(shot->samples, snap->samples);
   }
   EXPECT_EQ(test_support::read_text(folder.path() / "screen-0001.png"), "taken");
   close_and_expect_end();

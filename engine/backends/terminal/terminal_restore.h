@@ -1,7 +1,8 @@
 // Puts the terminal back as it was however the program ends: the tty modes
 // saved before the screen was taken over, and the control strings that leave
-// the full-screen mode, sent from the handlers of the signals that end a
-// program (interrupt, quit, terminate, hang-up). Also notes resizes.
+// the full-screen mode, sent from an action of the program's owner of the
+// signals that end it (interrupt, quit, terminate, hang-up;
+// engine/platform/signal_owner.h). Also notes resizes.
 #pragma once
 
 #include <string>
@@ -11,15 +12,16 @@ namespace platform::terminal {
 // Saves the tty modes of standard input; call before the terminal is set up.
 void save_tty_modes();
 
-// Installs the signal handlers. Installed before the terminal library
-// starts, they also keep it from installing its own.
+// Adds the restoring action to the owner's list, whose handlers are then in
+// place. Called before the terminal library starts, so that the library
+// finds handlers there and installs none of its own.
 void arm_restore();
 
-// The control strings the handlers write to standard output before they
-// restore the modes and let the signal end the program.
+// The control strings the action writes to standard output before it
+// restores the modes and the signal ends the program.
 void set_leave_sequence(const std::string& leave_sequence);
 
-// Removes the handlers again and restores the saved tty modes.
+// Takes the action out of the list again and restores the saved tty modes.
 void disarm_restore();
 
 // True once after each change of the terminal's size.

@@ -9,11 +9,11 @@
 namespace platform::web {
 
 CanvasImage render_canvas(const Video& video) {
-  const ScreenImage image = render_screen(video);
+  const format::Image image = render_screen(video);
   CanvasImage out{image.width, image.height,
                   std::vector<uint8_t>(std::size_t{4} * image.width * image.height)};
   for (std::size_t i = 0, n = std::size_t{1} * image.width * image.height; i < n; ++i) {
-    std::copy_n(&image.rgb[3 * i], 3, &out.rgba[4 * i]);
+    std::copy_n(&image.samples[3 * i], 3, &out.rgba[4 * i]);
     out.rgba[4 * i + 3] = 255;
   }
   return out;

@@ -20,10 +20,11 @@ uint32_t cursor_colour(const Video& video) {
 }  // namespace
 
 Frame build_frame(const Video& video, bool cursor_on) {
-  const ScreenImage image = render_screen(video);
+  const format::Image image = render_screen(video);
   Frame frame{image.width, image.height, std::vector<uint32_t>(image.width * image.height)};
   for (std::size_t i = 0; i < frame.argb.size(); ++i) {
-    frame.argb[i] = argb(Rgb{image.rgb[3 * i], image.rgb[3 * i + 1], image.rgb[3 * i + 2]});
+    frame.argb[i] =
+        argb(Rgb{image.samples[3 * i], image.samples[3 * i + 1], image.samples[3 * i + 2]});
   }
   if (cursor_on && cursor_blinks(video)) {
     const CellPatch patch = cursor_patch(video, frame, true);

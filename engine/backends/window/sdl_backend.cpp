@@ -27,6 +27,7 @@
 #include "engine/format/png_writer.h"
 #include "engine/host/host_files.h"
 #include "engine/platform/backend_module.h"
+#include "engine/platform/signal_owner.h"
 #include "engine/platform/snapshot.h"
 
 namespace platform::sdl {
@@ -57,39 +58,26 @@ constexpr uint64_t k_pointer_idle_ms = 2000;
 constexpr uint64_t k_busy_pump_ms = 2;
 
 // SIGINT and SIGTERM end the program through its own exit, like closing the
-// window, and its status says which signal it was. SDL's own handlers are
-// turned off (they are installed only where no handler is, so whether they
-// are there would depend on what ran before); these only note the signal,
-// and the event pump ends the run when it sees the note.
+// window, and its status says which signal it was. SDL installs no handlers
+// (SDL_HINT_NO_SIGNAL_HANDLERS), nor could it put back, when it quits, one
+// it replaced: the program's owner of the ending signals
+// (engine/platform/signal_owner.h) calls this action, which only notes the
+// signal, and the event pump ends the run when it sees the note.
 volatile sig_atomic_t g_ending_signal = 0;
-struct sigaction g_previous_handlers[2];
-bool g_replaced[2] = {false, false};
-constexpr int k_quit_signals[2] = {SIGINT, SIGTERM};
+int g_quit_action = -1;
 
 void on_quit_signal(int signal_number) {
   g_ending_signal = signal_number;
 }
 
-// A signal the program was started to ignore keeps its course.
 void catch_quit_signals() {
-  for (int i = 0; i < 2; ++i) {
-    struct sigaction current {};
-    sigaction(k_quit_signals[i], nullptr, &current);
-    if (current.sa_handler == SIG_IGN && !(current.sa_flags & SA_SIGINFO)) continue;
-    g_previous_handlers[i] = current;
-    struct sigaction ours {};
-    ours.sa_handler = on_quit_signal;
-    sigemptyset(&ours.sa_mask);
-    g_replaced[i] = sigaction(k_quit_signals[i], &ours, nullptr) == 0;
-  }
+  if (g_quit_action < 0) g_quit_action = signal_owner().add(&on_quit_signal, 1);
 }
 
-// The handlers that were there before the window, back in place.
+// Once the window is gone, the signals end the program again.
 void release_quit_signals() {
-  for (int i = 0; i < 2; ++i) {
-    if (g_replaced[i]) sigaction(k_quit_signals[i], &g_previous_handlers[i], nullptr);
-    g_replaced[i] = false;
-  }
+  if (g_quit_action >= 0) signal_owner().remove(g_quit_action);
+  g_quit_action = -1;
 }
 
 // What the window shows now, to tell whether the screen has changed.
@@ -365,8 +353,8 @@ void SdlBackend::present_if_due(const Video& video, uint64_t now) {
 // written is only reported, in a line of the program's like its others.
 void SdlBackend::save_screen() {
   if (!video_) return;
-  const ScreenImage image = render_screen(*video_);
-  const auto png = format::encode_png_rgb(image.width, image.height, image.rgb);
+  const format::Image image = render_screen(*video_);
+  const auto png = format::encode_png_rgb(image.width, image.height, image.samples);
   if (!png) return host::print_error(title_ + ": " + png.error());
   for (int number = 1; number < k_shot_names; ++number) {
     char name[32];
