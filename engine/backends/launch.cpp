@@ -13,6 +13,10 @@
 namespace platform {
 namespace {
 
+constexpr const char* k_no_screen_message =
+    "no window or terminal to show the screen in: it needs a graphical display, stdin and "
+    "stdout on a terminal, --display=headless with --keys, or a batch mode (see --help)";
+
 // Bad input: a one-line message, and the status the program ends with.
 util::Unexpected<int> fail_start(const ProgramInfo& info, const std::string& message) {
   host::print_error(info.name + ": " + message);
@@ -121,7 +125,17 @@ Launch launch(int argc, char** argv, const ProgramInfo& info) {
       return fail_start(info, ready.error());
   }
 
-  const DisplayKind display = is_batch(options, info) ? DisplayKind::headless : options.display;
+  const bool batch = is_batch(options, info);
+  // A run with nothing to show the screen on, no script and no snapshots
+  // would end at once and say nothing; it says what it needs instead. An
+  // explicit --display=headless is a choice, and keeps ending quietly.
+  // A program option outside a batch mode has a message of its own.
+  if (!batch && options.display == DisplayKind::automatic && !options.keys && !options.keys_file &&
+      !options.snap_dir && options.program_options.empty() &&
+      choose_display(DisplayKind::automatic) == DisplayKind::headless) {
+    return fail_start(info, k_no_screen_message);
+  }
+  const DisplayKind display = batch ? DisplayKind::headless : options.display;
   auto backend = make_backend(display, options);
   if (!backend) return fail_start(info, backend.error());
   return std::make_unique<Platform>(std::move(options), std::move(backend.value()),

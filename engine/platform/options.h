@@ -2,8 +2,10 @@
 // into a value first, then acted on.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/dos/mount.h"
@@ -72,6 +74,11 @@ util::Result<Options, std::string> parse_options(const std::vector<std::string>&
 // The program option of that name (the last one given counts), or null.
 const ProgramOption* find_option(const std::vector<ProgramOption>& options,
                                  const std::string& name);
+
+// The N of a batch mode's --jobs=N: a whole number from 1 to k_max_jobs;
+// nothing for any other text.
+inline constexpr std::size_t k_max_jobs = 1024;
+std::optional<std::size_t> jobs_count(std::string_view value);
 
 // Help text of the platform options, for --help.
 std::string platform_options_help();
