@@ -353,7 +353,7 @@ std::string batch_usage() {
          "                          (1 to 720) pixels\n"
          "  --contact-sheet=OUT.png FILE...  the thumbnails of the FILEs in a grid, each\n"
          "                          with its name\n"
-         "  \"-\" as FILE is standard input, as OUT standard output\n";
+         "  \"-\" as FILE is standard input (also to show it), as OUT standard output\n";
 }
 
 bool batch_requested(const Options& options) {

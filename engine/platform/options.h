@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +58,14 @@ struct Options {
   // Host files and folders the program was given to open (taken out of
   // program_args by the launcher, for programs that open them).
   std::vector<std::string> host_places;
+  // "-" among them: the picture read from standard input, at most its first
+  // k_max_standard_input bytes.
+  std::optional<std::vector<uint8_t>> standard_input;
 };
+
+// As much of standard input as a program that opens "-" keeps: more than
+// any picture file holds.
+inline constexpr std::size_t k_max_standard_input = 65536;
 
 // The long options a program accepts besides the platform's.
 struct OptionSpec {

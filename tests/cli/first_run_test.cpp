@@ -88,4 +88,31 @@ TEST(FirstRun, ShortHelpAndVersion) {
   EXPECT_EQ(file.err, "luxo: -h: no such file or directory\n");
 }
 
+// "luxo -" shows the picture on standard input as "luxo FILE" shows the
+// file: the same screens, R shows it again, and ESC goes to a file screen
+// (of the current folder).
+TEST(FirstRun, APictureOnStandardInput) {
+  const std::string keys = "--keys=Snap:top Down Snap:down R Snap:again Esc Snap:list";
+  TempDir from_file, from_stdin;
+  const auto file = run_program(
+      LUXO_BINARY, {"--display=headless", "--snap-dir=" + from_file.str(), keys, k_rings});
+  ASSERT_EQ(file.status, 0) << file.err;
+  const auto piped = test_support::run_program_with_input(
+      LUXO_BINARY, {"--display=headless", "--snap-dir=" + from_stdin.str(), keys, "-"},
+      test_support::read_text(k_rings));
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err, "");
+  for (const char* snap : {"top.png", "down.png", "again.png"}) {
+    SCOPED_TRACE(snap);
+    EXPECT_EQ(test_support::read_bytes(from_stdin.path() / snap),
+              test_support::read_bytes(from_file.path() / snap));
+  }
+  EXPECT_NE(test_support::read_text(from_stdin.path() / "list.txt").find("Enter filename"),
+            std::string::npos);
+  // Standard input can be read once; a file named "-" is "./-".
+  const auto twice = run_program(LUXO_BINARY, {"--display=headless", "-", "-"});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err, "luxo: \"-\" (standard input) can be given only once\n");
+}
+
 }  // namespace
