@@ -131,6 +131,15 @@ bool looks_like_utf8(const std::function<std::size_t(std::span<uint8_t>)>& read)
     const std::string_view text(reinterpret_cast<const char*>(buffer.data()), carried + got);
     std::size_t at = 0;
     while (at < text.size()) {
+      // Runs of ASCII, eight bytes at a time.
+      if (at + 8 <= text.size()) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + at, 8);
+        if ((eight & 0x8080808080808080ull) == 0) {
+          at += 8;
+          continue;
+        }
+      }
       const platform::Utf8Char c = platform::next_utf8(text.substr(at));
       if (!c.valid) {
         if (!c.cut_short) return false;

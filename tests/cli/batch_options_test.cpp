@@ -236,6 +236,8 @@ TEST(BatchOptions, UTF8TextReadAsBytesSuggestsTheCharset) {
   } cases[] = {
       {"UTF-8 box drawing", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90\r\nabc\r\n", true},
       {"UTF-8 accents", "caf\xc3\xa9\r\n", true},
+      // Read in pieces of 64 KiB: a character across two of them.
+      {"a character across pieces", std::string(65535, 'a') + "\xc3\xa9\r\n", true},
       {"code page 437 blocks", "\xdb\xdb\xb0\xb1\r\n", false},
       {"a character cut short at the end", "caf\xc3\xa9\xe2\x94", false},
       {"an overlong slash",
@@ -255,9 +257,11 @@ TEST(BatchOptions, UTF8TextReadAsBytesSuggestsTheCharset) {
                     VORN_BINARY, {"--convert", "-", dir.file("ART.MAC")}, c.text)
               : run_program(VORN_BINARY, {"--convert", dir.file("art.txt"), dir.file("ART.MAC")});
       EXPECT_EQ(run.status, 0) << run.err;
-      EXPECT_NE(run.err.find("to seven bits"), std::string::npos) << run.err;
-      EXPECT_EQ(run.err.find(hint) != std::string::npos, c.hinted) << run.err;
-      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      // The hint ends the line of the folded bytes.
+      const std::size_t folded = run.err.find("to seven bits");
+      ASSERT_NE(folded, std::string::npos) << run.err;
+      const std::string line = run.err.substr(folded, run.err.find('\n', folded) - folded);
+      EXPECT_EQ(line, "to seven bits" + std::string(c.hinted ? hint : "")) << run.err;
     }
   }
 }
