@@ -117,15 +117,23 @@ std::vector<std::string> conversion_warnings(const ConversionState& st) {
 // Appended to the warning about folded bytes when they are UTF-8.
 constexpr const char* k_utf8_hint = "; the file looks like UTF-8: try --charset=utf-8";
 
-// True when the bytes that read() gives, to its end (0), are UTF-8 as read
-// strictly, every byte part of a character. The folded bytes then were the
-// bytes of characters other than ASCII.
+// The hint looks at the first 4 MiB of a file at most: enough to tell
+// UTF-8 from code page 437 art, and the warning costs a few milliseconds
+// where a whole 60 MB file of mixed art would take about as long as its
+// conversion.
+constexpr std::size_t k_utf8_sample_bytes = std::size_t{4} << 20;
+
+// True when the bytes that read() gives, to its end (0) or to the first
+// k_utf8_sample_bytes, are UTF-8 as read strictly, every byte part of a
+// character (one cut by the sample's end counts as whole). The folded
+// bytes then were the bytes of characters other than ASCII.
 bool looks_like_utf8(const std::function<std::size_t(std::span<uint8_t>)>& read) {
   constexpr std::size_t k_piece = 1 << 16;
   constexpr std::size_t k_longest = 4;  // the bytes of a character at most
   std::vector<uint8_t> buffer(k_piece + k_longest);
   std::size_t carried = 0;  // a character that the last piece cut, moved to the front
-  while (true) {
+  for (std::size_t looked = 0;; looked += k_piece) {
+    if (looked >= k_utf8_sample_bytes) return true;
     const std::size_t got = read(std::span<uint8_t>(buffer.data() + carried, k_piece));
     if (got == 0) return carried == 0;
     const std::string_view text(reinterpret_cast<const char*>(buffer.data()), carried + got);
