@@ -195,7 +195,7 @@ std::string platform_options_help() {
   return "Display and scripting options:\n"
          "  --display=window|terminal|headless  where the screen is shown (default: a window\n"
          "                        when a graphical display is there, else the terminal, else\n"
-         "                        headless)\n"
+         "                        headless with --keys, --keys-file or --snap-dir)\n"
          "  --terminal-graphics=auto|sixel|kitty|cells  how the terminal shows the graphics\n"
          "                        screens (default: asked of the terminal)\n"
          "  --terminal-cells=braille|blocks  the two-colour screen in terminal cells as\n"
