@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <functional>
 
 #include "converter/conversion.h"
 #include "converter/picture_writer.h"
@@ -15,6 +16,7 @@
 #include "engine/host/host_files.h"
 #include "engine/host/output_clashes.h"
 #include "engine/host/parallel.h"
+#include "engine/platform/cp437.h"
 #include "engine/platform/platform.h"
 
 namespace converter {
@@ -29,6 +31,8 @@ constexpr const char* k_charset_option = "charset";
 constexpr const char* k_fit_option = "fit";
 constexpr const char* k_dither_option = "dither";
 constexpr const char* k_invert_option = "invert";
+constexpr const char* k_jobs_option = "jobs";
+constexpr const char* k_quiet_option = "quiet";
 
 // The contrasts in their numeric order, by the names the menu shows.
 constexpr std::array<const char*, 5> k_contrast_names = {"soft", "normal", "enhanced", "crispy",
@@ -107,6 +111,52 @@ std::vector<std::string> conversion_warnings(const ConversionState& st) {
     warnings.push_back("drew " + counted(st.picture_unknown_chars, "character") +
                        " without a shape as \"?\" (" + std::string(to_string(st.charset)) + ")");
   return warnings;
+}
+
+// Appended to the warning about folded bytes when they are UTF-8.
+constexpr const char* k_utf8_hint = "; the file looks like UTF-8: try --charset=utf-8";
+
+// The hint looks at the first 4 MiB of a file at most: enough to tell
+// UTF-8 from code page 437 art, and the warning costs a few milliseconds
+// where a whole 60 MB file of mixed art would take about as long as its
+// conversion.
+constexpr std::size_t k_utf8_sample_bytes = std::size_t{4} << 20;
+
+// True when the bytes that read() gives, to its end (0) or to the first
+// k_utf8_sample_bytes, are UTF-8 as read strictly, every byte part of a
+// character (one cut by the sample's end counts as whole). The folded
+// bytes then were the bytes of characters other than ASCII.
+bool looks_like_utf8(const std::function<std::size_t(std::span<uint8_t>)>& read) {
+  constexpr std::size_t k_piece = 1 << 16;
+  constexpr std::size_t k_longest = 4;  // the bytes of a character at most
+  std::vector<uint8_t> buffer(k_piece + k_longest);
+  std::size_t carried = 0;  // a character that the last piece cut, moved to the front
+  for (std::size_t looked = 0;; looked += k_piece) {
+    if (looked >= k_utf8_sample_bytes) return true;
+    const std::size_t got = read(std::span<uint8_t>(buffer.data() + carried, k_piece));
+    if (got == 0) return carried == 0;
+    const std::string_view text(reinterpret_cast<const char*>(buffer.data()), carried + got);
+    std::size_t at = 0;
+    while (at < text.size()) {
+      // Runs of ASCII, eight bytes at a time.
+      if (at + 8 <= text.size()) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + at, 8);
+        if ((eight & 0x8080808080808080ull) == 0) {
+          at += 8;
+          continue;
+        }
+      }
+      const platform::Utf8Char c = platform::next_utf8(text.substr(at));
+      if (!c.valid) {
+        if (!c.cut_short) return false;
+        break;
+      }
+      at += c.length;
+    }
+    carried = text.size() - at;
+    std::memmove(buffer.data(), buffer.data() + at, carried);
+  }
 }
 
 // What a job did, for its progress line.
@@ -195,7 +245,27 @@ util::Result<std::vector<std::string>, std::string> convert_job(ConversionState&
   auto written = to_stdout ? host::write_standard_output(*bytes_out)
                            : host::write_file(job.output, *bytes_out, overwrite, replacements);
   if (!written) return util::fail(written.error());
-  return conversion_warnings(st);
+  auto warnings = conversion_warnings(st);
+  if (st.charset == Charset::bytes && st.picture_high_bytes > 0) {
+    const bool utf8 =
+        file ? looks_like_utf8([&file, pos = uint64_t{0}](std::span<uint8_t> out) mutable {
+          const std::size_t got = file->read_at(pos, out).value_or(0);
+          pos += got;
+          return got;
+        })
+             : looks_like_utf8([&contents, pos = std::size_t{0}](std::span<uint8_t> out) mutable {
+                 const std::size_t got = std::min(out.size(), contents.bytes.size() - pos);
+                 std::memcpy(out.data(), contents.bytes.data() + pos, got);
+                 pos += got;
+                 return got;
+               });
+    if (utf8) {
+      for (std::string& warning : warnings) {
+        if (warning.starts_with("folded ")) warning += k_utf8_hint;
+      }
+    }
+  }
+  return warnings;
 }
 
 struct JobOutcome {
@@ -266,7 +336,8 @@ util::Result<BatchJob, std::string> pair_job(const std::string& input, const std
 std::vector<platform::OptionSpec> batch_option_specs() {
   return {{k_convert_option, false}, {k_sizing_option, true},  {k_contrast_option, true},
           {k_force_option, false},   {k_out_dir_option, true}, {k_charset_option, true},
-          {k_fit_option, true},      {k_dither_option, true},  {k_invert_option, false}};
+          {k_fit_option, true},      {k_dither_option, true},  {k_invert_option, false},
+          {k_jobs_option, true},     {k_quiet_option, false}};
 }
 
 std::string batch_usage() {
@@ -281,6 +352,9 @@ std::string batch_usage() {
          "                                 shapes, a column a character (default: bytes,\n"
          "                                 high bit folded)\n"
          "  --force                        replace existing output files\n"
+         "  --jobs=N                       convert N files at once (default: the CPUs the\n"
+         "                                 program may use; 1: one at a time)\n"
+         "  --quiet                        no warnings and no progress, only errors\n"
          "  An IN that is an image (PNG, JPEG, GIF, WebP, TIFF, BMP, PNM or PAM, told\n"
          "  by its content) is dithered to a picture:\n"
          "  --fit=contain|cover|stretch    the whole image on white (default), the\n"
@@ -343,6 +417,14 @@ util::Result<BatchRequest, std::string> parse_batch(
   }
   request.image.invert = platform::find_option(options, k_invert_option) != nullptr;
   request.force = platform::find_option(options, k_force_option) != nullptr;
+  request.quiet = platform::find_option(options, k_quiet_option) != nullptr;
+  if (const auto* jobs = platform::find_option(options, k_jobs_option)) {
+    const auto count = platform::jobs_count(jobs->value);
+    if (!count)
+      return util::fail("bad --jobs=" + jobs->value + " (use a whole number from 1 to " +
+                        std::to_string(platform::k_max_jobs) + ")");
+    request.workers = *count;
+  }
   if (args.empty())
     return util::fail(std::string("--convert needs IN OUT pairs or --out-dir=DIR and INs"));
   if (const auto* out_dir = platform::find_option(options, k_out_dir_option)) {
@@ -387,6 +469,8 @@ std::string output_in_dir(const std::string& dir, const std::string& input) {
 }
 
 int run_batch(ConversionState& st, const BatchRequest& request) {
+  host::set_quiet(request.quiet);
+  if (request.workers) host::set_worker_limit(*request.workers);
   render::build_shape_table();
   if (request.out_dir) {
     if (auto ready = host::prepare_folder(*request.out_dir); !ready) {
@@ -437,16 +521,16 @@ int run_batch(ConversionState& st, const BatchRequest& request) {
         outcomes[i].done = util::fail(failed.message);
     }
   }
-  int status = 0;
+  std::size_t failed = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const JobOutcome& outcome = outcomes[i];
     if (outcome.refusal || !outcome.done) {
       host::print_error("vorn: " + (outcome.refusal ? *outcome.refusal : outcome.done.error()));
-      status = 1;
+      ++failed;
       continue;
     }
     for (const std::string& warning : *outcome.done)
-      host::print_error("vorn: " + jobs[i].input + ": warning: " + warning);
+      host::print_warning("vorn: " + jobs[i].input + ": warning: " + warning);
     const JobSummary& summary = outcome.summary;
     host::print_progress("vorn: " + jobs[i].input + " -> " + jobs[i].output + " (" +
                          (summary.image ? std::string(image::to_string(*summary.image)) + " " +
@@ -456,7 +540,13 @@ int run_batch(ConversionState& st, const BatchRequest& request) {
                                               std::to_string(outcome.columns) + " columns") +
                          ")");
   }
-  return status;
+  if (failed == 0) return 0;
+  // After the messages, the last line says how many failed.
+  if (jobs.size() > 1)
+    host::print_error("vorn: " + std::to_string(jobs.size() - failed) + " of " +
+                      std::to_string(jobs.size()) + " converted, " + std::to_string(failed) +
+                      " failed");
+  return 1;
 }
 
 }  // namespace converter

@@ -58,6 +58,8 @@ complete -c luxo -l force -d 'replace existing files'
 complete -c luxo -l info -d 'print what each picture file holds'
 complete -c luxo -l thumbnail -x -d 'a grey thumbnail of SIZE pixels'
 complete -c luxo -l contact-sheet -r -F -d 'the thumbnails of the files in a grid'
+complete -c luxo -l jobs -x -d 'files read at once'
+complete -c luxo -l quiet -d 'no warnings and no progress'
 
 complete -c vorn -l convert -d 'convert printer-art files to picture files'
 complete -c vorn -l out-dir -x -a '(__luxo_folders)' -d 'write the pictures here'
@@ -70,6 +72,8 @@ complete -c vorn -l dither -x -a 'atkinson floyd-steinberg ordered threshold' \
     -d 'how an image becomes black and white'
 complete -c vorn -l invert -d 'an image as its negative'
 complete -c vorn -l force -d 'replace existing output files'
+complete -c vorn -l jobs -x -d 'files converted at once'
+complete -c vorn -l quiet -d 'no warnings and no progress'
 complete -c vorn -n __vorn_slash_word -a '(__vorn_slash_options)'
 complete -c vorn -n 'string match -qi -- "/CHARSET=*" (commandline -ct)' -f \
     -a '/CHARSET=UTF8 /CHARSET=CP437'

@@ -32,6 +32,13 @@ std::string_view bare_name(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+// The name a window's title shows for the file of a DOS path: the host
+// file's own name ("my picture with spaces.MAC", not "MYPICT~1.MAC").
+std::string shown_name(platform::Platform& platform, std::string_view path) {
+  if (auto host_name = platform.dos().host_name_of(path)) return *host_name;
+  return std::string(bare_name(path));
+}
+
 class ViewLoop {
  public:
   ViewLoop(const ViewContext& context, const ViewSettings& settings)
@@ -141,7 +148,7 @@ std::optional<ViewEnd> ViewLoop::dispatch(KeyCode& key) {
     context_.platform.set_viewed_file({});
     show_boss_screen(context_.platform, context_.keys,
                      key.is_scan(scan::ins) ? BossScreen::prompt : BossScreen::parity_error);
-    context_.platform.set_viewed_file(bare_name(context_.file_name));
+    context_.platform.set_viewed_file(shown_name(context_.platform, context_.file_name));
     restore_view_screen();
     key = KeyCode::character('D');
   } else if (key.is_scan(scan::alt_d) && settings_.dump) {
@@ -222,7 +229,7 @@ void ViewLoop::call_engine() {
 class ViewedFile {
  public:
   ViewedFile(platform::Platform& platform, std::string_view path) : platform_(platform) {
-    platform_.set_viewed_file(bare_name(path));
+    platform_.set_viewed_file(shown_name(platform_, path));
   }
   ~ViewedFile() { platform_.set_viewed_file({}); }
   ViewedFile(const ViewedFile&) = delete;

@@ -24,6 +24,8 @@ constexpr const char* k_force = "force";
 constexpr const char* k_info = "info";
 constexpr const char* k_thumbnail = "thumbnail";
 constexpr const char* k_contact_sheet = "contact-sheet";
+constexpr const char* k_jobs = "jobs";
+constexpr const char* k_quiet = "quiet";
 constexpr int k_usage_status = 2;
 // From this many files on, a terminal shows how far an export has come.
 constexpr std::size_t k_progress_files = 20;
@@ -124,7 +126,12 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
   std::size_t failed = 0;
   for (const DirJob& job : jobs) {
     if (job.failed) ++failed;
-    if (!job.message.empty()) host::print_error("luxo: " + job.message);
+    if (job.message.empty()) continue;
+    // A file that was written has a warning for its message.
+    if (job.failed)
+      host::print_error("luxo: " + job.message);
+    else
+      host::print_warning("luxo: " + job.message);
   }
   // After the messages, the last line says how many failed.
   if (failed == 0) return 0;
@@ -267,8 +274,8 @@ int run_contact_sheet(const std::string& out, const std::vector<std::string>& fi
         status = 1;
       }
       if (!tile.foreign.empty())
-        host::print_error("luxo: " + shown[first + i] +
-                          ": warning: " + picture_export::foreign_text(tile.foreign));
+        host::print_warning("luxo: " + shown[first + i] +
+                            ": warning: " + picture_export::foreign_text(tile.foreign));
       batch.push_back(std::move(tile.entry));
     }
     return batch;
@@ -313,8 +320,9 @@ int run_info(const std::vector<std::string>& files) {
 }  // namespace
 
 std::vector<platform::OptionSpec> batch_option_specs() {
-  return {{k_export, true}, {k_export_dir, true}, {k_format, true},       {k_force, false},
-          {k_info, false},  {k_thumbnail, true},  {k_contact_sheet, true}};
+  return {{k_export, true},        {k_export_dir, true}, {k_format, true},
+          {k_force, false},        {k_info, false},      {k_thumbnail, true},
+          {k_contact_sheet, true}, {k_jobs, true},       {k_quiet, false}};
 }
 
 std::vector<std::string> batch_option_names() {
@@ -330,13 +338,19 @@ std::string batch_usage() {
          "                          in parallel; DIR is created when missing\n"
          "  --format=png|pbm        the export format (default: OUT's ending; png for\n"
          "                          --export-dir, pbm for standard output)\n"
-         "  --force                 in the batch modes: replace existing files\n"
+         "  --force                 in the batch modes (--export, --export-dir,\n"
+         "                          --thumbnail, --contact-sheet): replace existing files\n"
+         "  --jobs=N                --export-dir and --contact-sheet read N files at once\n"
+         "                          (default: the CPUs the program may use; 1: one at a\n"
+         "                          time)\n"
+         "  --quiet                 in the batch modes: no warnings and no progress, only\n"
+         "                          errors\n"
          "  --info FILE...          print what each picture file holds, as key=value lines\n"
          "  --thumbnail=SIZE FILE OUT.png  a grey thumbnail whose larger side is SIZE\n"
          "                          (1 to 720) pixels\n"
          "  --contact-sheet=OUT.png FILE...  the thumbnails of the FILEs in a grid, each\n"
          "                          with its name\n"
-         "  \"-\" as FILE is standard input, as OUT standard output\n";
+         "  \"-\" as FILE is standard input (also to show it), as OUT standard output\n";
 }
 
 bool batch_requested(const Options& options) {
@@ -347,8 +361,15 @@ bool batch_requested(const Options& options) {
 }
 
 std::optional<std::string> stray_batch_option(const Options& options) {
-  if (!batch_requested(options) && platform::find_option(options, k_force))
-    return "--force needs --export or --export-dir";
+  if (batch_requested(options)) return std::nullopt;
+  if (platform::find_option(options, k_force))
+    return "--force needs --export, --export-dir, --thumbnail or --contact-sheet";
+  for (const char* name : {k_jobs, k_quiet}) {
+    if (platform::find_option(options, name))
+      return std::string("--") + name +
+             " needs a batch mode (--export, --export-dir, --info, --thumbnail or "
+             "--contact-sheet)";
+  }
   return std::nullopt;
 }
 
@@ -385,6 +406,14 @@ util::Result<BatchRequest, std::string> parse_batch(const Options& options,
     }
   }
   request.force = platform::find_option(options, k_force) != nullptr;
+  request.quiet = platform::find_option(options, k_quiet) != nullptr;
+  if (const auto* jobs_option = platform::find_option(options, k_jobs)) {
+    const auto jobs = platform::jobs_count(jobs_option->value);
+    if (!jobs)
+      return util::fail("bad --jobs=" + jobs_option->value + " (use a whole number from 1 to " +
+                        std::to_string(platform::k_max_jobs) + ")");
+    request.jobs = *jobs;
+  }
   request.files = args;
   if (info) {
     request.mode = BatchMode::info;
@@ -415,6 +444,8 @@ util::Result<BatchRequest, std::string> parse_batch(const Options& options,
 int run_batch(const Options& options, const std::vector<std::string>& args) {
   const auto request = parse_batch(options, args);
   if (!request) return usage_error(request.error());
+  host::set_quiet(request->quiet);
+  if (request->jobs) host::set_worker_limit(*request->jobs);
   const auto overwrite = request->force ? ExportOverwrite::allow : ExportOverwrite::refuse;
   const std::vector<std::string>& files = request->files;
   switch (request->mode) {

@@ -33,7 +33,9 @@ struct BatchRequest {
   int thumbnail_size = 0;  // --thumbnail=SIZE: 1 to 720
   std::optional<picture_export::PictureFormat> format;
   bool force = false;
-  std::vector<std::string> files;  // the arguments: FILE... (FILE OUT.png for --thumbnail)
+  bool quiet = false;               // --quiet: errors only
+  std::optional<std::size_t> jobs;  // --jobs=N: files read at once
+  std::vector<std::string> files;   // the arguments: FILE... (FILE OUT.png for --thumbnail)
 };
 
 // Reads the options of a batch run (batch_requested) and its arguments; a

@@ -85,7 +85,7 @@ int run_export(const std::string& out_path, const std::string& in_path, ExportOv
   }
   const auto done = export_one(out_path, in_path, *chosen, overwrite);
   if (!done) return fail(done.error());
-  if (!done->empty()) host::print_error("luxo: " + *done);
+  if (!done->empty()) host::print_warning("luxo: " + *done);
   return 0;
 }
 

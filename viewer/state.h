@@ -28,6 +28,7 @@ struct State {
   std::string file_spec{k_default_spec};  // pattern of the file list
   std::string dir_result;                 // directory entered; empty on failure
   bool first_load = true;                 // decides the engine's load request
+  bool from_standard_input = false;       // the picture on view is "-"'s
   std::string dump_code;                  // authorization code of the dump
 };
 

@@ -117,14 +117,19 @@ Selection after_lost_file(State& state) {
 Selection view_files(State& state, const std::vector<platform::Platform::OpenedPlace>& files) {
   std::size_t at = 0;
   while (true) {
-    state.file_name = enter_place(state, files[at]);
+    // Standard input is shown as "STDIN" from the current folder, whose
+    // file screen comes after it.
+    state.from_standard_input = files[at].standard_input;
+    state.file_name = files[at].standard_input ? "STDIN" : enter_place(state, files[at]);
     if (check_and_load(state) == LoadResult::not_found) {
+      state.from_standard_input = false;
       draw_file_screen(state);
       report_not_found(state);
       return select_file(state, Redraw::no);
     }
     const auto end =
         view_until_left(state, [&](int step) { return step > 0 ? at + 1 < files.size() : at > 0; });
+    state.from_standard_input = false;
     if (!end) return after_lost_file(state);
     if (*end == ViewEnd::next_file) {
       ++at;

@@ -13,6 +13,10 @@
 namespace platform {
 namespace {
 
+constexpr const char* k_no_screen_message =
+    "no window or terminal to show the screen in: it needs a graphical display, stdin and "
+    "stdout on a terminal, --display=headless with --keys, or a batch mode (see --help)";
+
 // Bad input: a one-line message, and the status the program ends with.
 util::Unexpected<int> fail_start(const ProgramInfo& info, const std::string& message) {
   host::print_error(info.name + ": " + message);
@@ -47,8 +51,18 @@ util::Unexpected<int> fail_file(const ProgramInfo& info, const std::string& mess
 // Fails with the status to end with.
 util::Result<void, int> take_host_places(Options& options, const ProgramInfo& info) {
   std::vector<std::string> rest;
-  std::vector<std::string> folders;
+  std::vector<std::string> folders;  // of the places other than "-"
   for (const std::string& arg : options.program_args) {
+    // "-": the picture on standard input, read now, as it can be read once.
+    if (arg == host::k_standard_stream && info.host_args == HostArgs::every) {
+      if (options.standard_input)
+        return fail_file(info, "\"-\" (standard input) can be given only once");
+      auto read = host::read_standard_input(k_max_standard_input);
+      if (!read) return fail_file(info, read.error());
+      options.standard_input = read->bytes.to_vector();
+      options.host_places.push_back(arg);
+      continue;
+    }
     const host::Kind kind = host::kind_of(arg);
     if (kind == host::Kind::directory) {
       folders.push_back(host::absolute(arg));
@@ -68,13 +82,17 @@ util::Result<void, int> take_host_places(Options& options, const ProgramInfo& in
   }
   if (options.host_places.empty()) return {};
   options.program_args = std::move(rest);
-  options.mounts = dos::mounts_covering(options.mounts, folders);
+  if (!folders.empty()) options.mounts = dos::mounts_covering(options.mounts, folders);
   dos::Dos probe(options.mounts);
-  for (std::size_t i = 0; i < options.host_places.size(); ++i) {
-    const std::string& place = options.host_places[i];
-    if (probe.dos_path_of(place)) continue;
+  std::size_t folder = 0;
+  for (const std::string& place : options.host_places) {
+    if (place == host::k_standard_stream) continue;
+    if (probe.dos_path_of(place)) {
+      ++folder;
+      continue;
+    }
     // A folder that no drive holds found every letter taken.
-    if (!dos::held_by_a_drive(options.mounts, folders[i]))
+    if (!dos::held_by_a_drive(options.mounts, folders[folder]))
       return fail_file(info, place + ": no drive letter from D: to Z: is free for its folder");
     return fail_file(info, place + ": has no DOS name (a hidden name)");
   }
@@ -121,7 +139,17 @@ Launch launch(int argc, char** argv, const ProgramInfo& info) {
       return fail_start(info, ready.error());
   }
 
-  const DisplayKind display = is_batch(options, info) ? DisplayKind::headless : options.display;
+  const bool batch = is_batch(options, info);
+  // A run with nothing to show the screen on, no script and no snapshots
+  // would end at once and say nothing; it says what it needs instead. An
+  // explicit --display=headless is a choice, and keeps ending quietly.
+  // A program option outside a batch mode has a message of its own.
+  if (!batch && options.display == DisplayKind::automatic && !options.keys && !options.keys_file &&
+      !options.snap_dir && options.program_options.empty() &&
+      choose_display(DisplayKind::automatic) == DisplayKind::headless) {
+    return fail_start(info, k_no_screen_message);
+  }
+  const DisplayKind display = batch ? DisplayKind::headless : options.display;
   auto backend = make_backend(display, options);
   if (!backend) return fail_start(info, backend.error());
   return std::make_unique<Platform>(std::move(options), std::move(backend.value()),

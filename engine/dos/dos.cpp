@@ -65,6 +65,12 @@ std::optional<std::string> Dos::dos_path_of(const std::string& host_path) {
   return state_->drives.dos_path_of(host_path);
 }
 
+std::optional<std::string> Dos::host_name_of(std::string_view path) {
+  auto spot = state_->drives.locate_file(path);
+  if (!spot || !spot->entry || spot->entry->is_dir) return std::nullopt;
+  return spot->entry->host_name;
+}
+
 Result<std::string> Dos::current_directory(int drive) const {
   return state_->drives.current_directory(drive);
 }

@@ -109,6 +109,9 @@ class Dos {
   // The DOS path of a host file or folder on the drive that holds it, with
   // its drive letter; nothing when no drive holds it.
   std::optional<std::string> dos_path_of(const std::string& host_path);
+  // The host's own name of the file a DOS path names ("my picture.MAC" for
+  // "MYPICT~1.MAC"); nothing when there is no such file.
+  std::optional<std::string> host_name_of(std::string_view path);
 
   // The free space of the host file system behind the current drive.
   uint64_t free_bytes() const;

@@ -15,6 +15,12 @@ constexpr int k_label_gap = 4;  // between a thumbnail and its name
 constexpr int k_glyph_size = 8;
 constexpr uint8_t k_paper = 255;  // the sheet
 constexpr uint8_t k_ink = 0;      // the names
+// A cell's frame, a grey line in the gap around its thumbnail and name, so
+// that a white picture's name is clearly its own and no neighbour's.
+constexpr uint8_t k_frame = 160;
+constexpr int k_frame_gap = 3;  // from the thumbnail and the name to the frame
+// The last character of a name cut to its cell ("»" in code page 437).
+constexpr uint8_t k_cut_mark = 0xAF;
 constexpr int k_thumbnail_width =
     (k_sheet_thumbnail_size * k_picture_width + k_picture_height / 2) / k_picture_height;
 
@@ -29,10 +35,11 @@ struct Canvas {
 };
 
 // A name in the font's characters: printable ASCII as it is, anything else
-// (the bytes of other UTF-8 characters) as "?".
+// (the bytes of other UTF-8 characters) as "?". A name longer than
+// max_chars ends with the cut mark in the last place.
 std::string font_text(const std::string& name, std::size_t max_chars) {
   std::string text;
-  for (std::size_t i = 0; i < name.size() && text.size() < max_chars; ++i) {
+  for (std::size_t i = 0; i < name.size() && text.size() <= max_chars; ++i) {
     const auto ch = static_cast<unsigned char>(name[i]);
     if (ch >= 0x80) {
       while (i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) ++i;
@@ -41,7 +48,28 @@ std::string font_text(const std::string& name, std::size_t max_chars) {
       text += ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?';
     }
   }
+  if (text.size() > max_chars) {
+    text.resize(max_chars - 1);
+    text += static_cast<char>(k_cut_mark);
+  }
   return text;
+}
+
+// The frame of the cell whose thumbnail starts at x0, in the band of its
+// grid row from top (the row above the band's first, negative, or in it) to
+// bottom; the parts outside the canvas are left out, so that a frame is
+// drawn piecewise in the bands it crosses.
+void draw_frame(Canvas& canvas, int x0, int top, int bottom) {
+  const int left = x0 - k_frame_gap;
+  const int right = x0 + k_thumbnail_width + k_frame_gap - 1;
+  for (int x = left; x <= right; ++x) {
+    canvas.put(x, top, k_frame);
+    canvas.put(x, bottom, k_frame);
+  }
+  for (int y = std::max(top, 0); y <= std::min(bottom, canvas.height - 1); ++y) {
+    canvas.put(left, y, k_frame);
+    canvas.put(right, y, k_frame);
+  }
 }
 
 void draw_text(Canvas& canvas, int x, int y, const std::string& text) {
@@ -81,11 +109,19 @@ util::Result<void, std::string> write_contact_sheet(std::size_t count, std::size
   // One row of the grid: its cells and the gap under them.
   Canvas band{width, cell_height,
               std::vector<uint8_t>(static_cast<std::size_t>(width) * cell_height)};
-  std::fill(band.grey.begin(), band.grey.begin() + static_cast<std::size_t>(width) * k_gap,
-            k_paper);
-  if (auto top = writer.write_rows({band.grey.data(), static_cast<std::size_t>(width) * k_gap});
-      !top)
-    return top;
+  // A frame runs from k_frame_gap rows above its thumbnail (in the gap
+  // above: the sheet's top, or the band above) to as far below its name.
+  const int frame_top = -k_frame_gap;
+  const int frame_bottom = k_sheet_thumbnail_size + k_label_gap + k_glyph_size + k_frame_gap - 1;
+  const auto frames_of_row = [&](Canvas& canvas, std::size_t first, int shift) {
+    for (std::size_t i = first; i < std::min(first + columns, count); ++i) {
+      draw_frame(canvas, k_gap + static_cast<int>(i - first) * cell_width, frame_top + shift,
+                 frame_bottom + shift);
+    }
+  };
+  Canvas top{width, k_gap, std::vector<uint8_t>(static_cast<std::size_t>(width) * k_gap, k_paper)};
+  frames_of_row(top, 0, k_gap);
+  if (auto written = writer.write_rows(top.grey); !written) return written;
   const auto max_chars = static_cast<std::size_t>(cell_width / k_glyph_size);
   const std::size_t per_batch = std::max<std::size_t>(band_rows, 1) * columns;
   for (std::size_t first = 0; first < count; first += per_batch) {
@@ -93,6 +129,10 @@ util::Result<void, std::string> write_contact_sheet(std::size_t count, std::size
     const std::vector<SheetEntry> batch = entries(first, wanted);
     for (std::size_t row_first = 0; row_first < wanted; row_first += columns) {
       std::fill(band.grey.begin(), band.grey.end(), k_paper);
+      const std::size_t grid_first = first + row_first;
+      frames_of_row(band, grid_first, 0);
+      // The tops of the next row's frames, in this row's gap below.
+      frames_of_row(band, grid_first + columns, cell_height);
       for (std::size_t i = row_first; i < std::min(row_first + columns, batch.size()); ++i) {
         const SheetEntry& entry = batch[i];
         const int x0 = k_gap + static_cast<int>(i - row_first) * cell_width;

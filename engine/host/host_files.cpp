@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -369,8 +370,20 @@ void print_error(const std::string& line) {
   std::fflush(stderr);
 }
 
+namespace {
+std::atomic<bool> quiet_run{false};
+}  // namespace
+
+void set_quiet(bool quiet) {
+  quiet_run = quiet;
+}
+
+void print_warning(const std::string& line) {
+  if (!quiet_run) print_error(line);
+}
+
 void print_progress(const std::string& line) {
-  if (!is_terminal_stderr()) return;
+  if (quiet_run || !is_terminal_stderr()) return;
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }
@@ -380,13 +393,13 @@ void print_progress(const std::string& line) {
 namespace host {
 
 void print_status(const std::string& line) {
-  if (!is_terminal_stderr()) return;
+  if (quiet_run || !is_terminal_stderr()) return;
   std::fprintf(stderr, "\r%s\033[K", line.c_str());
   std::fflush(stderr);
 }
 
 void end_status() {
-  if (!is_terminal_stderr()) return;
+  if (quiet_run || !is_terminal_stderr()) return;
   std::fputs("\r\033[K", stderr);
   std::fflush(stderr);
 }

@@ -152,6 +152,11 @@ util::Result<void, std::string> finish_output();
 void flush_output();                           // stdout and stderr
 void print_error(const std::string& line);     // one line on stderr, control bytes as \xHH
 void print_progress(const std::string& line);  // one line on stderr, when it is a terminal
+// A warning: print_error's line, unless the run was made quiet.
+void print_warning(const std::string& line);
+// --quiet: warnings, progress and status lines are left out from now on;
+// errors are still printed.
+void set_quiet(bool quiet);
 // A status line on a terminal's stderr, written over the one before;
 // end_status clears it.
 void print_status(const std::string& line);

@@ -1,6 +1,7 @@
 #include "engine/host/parallel.h"
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +13,31 @@
 
 namespace host {
 
-std::size_t worker_count() {
+namespace {
+std::atomic<std::size_t> worker_limit{0};
+
+// The CPUs the process may use: fewer than the machine has under taskset
+// or a container's CPU set, which hardware_concurrency does not see.
+std::size_t usable_cpus() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+#endif
   return std::max(1u, std::thread::hardware_concurrency());
+}
+}  // namespace
+
+std::size_t worker_count() {
+  const std::size_t limit = worker_limit;
+  return limit != 0 ? limit : usable_cpus();
+}
+
+void set_worker_limit(std::size_t limit) {
+  worker_limit = std::max<std::size_t>(limit, 1);
 }
 
 void run_parallel(std::size_t count,

@@ -8,8 +8,13 @@
 
 namespace host {
 
-// How many jobs run at once: the host's cores, at least one.
+// How many jobs run at once: the limit set below, or else the CPUs this
+// process may run on (its affinity, as taskset sets it), at least one.
 std::size_t worker_count();
+
+// --jobs=N: at most N jobs at once from now on (N >= 1; 1 runs them one at
+// a time in the calling thread).
+void set_worker_limit(std::size_t limit);
 
 // Calls job(0) to job(count - 1), as many at once as there are workers
 // (the calling thread is one of them), and returns when all are done. The

@@ -66,6 +66,11 @@ util::Result<Options, std::string> parse_options(const std::vector<std::string>&
   Options options;
   bool options_ended = false;
   for (const std::string& arg : args) {
+    // The short forms every shell user tries first.
+    if (!options_ended && (arg == "-h" || arg == "-V")) {
+      (arg == "-h" ? options.help : options.version) = true;
+      continue;
+    }
     if (options_ended || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
       if (!options_ended && arg == "--") {
         options_ended = true;
@@ -178,11 +183,19 @@ const ProgramOption* find_option(const std::vector<ProgramOption>& options,
   return found;
 }
 
+std::optional<std::size_t> jobs_count(std::string_view value) {
+  std::size_t count = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+  if (ec != std::errc() || end != value.data() + value.size() || count < 1 || count > k_max_jobs)
+    return std::nullopt;
+  return count;
+}
+
 std::string platform_options_help() {
   return "Display and scripting options:\n"
          "  --display=window|terminal|headless  where the screen is shown (default: a window\n"
          "                        when a graphical display is there, else the terminal, else\n"
-         "                        headless)\n"
+         "                        headless with --keys, --keys-file or --snap-dir)\n"
          "  --terminal-graphics=auto|sixel|kitty|cells  how the terminal shows the graphics\n"
          "                        screens (default: asked of the terminal)\n"
          "  --terminal-cells=braille|blocks  the two-colour screen in terminal cells as\n"
@@ -197,7 +210,7 @@ std::string platform_options_help() {
          "  --scale=N             window size as a multiple of 640 x 480\n"
          "  --scaling=sharp|integer|nearest  how the window scales the screen (default:\n"
          "                        sharp)\n"
-         "  --help, --version     this text; the version\n";
+         "  -h, --help, -V, --version  this text; the version\n";
 }
 
 }  // namespace platform

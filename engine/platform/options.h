@@ -2,8 +2,11 @@
 // into a value first, then acted on.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/dos/mount.h"
@@ -55,7 +58,14 @@ struct Options {
   // Host files and folders the program was given to open (taken out of
   // program_args by the launcher, for programs that open them).
   std::vector<std::string> host_places;
+  // "-" among them: the picture read from standard input, at most its first
+  // k_max_standard_input bytes.
+  std::optional<std::vector<uint8_t>> standard_input;
 };
+
+// As much of standard input as a program that opens "-" keeps: more than
+// any picture file holds.
+inline constexpr std::size_t k_max_standard_input = 65536;
 
 // The long options a program accepts besides the platform's.
 struct OptionSpec {
@@ -72,6 +82,11 @@ util::Result<Options, std::string> parse_options(const std::vector<std::string>&
 // The program option of that name (the last one given counts), or null.
 const ProgramOption* find_option(const std::vector<ProgramOption>& options,
                                  const std::string& name);
+
+// The N of a batch mode's --jobs=N: a whole number from 1 to k_max_jobs;
+// nothing for any other text.
+inline constexpr std::size_t k_max_jobs = 1024;
+std::optional<std::size_t> jobs_count(std::string_view value);
 
 // Help text of the platform options, for --help.
 std::string platform_options_help();

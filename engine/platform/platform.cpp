@@ -78,6 +78,10 @@ Platform::~Platform() {
 std::vector<Platform::OpenedPlace> Platform::opened_places() {
   std::vector<OpenedPlace> places;
   for (const std::string& host_path : options_.host_places) {
+    if (host_path == host::k_standard_stream && options_.standard_input) {
+      places.push_back({std::string(), false, true});
+      continue;
+    }
     if (auto path = dos_->dos_path_of(host_path))
       places.push_back({*path, host::kind_of(host_path) == host::Kind::directory});
   }

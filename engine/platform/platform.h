@@ -81,10 +81,16 @@ class Platform final : public Stepper {
   // letters ("D:\PICS\A.MAC"), in their order; the launcher has mounted a
   // drive for each folder no drive held.
   struct OpenedPlace {
-    std::string dos_path;
+    std::string dos_path;  // empty for standard input
     bool is_folder = false;
+    bool standard_input = false;  // "-": the picture of standard_input()
   };
   std::vector<OpenedPlace> opened_places();
+  // The bytes of "-" on the command line, read at start-up; empty without.
+  std::span<const uint8_t> standard_input() const {
+    return options_.standard_input ? std::span<const uint8_t>(*options_.standard_input)
+                                   : std::span<const uint8_t>();
+  }
   // The DOS-style command line: the program arguments joined by blanks.
   std::string command_line() const;
   // A setting from the environment (for example an authorization code).

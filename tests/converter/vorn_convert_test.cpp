@@ -252,7 +252,9 @@ TEST_F(VornConvertTest, ForceReplacesAndOtherPairsGoOn) {
   write("old.mac", "old");
   const VornRun run = vorn({"--convert", "nosuch.txt", "n.mac", "cat.txt", "c.mac"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.error_lines.size(), 1u);
+  // The failure, then the count.
+  ASSERT_EQ(run.error_lines.size(), 2u);
+  EXPECT_EQ(run.error_lines[1], "vorn: 1 of 2 converted, 1 failed");
   EXPECT_EQ(read("c.mac"), expected(art, "cat.txt"));
 
   EXPECT_EQ(vorn({"--convert", "--force", "cat.txt", "old.mac"}).status, 0);
@@ -266,7 +268,8 @@ TEST_F(VornConvertTest, TheSameOutputTwiceIsRefused) {
   fs::create_directory(dir() / "out");
   const VornRun run = vorn({"--convert", "--force", "--out-dir=out", "a.txt", "x/a.txt"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.error_lines.size(), 1u);
+  ASSERT_EQ(run.error_lines.size(), 2u);
+  EXPECT_EQ(run.error_lines[1], "vorn: 1 of 2 converted, 1 failed");
   EXPECT_EQ(read("out/a.MAC"), expected(art, "a.txt"));
 }
 

@@ -304,7 +304,14 @@ std::vector<Scenario> menu_scenarios() {
          EXPECT_NE(area(first, 8).find("printer-art"), std::string::npos);
          EXPECT_EQ(first.attr(8, 2), 0x39);
          EXPECT_NE(area(run.snap("page-2"), 8).find("Options"), std::string::npos);
-         EXPECT_NE(area(run.snap("page-3"), 8).find("Stopping"), std::string::npos);
+         const Screen last = run.snap("page-3");
+         EXPECT_NE(area(last, 8).find("Stopping"), std::string::npos);
+         // The start-up options, /CHARSET= with them, and the last line of
+         // the page still inside the message area (rows 8 to 24).
+         std::string options;
+         for (int row = 8; row <= 24; ++row) options += area(last, row) + "\n";
+         EXPECT_NE(options.find("/CHARSET=UTF8"), std::string::npos) << options;
+         EXPECT_NE(area(last, 23).find("Press RETURN"), std::string::npos) << options;
          // The help stays in the message area after F8 has ended.
          EXPECT_NE(area(run.snap("after-help"), 8).find("Stopping"), std::string::npos);
        }},

@@ -2,6 +2,7 @@
 // command lines and what they print, return and write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -309,6 +310,55 @@ TEST_F(LuxoBatch, ContactSheets) {
   EXPECT_EQ(luxo({"--contact-sheet=@sheet.jpg", k_rings}).status, 2);
   EXPECT_EQ(luxo({"--contact-sheet=@sheet.png", k_rings}).status, 1);  // it exists
   EXPECT_EQ(luxo({"--contact-sheet=@sheet.png", "--force", k_rings}).status, 0);
+}
+
+// Each cell has a thin grey frame around its thumbnail and name, so that a
+// white picture's name is its own; a name cut to its cell's 13 characters
+// ends with a mark that it was cut.
+TEST_F(LuxoBatch, ContactSheetCellsAreFramedAndCutNamesMarked) {
+  fs::copy_file(k_rings, at("a picture with a long name.MAC"));
+  fs::copy_file(k_rings, at("THIRTEEN_.MAC"));  // 13 characters: not cut
+  const auto run = luxo(
+      {"--contact-sheet=@sheet.png", k_rings, "@a picture with a long name.MAC", "@THIRTEEN_.MAC"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto sheet = format::decode_png_rgb(read_bytes(at("sheet.png")));
+  ASSERT_TRUE(sheet.ok());
+  const auto grey_at = [&](int x, int y) { return sheet->rgb[3 * (y * sheet->width + x)]; };
+  constexpr uint8_t k_frame = 160;
+  for (int cell = 0; cell < 3; ++cell) {
+    SCOPED_TRACE(cell);
+    // Three pixels out from the thumbnail (102 x 128 at 8 + 110 a cell, 8)
+    // and from the name below it (rows 140 to 147).
+    const int left = 8 + cell * 110 - 3;
+    const int right = 8 + cell * 110 + 102 + 2;
+    for (int y = 5; y <= 150; y += 5) {
+      EXPECT_EQ(grey_at(left, y), k_frame) << y;
+      EXPECT_EQ(grey_at(right, y), k_frame) << y;
+    }
+    for (int x = left; x <= right; x += 3) {
+      EXPECT_EQ(grey_at(x, 5), k_frame) << x;
+      EXPECT_EQ(grey_at(x, 150), k_frame) << x;
+    }
+    // Paper just inside and outside the frame, beside the name.
+    EXPECT_EQ(grey_at(left + 1, 145), 255);
+    EXPECT_EQ(grey_at(left - 1, 145), 255);
+  }
+  // The last of the 13 characters: the cut mark (the font's "»": two
+  // chevrons) in the cut name, the name's own "C" in the other.
+  const auto last_glyph = [&](int cell) {
+    std::string bits;
+    const int x0 = 8 + cell * 110 - 1 + 12 * 8;
+    for (int y = 140; y < 148; ++y) {
+      for (int x = x0; x < x0 + 8; ++x) bits += grey_at(x, y) == 0 ? '#' : '.';
+    }
+    return bits;
+  };
+  const std::string cut = last_glyph(1);
+  const std::string whole = last_glyph(2);
+  EXPECT_NE(cut, whole);
+  EXPECT_EQ(whole.substr(0, 8), "..####..") << whole;  // the top of a C
+  EXPECT_GT(std::count(cut.begin(), cut.end(), '#'), 8) << cut;
+  EXPECT_EQ(cut.substr(0, 8), "........") << cut;
 }
 
 TEST_F(LuxoBatch, ManyFilesInParallelGiveWhatOneAtATimeGives) {

@@ -35,6 +35,7 @@ struct NoWindowCase {
   const char* name;
   const char* binary;
   std::vector<std::string> args;  // "{dir}" stands for the test's folder
+  int status = 0;
 };
 
 TEST(WindowModule, RunsWithoutAWindowLoadNoSdl) {
@@ -44,7 +45,8 @@ TEST(WindowModule, RunsWithoutAWindowLoadNoSdl) {
       {"batch export", LUXO_BINARY, {"--export={dir}/rings.png", SAMPLES_DIR "/RINGS.MAC"}},
       {"headless converter", VORN_BINARY, {"--display=headless", "--mount=C:{dir}"}},
       {"headless viewer", LUXO_BINARY, {"--display=headless", "--mount=C:" SAMPLES_DIR}},
-      {"automatic choice, no display", VORN_BINARY, {"--mount=C:{dir}"}},
+      // Nothing to show the screen on: one line, and still no SDL.
+      {"automatic choice, no display", VORN_BINARY, {"--mount=C:{dir}"}, 2},
   };
   for (const NoWindowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,7 +55,7 @@ TEST(WindowModule, RunsWithoutAWindowLoadNoSdl) {
     std::vector<std::string> args;
     for (const std::string& arg : c.args) args.push_back(with_dir(arg, dir.str()));
     const RunResult run = run_reporting_libraries(c.binary, args);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, c.status) << run.err;
     // The report is there at all: the C library is in it.
     EXPECT_NE(run.err.find("libc.so"), std::string::npos) << "no library report";
     EXPECT_FALSE(loaded_window_libraries(run)) << run.err;

@@ -579,6 +579,26 @@ TEST_F(WindowTest, ViewerTitleAndWheelFollowThePicture) {
   close_and_expect_end();
 }
 
+// A file whose name is no DOS name is opened under a made-up short name,
+// but the title shows the host file's own name, whether the file came from
+// the command line or was typed on the file screen of a mounted folder.
+TEST_F(WindowTest, TheTitleShowsTheHostFilesOwnName) {
+  TempDir drive;
+  const auto file = drive.path() / "my picture with spaces.MAC";
+  std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / "RINGS.MAC", file);
+  const std::string title = "luxo - my picture with spaces.MAC";
+  start(LUXO_BINARY, {"--scale=1", file.string()});
+  EXPECT_EQ(wait_for_title(*x_, window_, title), title);
+  type({"Escape"});
+  EXPECT_EQ(wait_for_title(*x_, window_, "luxo"), "luxo");
+  close_and_expect_end();
+
+  start(LUXO_BINARY, {"--scale=1", "--mount=C:" + drive.str()});
+  type({"space", "m", "y", "p", "i", "c", "t", "asciitilde", "1", "Return"});
+  EXPECT_EQ(wait_for_title(*x_, window_, title), title);
+  close_and_expect_end();
+}
+
 // The converter's view is the same loop: its title names the file too.
 TEST_F(WindowTest, ConverterTitleNamesTheViewedFile) {
   TempDir drive;
