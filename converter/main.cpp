@@ -1,6 +1,5 @@
 // The converter vorn.
 #include <memory>
-#include <new>
 
 #include "converter/batch.h"
 #include "converter/command_line.h"
@@ -9,6 +8,7 @@
 #include "converter/state.h"
 #include "engine/backends/launch.h"
 #include "engine/host/host_files.h"
+#include "engine/host/program_main.h"
 #include "engine/platform/platform.h"
 #include "version.h"
 
@@ -61,12 +61,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Memory that runs out anywhere, in a batch worker too, ends the run
-  // with one line, the screen put back first as the platform goes.
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    host::print_error("vorn: out of memory");
-    return 1;
-  }
+  return host::run_program("vorn", run, argc, argv);
 }

@@ -22,6 +22,7 @@
 #include "engine/platform/cp437.h"
 #include "engine/platform/platform.h"
 #include "fuzz_check.h"
+#include "fuzz_converter.h"
 
 namespace {
 
@@ -108,18 +109,7 @@ std::u32string reference_text(std::string_view text, converter::Charset charset)
   return out;
 }
 
-struct Converter {
-  Converter() {
-    platform::Options options;
-    options.display = platform::DisplayKind::headless;
-    pf = std::make_unique<platform::Platform>(options, platform::make_headless_backend(),
-                                              std::vector<platform::ScriptItem>{});
-    st = std::make_unique<converter::ConversionState>(*pf);
-    converter::render::build_shape_table();
-  }
-  std::unique_ptr<platform::Platform> pf;
-  std::unique_ptr<converter::ConversionState> st;
-};
+using fuzz::Converter;
 
 }  // namespace
 

@@ -18,21 +18,11 @@
 #include "engine/backends/backend_factory.h"
 #include "engine/platform/platform.h"
 #include "fuzz_check.h"
+#include "fuzz_converter.h"
 
 namespace {
 
-struct Converter {
-  Converter() {
-    platform::Options options;
-    options.display = platform::DisplayKind::headless;
-    pf = std::make_unique<platform::Platform>(options, platform::make_headless_backend(),
-                                              std::vector<platform::ScriptItem>{});
-    st = std::make_unique<converter::ConversionState>(*pf);
-    converter::render::build_shape_table();
-  }
-  std::unique_ptr<platform::Platform> pf;
-  std::unique_ptr<converter::ConversionState> st;
-};
+using fuzz::Converter;
 
 // The options as the batch mode takes them from its command line.
 converter::BatchRequest request_for(uint8_t choice) {

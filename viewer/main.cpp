@@ -1,10 +1,10 @@
 // The viewer luxo: the interactive viewer, or a batch run (--export,
 // --export-dir, --info) that shows nothing.
 #include <memory>
-#include <new>
 
 #include "engine/backends/launch.h"
 #include "engine/host/host_files.h"
+#include "engine/host/program_main.h"
 #include "engine/platform/platform.h"
 #include "version.h"
 #include "viewer/batch.h"
@@ -41,12 +41,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Memory that runs out anywhere, in a batch worker too, ends the run
-  // with one line, the screen put back first as the platform goes.
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    host::print_error("luxo: out of memory");
-    return 1;
-  }
+  return host::run_program("luxo", run, argc, argv);
 }

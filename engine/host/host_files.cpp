@@ -24,13 +24,6 @@
 namespace host {
 namespace {
 
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 std::string failure(const std::string& path) {
   return path + ": " + last_error_text();
 }

@@ -386,6 +386,13 @@ std::string absolute(const std::string& path) {
   return std::string(cwd) + "/" + path;
 }
 
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
 std::string last_error_text() {
   std::string text = std::strerror(errno);
   if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));

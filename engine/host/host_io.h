@@ -39,6 +39,10 @@ uint64_t free_bytes(const std::string& path);
 // An absolute form of path (links resolved when possible).
 std::string absolute(const std::string& path);
 
+// The folder that holds path, as written: "." for a bare name, "/" at the
+// root.
+std::string folder_of(const std::string& path);
+
 // Text of the last host error, for messages ("no such file or directory").
 std::string last_error_text();
 

@@ -1,16 +1,6 @@
 #include "engine/host/output_file.h"
 
 namespace host {
-namespace {
-
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-}  // namespace
 
 util::Result<std::unique_ptr<OutputFile>, std::string> OutputFile::create(const std::string& path,
                                                                           Overwrite overwrite) {

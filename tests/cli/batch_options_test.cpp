@@ -3,7 +3,6 @@
 // which files failed, and the hint for UTF-8 text read as bytes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,31 +25,6 @@ const std::string k_rings = std::string(SAMPLES_DIR) + "/RINGS.MAC";
 const std::string k_house = std::string(TEST_DATA_DIR) + "/converter/house.txt";
 // The sanitizer build's leak check cannot work under ptrace.
 const std::string k_no_leak_check = "ASAN_OPTIONS=detect_leaks=0";
-
-// Runs a program with its standard error on a terminal (input and output
-// /dev/null); returns its status and what the terminal received.
-std::pair<int, std::string> run_on_terminal(std::vector<std::string> args) {
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) return {-1, ""};
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  std::string err;
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(master, chunk, sizeof chunk)) > 0;) err.append(chunk, got);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(master);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
-}
 
 // Copies of a file as NAME0.EXT ... in dir.
 std::vector<std::string> copies(const TempDir& dir, const std::string& file, int count,
@@ -201,7 +175,7 @@ TEST(BatchOptions, QuietKeepsOnlyErrors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto loud = c.args;
-    const auto [loud_status, loud_err] = run_on_terminal(loud);
+    const auto [loud_status, loud_err] = test_support::run_with_stderr_on_terminal(loud);
     EXPECT_NE(loud_err, c.errors) << "no warning or progress to leave out";
     auto quiet = c.args;
     quiet.insert(quiet.begin() + 1, "--quiet");
@@ -209,7 +183,7 @@ TEST(BatchOptions, QuietKeepsOnlyErrors) {
       if (entry.is_directory() || entry.path().extension() == ".pbm" ||
           entry.path().filename() == "sheet.png")
         fs::remove_all(entry.path());
-    const auto [status, err] = run_on_terminal(quiet);
+    const auto [status, err] = test_support::run_with_stderr_on_terminal(quiet);
     EXPECT_EQ(status, loud_status);
     EXPECT_EQ(err, c.errors);
   }
@@ -219,7 +193,7 @@ TEST(BatchOptions, QuietKeepsOnlyErrors) {
     many.push_back(dir.file("P" + std::to_string(i) + ".MAC"));
     fs::copy_file(k_rings, many.back());
   }
-  const auto [status, err] = run_on_terminal(many);
+  const auto [status, err] = test_support::run_with_stderr_on_terminal(many);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(err, "");
 }

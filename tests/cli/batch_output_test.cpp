@@ -3,7 +3,6 @@
 // files that are no pictures, folders that cannot be used.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -338,26 +337,8 @@ TEST(BatchOutput, TheStatusLineCountsOnAndFailuresApart) {
     if (i % 20 != 7) fs::copy_file(k_rings, name);  // three are missing
     args.push_back(name);
   }
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  std::string err;
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(master, chunk, sizeof chunk)) > 0;) err.append(chunk, got);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+  const auto [code, err] = test_support::run_with_stderr_on_terminal(args);
+  EXPECT_EQ(code, 1) << err;
   // The updates: "\rluxo: E of 60 exported[, F failed]\x1b[K".
   int last_exported = 0;
   int last_failed = 0;

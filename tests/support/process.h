@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_support {
@@ -22,6 +23,11 @@ RunResult run_program(const std::string& binary, const std::vector<std::string>&
 RunResult run_program_with_input(const std::string& binary, const std::vector<std::string>& args,
                                  const std::string& stdin_bytes,
                                  const std::vector<std::string>& env = {});
+
+// Runs args (the program first) with its standard error on a terminal,
+// standard input and output /dev/null: its status (-1 when it did not exit
+// normally) and what the terminal received.
+std::pair<int, std::string> run_with_stderr_on_terminal(std::vector<std::string> args);
 
 // A run under the dynamic loader's report (LD_DEBUG=libs, on stderr) of
 // every library it loads, the ones the program opens later included.

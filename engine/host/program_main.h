@@ -1,0 +1,14 @@
+// What both programs' main does around their run.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Runs body(argc, argv) and returns its status. Memory that runs out
+// anywhere, in a batch worker too, ends the run with one line
+// ("NAME: out of memory") and status 1, never an abort; the platform puts
+// the screen back as the stack unwinds.
+int run_program(const std::string& name, int (*body)(int, char**), int argc, char** argv);
+
+}  // namespace host
