@@ -323,7 +323,7 @@ TEST_F(LuxoBatch, ContactSheetCellsAreFramedAndCutNamesMarked) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto sheet = format::decode_png_rgb(read_bytes(at("sheet.png")));
   ASSERT_TRUE(sheet.ok());
-  const auto grey_at = [&](int x, int y) { return sheet->rgb[3 * (y * sheet->width + x)]; };
+  const auto grey_at = [&](int x, int y) { return sheet->samples[3 * (y * sheet->width + x)]; };
   constexpr uint8_t k_frame = 160;
   for (int cell = 0; cell < 3; ++cell) {
     SCOPED_TRACE(cell);
