@@ -331,13 +331,14 @@ util::Result<BatchJob, std::string> pair_job(const std::string& input, const std
 }
 
 std::vector<platform::OptionSpec> batch_option_specs() {
-  std::vector<platform::OptionSpec> specs = {{k_convert_option, false}, {k_sizing_option, true},
-                                             {k_contrast_option, true}, {k_out_dir_option, true},
-                                             {k_charset_option, true},  {k_fit_option, true},
-                                             {k_dither_option, true},   {k_invert_option, false}};
-  for (platform::OptionSpec& spec : platform::shared_batch_option_specs())
-    specs.push_back(std::move(spec));
-  return specs;
+  return platform::with_batch_option_specs({{k_convert_option, false},
+                                            {k_sizing_option, true},
+                                            {k_contrast_option, true},
+                                            {k_out_dir_option, true},
+                                            {k_charset_option, true},
+                                            {k_fit_option, true},
+                                            {k_dither_option, true},
+                                            {k_invert_option, false}});
 }
 
 std::string batch_usage() {

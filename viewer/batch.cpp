@@ -317,12 +317,12 @@ int run_info(const std::vector<std::string>& files) {
 }  // namespace
 
 std::vector<platform::OptionSpec> batch_option_specs() {
-  std::vector<platform::OptionSpec> specs = {{k_export, true},    {k_export_dir, true},
-                                             {k_format, true},    {k_info, false},
-                                             {k_thumbnail, true}, {k_contact_sheet, true}};
-  for (platform::OptionSpec& spec : platform::shared_batch_option_specs())
-    specs.push_back(std::move(spec));
-  return specs;
+  return platform::with_batch_option_specs({{k_export, true},
+                                            {k_export_dir, true},
+                                            {k_format, true},
+                                            {k_info, false},
+                                            {k_thumbnail, true},
+                                            {k_contact_sheet, true}});
 }
 
 std::vector<std::string> batch_option_names() {

@@ -194,8 +194,11 @@ std::optional<std::size_t> jobs_count(std::string_view value) {
   return count;
 }
 
-std::vector<OptionSpec> shared_batch_option_specs() {
-  return {{k_force_option, false}, {k_jobs_option, true}, {k_quiet_option, false}};
+std::vector<OptionSpec> with_batch_option_specs(std::vector<OptionSpec> own) {
+  own.push_back({k_force_option, false});
+  own.push_back({k_jobs_option, true});
+  own.push_back({k_quiet_option, false});
+  return own;
 }
 
 util::Result<BatchOptions, std::string> parse_batch_options(

@@ -98,8 +98,8 @@ struct BatchOptions {
   bool quiet = false;               // --quiet: errors only
   std::optional<std::size_t> jobs;  // --jobs=N: files worked on at once
 };
-// Their specs, for a program's list of options.
-std::vector<OptionSpec> shared_batch_option_specs();
+// A program's own batch option specs followed by theirs.
+std::vector<OptionSpec> with_batch_option_specs(std::vector<OptionSpec> own);
 // Reads them from a batch run's options; a one-line message for a --jobs
 // value that jobs_count refuses.
 util::Result<BatchOptions, std::string> parse_batch_options(
