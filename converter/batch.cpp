@@ -25,14 +25,11 @@ namespace {
 
 constexpr const char* k_sizing_option = "sizing";
 constexpr const char* k_contrast_option = "contrast";
-constexpr const char* k_force_option = "force";
 constexpr const char* k_out_dir_option = "out-dir";
 constexpr const char* k_charset_option = "charset";
 constexpr const char* k_fit_option = "fit";
 constexpr const char* k_dither_option = "dither";
 constexpr const char* k_invert_option = "invert";
-constexpr const char* k_jobs_option = "jobs";
-constexpr const char* k_quiet_option = "quiet";
 
 // The contrasts in their numeric order, by the names the menu shows.
 constexpr std::array<const char*, 5> k_contrast_names = {"soft", "normal", "enhanced", "crispy",
@@ -193,7 +190,7 @@ util::Result<std::vector<std::string>, std::string> convert_image(
   summary.height = picture->source_height;
   auto bytes_out = output_bytes(picture->file, job);
   if (!bytes_out) return util::fail(job.output + ": " + bytes_out.error());
-  const auto overwrite = request.force ? host::Overwrite::allow : host::Overwrite::refuse;
+  const auto overwrite = request.shared.force ? host::Overwrite::allow : host::Overwrite::refuse;
   auto written = is_stream(job.output)
                      ? host::write_standard_output(*bytes_out)
                      : host::write_file(job.output, *bytes_out, overwrite, replacements);
@@ -206,7 +203,7 @@ util::Result<std::vector<std::string>, std::string> convert_job(ConversionState&
                                                                 const BatchRequest& request,
                                                                 JobSummary& summary,
                                                                 host::Replacements* replacements) {
-  const bool force = request.force;
+  const bool force = request.shared.force;
   const bool from_stdin = is_stream(job.input);
   const bool to_stdout = is_stream(job.output);
   // A missing or unreadable input fails with the host's own reason ("no
@@ -334,10 +331,14 @@ util::Result<BatchJob, std::string> pair_job(const std::string& input, const std
 }
 
 std::vector<platform::OptionSpec> batch_option_specs() {
-  return {{k_convert_option, false}, {k_sizing_option, true},  {k_contrast_option, true},
-          {k_force_option, false},   {k_out_dir_option, true}, {k_charset_option, true},
-          {k_fit_option, true},      {k_dither_option, true},  {k_invert_option, false},
-          {k_jobs_option, true},     {k_quiet_option, false}};
+  return platform::with_batch_option_specs({{k_convert_option, false},
+                                            {k_sizing_option, true},
+                                            {k_contrast_option, true},
+                                            {k_out_dir_option, true},
+                                            {k_charset_option, true},
+                                            {k_fit_option, true},
+                                            {k_dither_option, true},
+                                            {k_invert_option, false}});
 }
 
 std::string batch_usage() {
@@ -416,15 +417,9 @@ util::Result<BatchRequest, std::string> parse_batch(
     request.image.dither = *named;
   }
   request.image.invert = platform::find_option(options, k_invert_option) != nullptr;
-  request.force = platform::find_option(options, k_force_option) != nullptr;
-  request.quiet = platform::find_option(options, k_quiet_option) != nullptr;
-  if (const auto* jobs = platform::find_option(options, k_jobs_option)) {
-    const auto count = platform::jobs_count(jobs->value);
-    if (!count)
-      return util::fail("bad --jobs=" + jobs->value + " (use a whole number from 1 to " +
-                        std::to_string(platform::k_max_jobs) + ")");
-    request.workers = *count;
-  }
+  auto shared = platform::parse_batch_options(options);
+  if (!shared) return util::fail(shared.error());
+  request.shared = *shared;
   if (args.empty())
     return util::fail(std::string("--convert needs IN OUT pairs or --out-dir=DIR and INs"));
   if (const auto* out_dir = platform::find_option(options, k_out_dir_option)) {
@@ -469,8 +464,7 @@ std::string output_in_dir(const std::string& dir, const std::string& input) {
 }
 
 int run_batch(ConversionState& st, const BatchRequest& request) {
-  host::set_quiet(request.quiet);
-  if (request.workers) host::set_worker_limit(*request.workers);
+  platform::apply_batch_options(request.shared);
   render::build_shape_table();
   if (request.out_dir) {
     if (auto ready = host::prepare_folder(*request.out_dir); !ready) {

@@ -43,11 +43,9 @@ struct BatchJob {
 struct BatchRequest {
   Sizing sizing = Sizing::normal;
   int contrast = 1;
-  Charset charset = Charset::bytes;  // bytes: the default, no --charset
-  image::ImageOptions image;         // --fit, --dither, --invert: for image inputs
-  bool force = false;
-  bool quiet = false;                  // --quiet: errors only
-  std::optional<std::size_t> workers;  // --jobs=N: files converted at once
+  Charset charset = Charset::bytes;    // bytes: the default, no --charset
+  image::ImageOptions image;           // --fit, --dither, --invert: for image inputs
+  platform::BatchOptions shared;       // --force, --quiet, --jobs=N (files converted at once)
   std::optional<std::string> out_dir;  // created when missing
   std::vector<BatchJob> jobs;
 };

@@ -20,12 +20,9 @@ namespace {
 constexpr const char* k_export = "export";
 constexpr const char* k_export_dir = "export-dir";
 constexpr const char* k_format = "format";
-constexpr const char* k_force = "force";
 constexpr const char* k_info = "info";
 constexpr const char* k_thumbnail = "thumbnail";
 constexpr const char* k_contact_sheet = "contact-sheet";
-constexpr const char* k_jobs = "jobs";
-constexpr const char* k_quiet = "quiet";
 constexpr int k_usage_status = 2;
 // From this many files on, a terminal shows how far an export has come.
 constexpr std::size_t k_progress_files = 20;
@@ -320,9 +317,12 @@ int run_info(const std::vector<std::string>& files) {
 }  // namespace
 
 std::vector<platform::OptionSpec> batch_option_specs() {
-  return {{k_export, true},        {k_export_dir, true}, {k_format, true},
-          {k_force, false},        {k_info, false},      {k_thumbnail, true},
-          {k_contact_sheet, true}, {k_jobs, true},       {k_quiet, false}};
+  return platform::with_batch_option_specs({{k_export, true},
+                                            {k_export_dir, true},
+                                            {k_format, true},
+                                            {k_info, false},
+                                            {k_thumbnail, true},
+                                            {k_contact_sheet, true}});
 }
 
 std::vector<std::string> batch_option_names() {
@@ -362,9 +362,9 @@ bool batch_requested(const Options& options) {
 
 std::optional<std::string> stray_batch_option(const Options& options) {
   if (batch_requested(options)) return std::nullopt;
-  if (platform::find_option(options, k_force))
+  if (platform::find_option(options, platform::k_force_option))
     return "--force needs --export, --export-dir, --thumbnail or --contact-sheet";
-  for (const char* name : {k_jobs, k_quiet}) {
+  for (const char* name : {platform::k_jobs_option, platform::k_quiet_option}) {
     if (platform::find_option(options, name))
       return std::string("--") + name +
              " needs a batch mode (--export, --export-dir, --info, --thumbnail or "
@@ -405,15 +405,9 @@ util::Result<BatchRequest, std::string> parse_batch(const Options& options,
       return util::fail("unknown format '" + format_option->value + "' (use png or pbm)");
     }
   }
-  request.force = platform::find_option(options, k_force) != nullptr;
-  request.quiet = platform::find_option(options, k_quiet) != nullptr;
-  if (const auto* jobs_option = platform::find_option(options, k_jobs)) {
-    const auto jobs = platform::jobs_count(jobs_option->value);
-    if (!jobs)
-      return util::fail("bad --jobs=" + jobs_option->value + " (use a whole number from 1 to " +
-                        std::to_string(platform::k_max_jobs) + ")");
-    request.jobs = *jobs;
-  }
+  auto shared = platform::parse_batch_options(options);
+  if (!shared) return util::fail(shared.error());
+  request.shared = *shared;
   request.files = args;
   if (info) {
     request.mode = BatchMode::info;
@@ -444,9 +438,8 @@ util::Result<BatchRequest, std::string> parse_batch(const Options& options,
 int run_batch(const Options& options, const std::vector<std::string>& args) {
   const auto request = parse_batch(options, args);
   if (!request) return usage_error(request.error());
-  host::set_quiet(request->quiet);
-  if (request->jobs) host::set_worker_limit(*request->jobs);
-  const auto overwrite = request->force ? ExportOverwrite::allow : ExportOverwrite::refuse;
+  platform::apply_batch_options(request->shared);
+  const auto overwrite = request->shared.force ? ExportOverwrite::allow : ExportOverwrite::refuse;
   const std::vector<std::string>& files = request->files;
   switch (request->mode) {
     case BatchMode::info:

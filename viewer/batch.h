@@ -32,10 +32,8 @@ struct BatchRequest {
   std::string target;
   int thumbnail_size = 0;  // --thumbnail=SIZE: 1 to 720
   std::optional<picture_export::PictureFormat> format;
-  bool force = false;
-  bool quiet = false;               // --quiet: errors only
-  std::optional<std::size_t> jobs;  // --jobs=N: files read at once
-  std::vector<std::string> files;   // the arguments: FILE... (FILE OUT.png for --thumbnail)
+  platform::BatchOptions shared;   // --force, --quiet, --jobs=N (files read at once)
+  std::vector<std::string> files;  // the arguments: FILE... (FILE OUT.png for --thumbnail)
 };
 
 // Reads the options of a batch run (batch_requested) and its arguments; a

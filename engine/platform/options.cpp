@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/host/host_files.h"
+#include "engine/host/parallel.h"
+
 namespace platform {
 namespace {
 
@@ -189,6 +192,33 @@ std::optional<std::size_t> jobs_count(std::string_view value) {
   if (ec != std::errc() || end != value.data() + value.size() || count < 1 || count > k_max_jobs)
     return std::nullopt;
   return count;
+}
+
+std::vector<OptionSpec> with_batch_option_specs(std::vector<OptionSpec> own) {
+  own.push_back({k_force_option, false});
+  own.push_back({k_jobs_option, true});
+  own.push_back({k_quiet_option, false});
+  return own;
+}
+
+util::Result<BatchOptions, std::string> parse_batch_options(
+    const std::vector<ProgramOption>& options) {
+  BatchOptions batch;
+  batch.force = find_option(options, k_force_option) != nullptr;
+  batch.quiet = find_option(options, k_quiet_option) != nullptr;
+  if (const ProgramOption* jobs = find_option(options, k_jobs_option)) {
+    const auto count = jobs_count(jobs->value);
+    if (!count)
+      return util::fail("bad --jobs=" + jobs->value + " (use a whole number from 1 to " +
+                        std::to_string(k_max_jobs) + ")");
+    batch.jobs = *count;
+  }
+  return batch;
+}
+
+void apply_batch_options(const BatchOptions& options) {
+  host::set_quiet(options.quiet);
+  if (options.jobs) host::set_worker_limit(*options.jobs);
 }
 
 std::string platform_options_help() {

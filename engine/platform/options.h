@@ -88,6 +88,26 @@ const ProgramOption* find_option(const std::vector<ProgramOption>& options,
 inline constexpr std::size_t k_max_jobs = 1024;
 std::optional<std::size_t> jobs_count(std::string_view value);
 
+// The options the batch modes of both programs share, each program adding
+// its own: --force, --quiet and --jobs=N.
+inline constexpr const char* k_force_option = "force";
+inline constexpr const char* k_quiet_option = "quiet";
+inline constexpr const char* k_jobs_option = "jobs";
+struct BatchOptions {
+  bool force = false;               // --force: replace existing output files
+  bool quiet = false;               // --quiet: errors only
+  std::optional<std::size_t> jobs;  // --jobs=N: files worked on at once
+};
+// A program's own batch option specs followed by theirs.
+std::vector<OptionSpec> with_batch_option_specs(std::vector<OptionSpec> own);
+// Reads them from a batch run's options; a one-line message for a --jobs
+// value that jobs_count refuses.
+util::Result<BatchOptions, std::string> parse_batch_options(
+    const std::vector<ProgramOption>& options);
+// Makes them hold for the rest of the run: --quiet for the messages,
+// --jobs for the workers.
+void apply_batch_options(const BatchOptions& options);
+
 // Help text of the platform options, for --help.
 std::string platform_options_help();
 

@@ -110,6 +110,15 @@ TEST(BatchOptions, BadJobsAreUsageErrors) {
       const auto run = run_program(
           binary, {first, jobs, binary == LUXO_BINARY ? k_rings : k_house, out.file("A.MAC")});
       EXPECT_EQ(run.status, 2) << run.err;
+      // Both programs read --jobs with the same code and say the same; an
+      // empty value is refused before, as for any option that takes one.
+      const std::string program = binary == LUXO_BINARY ? "luxo: " : "vorn: ";
+      EXPECT_EQ(run.err,
+                program +
+                    (std::string(jobs) == "--jobs="
+                         ? std::string("option --jobs needs a value (--jobs=...)")
+                         : "bad " + std::string(jobs) + " (use a whole number from 1 to 1024)") +
+                    "\n");
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
   }

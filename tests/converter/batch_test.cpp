@@ -89,7 +89,7 @@ TEST(ParseBatch, Options) {
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     EXPECT_EQ(parsed->sizing, c.sizing);
     EXPECT_EQ(parsed->contrast, c.contrast);
-    EXPECT_EQ(parsed->force, c.force);
+    EXPECT_EQ(parsed->shared.force, c.force);
   }
 }
 
