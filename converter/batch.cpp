@@ -455,12 +455,7 @@ std::string header_name(const std::string& input) {
 }
 
 std::string output_in_dir(const std::string& dir, const std::string& input) {
-  std::string name = is_stream(input) ? "STDIN" : host::base_name(input);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  std::string folder = dir;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + name + ".MAC";
+  return host::output_in_folder(dir, input, ".MAC");
 }
 
 int run_batch(ConversionState& st, const BatchRequest& request) {

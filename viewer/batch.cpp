@@ -375,12 +375,7 @@ std::optional<std::string> stray_batch_option(const Options& options) {
 
 std::string export_dir_output(const std::string& dir, const std::string& file,
                               PictureFormat format) {
-  std::string name = file == host::k_standard_stream ? "STDIN" : host::base_name(file);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  std::string folder = dir;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + name + (format == PictureFormat::png ? ".png" : ".pbm");
+  return host::output_in_folder(dir, file, format == PictureFormat::png ? ".png" : ".pbm");
 }
 
 util::Result<BatchRequest, std::string> parse_batch(const Options& options,

@@ -288,6 +288,16 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string output_in_folder(const std::string& dir, const std::string& input,
+                             const std::string& extension) {
+  std::string name = input == k_standard_stream ? "STDIN" : base_name(input);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  std::string folder = dir;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + name + extension;
+}
+
 bool exists(const std::string& path) {
   return entry_exists(path);
 }

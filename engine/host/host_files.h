@@ -128,6 +128,12 @@ bool exists(const std::string& path);
 // The last component of a host path ("a/b.txt" -> "b.txt").
 std::string base_name(const std::string& path);
 
+// Where a batch run puts the output of input in the folder dir: the input's
+// base name without its extension ("STDIN" for standard input), then
+// extension (".png").
+std::string output_in_folder(const std::string& dir, const std::string& input,
+                             const std::string& extension);
+
 // What identifies a file on the host, whatever path names it (through
 // symbolic and hard links, "./" and ".."): its device and inode.
 struct FileIdentity {
