@@ -225,11 +225,32 @@ TEST(PixelSize, AScrollStepSendsWhatChanged) {
       LUXO_BINARY, {"--display=terminal", "--mount=C:" + drive.str(), "--terminal-graphics=sixel"},
       80, 25, 800, 500, {});
   ASSERT_TRUE(terminal.read_until("Press any key to begin", 10000));
-  terminal.type(" ");
-  ASSERT_TRUE(terminal.read_until("Enter filename", 10000));
-  terminal.type("rings\r");
-  ASSERT_TRUE(terminal.read_until("\x1bP", 10000));
+  // The banner empties the keyboard after it is shown, which takes a key
+  // typed meanwhile: the key is typed again until the file screen comes.
   terminal.read_until_quiet(300, 10000);
+  bool file_screen = false;
+  for (int tries = 0; tries < 5 && !file_screen; ++tries) {
+    terminal.type(" ");
+    file_screen = terminal.read_until("Enter filename", 2000);
+  }
+  ASSERT_TRUE(file_screen);
+  terminal.read_until_quiet(300, 10000);
+  const std::size_t typed = terminal.output().size();
+  terminal.type("rings\r");
+  // Reads until an image begun after `from` has ended and the terminal is
+  // still: a pause of the loaded program alone does not end the wait early.
+  const auto read_image = [&](std::size_t from) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto ended = [&] {
+      const std::string& out = terminal.output();
+      const auto start = out.find("\x1bP0;1;0q", from);
+      return start != std::string::npos && out.find("\x1b\\", start) != std::string::npos;
+    };
+    do {
+      terminal.read_until_quiet(300, 10000);
+    } while (!ended() && std::chrono::steady_clock::now() < deadline);
+  };
+  read_image(typed);
   // The last whole image sent.
   const auto whole_image = [&]() -> std::size_t {
     const std::string& out = terminal.output();
@@ -240,18 +261,22 @@ TEST(PixelSize, AScrollStepSendsWhatChanged) {
   const auto step = [&](const std::string& key) {
     const std::size_t before = terminal.output().size();
     terminal.type(key);
-    terminal.read_until_quiet(300, 10000);
+    read_image(before);
     return terminal.output().size() - before;
   };
   // A program slowed down (by sanitizers) is shown between its steps as
   // well, which costs more: the bounds hold for the program at speed.
   const std::size_t slack = k_slowed_down ? 4 : 1;
+  // D shows the screen anew, as one whole image: the first view may come
+  // in parts when a display refresh falls while the picture is drawn.
+  step("d");
   const std::size_t two_colour_image = whole_image();
   const std::size_t two_colour = step("\x1b[B");
   ASSERT_GT(two_colour_image, 0u);
   EXPECT_GT(two_colour, 0u);
   EXPECT_LT(two_colour, two_colour_image * 4 / 5 * slack);
-  step("p");  // the four-colour screen, a new palette: a whole image
+  step("p");  // the four-colour screen, a new palette
+  step("d");
   const std::size_t four_colour_image = whole_image();
   const std::size_t four_colour = step("\x1b[B");
   ASSERT_GT(four_colour_image, 0u);

@@ -102,6 +102,27 @@ class TerminalRun : public testing::Test {
                                          columns, rows);
   }
 
+  // Presses `keys` until `text` shows, for a screen that empties the
+  // keyboard once it is shown (the banner, the exit question): keys that
+  // come before the emptying are lost and are pressed again.
+  static bool press_until_shown(TmuxSession& session, const std::vector<std::string>& keys,
+                                const std::string& text) {
+    for (int tries = 0; tries < 5; ++tries) {
+      session.keys(keys);
+      if (session.wait_for(text, 2000)) return true;
+    }
+    return false;
+  }
+
+  // Presses `keys` until the program has ended, as press_until_shown does.
+  bool press_until_ended(TmuxSession& session, const std::vector<std::string>& keys) {
+    for (int tries = 0; tries < 5; ++tries) {
+      session.keys(keys);
+      if (wait_for_file(run_dir_.path() / "status", 2000)) return true;
+    }
+    return false;
+  }
+
   // The exit status once the program has ended, or -1.
   int exit_status() {
     if (!wait_for_file(run_dir_.path() / "status") ||
@@ -322,8 +343,8 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
     fs::copy_file(fs::path(SAMPLES_DIR) / name, drive.path() / name);
   auto session = start(LUXO_BINARY, {"--mount=C:" + drive.str()});
   ASSERT_TRUE(session->wait_for("Press any key to begin ..."));
-  session->keys({"Space"});
-  ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
+  ASSERT_TRUE(
+      press_until_shown(*session, {"Space"}, "Enter filename (.MAC used if no extension):"));
   auto screen = session->screen();
   EXPECT_EQ(screen[0],
             "RETURN exits; Drive &/or Directory &/or File Spec changes File Display, or");
@@ -361,7 +382,7 @@ TEST_F(TerminalRun, ViewerListsShowsAPictureWithItsHelpAndBossScreen) {
   ASSERT_TRUE(session->wait_for("Enter filename (.MAC used if no extension):"));
   session->keys({"Enter"});
   ASSERT_TRUE(session->wait_for("RETURN to Exit, any other to get back to prompt:"));
-  session->keys({"Enter"});
+  ASSERT_TRUE(press_until_ended(*session, {"Enter"}));
   EXPECT_EQ(exit_status(), 0);
   expect_terminal_restored(*session);
 }

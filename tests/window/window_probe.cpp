@@ -103,12 +103,27 @@ void busy_with_f9_trapped(platform::Platform& pf) {
   say("busy done");
 }
 
+// This thread's time on a processor and waiting for one, in milliseconds,
+// from the scheduler's figures; false where the system does not keep them.
+bool scheduled_ms(long& running, long& waiting) {
+  std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+  if (file == nullptr) return false;
+  unsigned long long run_ns = 0, wait_ns = 0;
+  const bool read = std::fscanf(file, "%llu %llu", &run_ns, &wait_ns) == 2;
+  std::fclose(file);
+  running = static_cast<long>(run_ns / 1000000);
+  waiting = static_cast<long>(wait_ns / 1000000);
+  return read;
+}
+
 // A counter drawn 200 times with a look at the keyboard between each, as a
 // program that shows its progress and can be interrupted does.
 void count_while_polling(platform::Platform& pf) {
   Video& video = pf.video();
   const auto start = std::chrono::steady_clock::now();
   const std::clock_t processor_start = std::clock();
+  long running_start = 0, waiting_start = 0;
+  const bool scheduled = scheduled_ms(running_start, waiting_start);
   for (int i = 0; i < 200; ++i) {
     video.locate(1, 1);
     video.print("count " + std::to_string(i));
@@ -116,9 +131,14 @@ void count_while_polling(platform::Platform& pf) {
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  const long processor_ms = (std::clock() - processor_start) * 1000L / CLOCKS_PER_SEC;
-  // The time spent asleep, which is what the test is about.
-  say(("counted, asleep for " + std::to_string(ms.count() - processor_ms) + " ms").c_str());
+  // The time spent asleep, which is what the test is about: neither the
+  // time running nor, on a loaded machine, the time waiting for a
+  // processor once awake again.
+  long asleep = ms.count() - (std::clock() - processor_start) * 1000L / CLOCKS_PER_SEC;
+  long running_end = 0, waiting_end = 0;
+  if (scheduled && scheduled_ms(running_end, waiting_end))
+    asleep = ms.count() - (running_end - running_start) - (waiting_end - waiting_start);
+  say(("counted, asleep for " + std::to_string(asleep) + " ms").c_str());
 }
 
 }  // namespace

@@ -821,6 +821,7 @@ TEST_F(WindowTest, PollingBetweenVisibleWorkIsNotSlowed) {
   const auto done = program_->lines(prefix, 1, 60s);
   ASSERT_EQ(done.size(), 1u);
   const long ms = std::strtol(done[0].c_str() + prefix.size(), nullptr, 10);
+  std::printf("[ figure   ] %s\n", done[0].c_str());
   // About 5 ms asleep a poll; sleeping to the next display refresh would
   // be three times that.
   EXPECT_LT(ms, 2000) << done[0];
