@@ -19,9 +19,9 @@ fi
 completion=$(realpath "$1")
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-mkdir "$folder/work" "$folder/work/sub" "$folder/work/my pics"
-touch "$folder/work/"{a.mac,B.MAC,notes.txt,"my file.mac"}
-cd "$folder/work" || exit 1
+mkdir "$folder/pictures" "$folder/pictures/sub" "$folder/pictures/my pics"
+touch "$folder/pictures/"{a.mac,B.MAC,notes.txt,"my file.mac"}
+cd "$folder/pictures" || exit 1
 
 failures=0
 # check LINE CANDIDATE...

@@ -42,8 +42,8 @@ folder=$(mktemp -d)
 socket=$folder/tmux.socket
 tmux_() { tmux -S "$socket" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$folder"' EXIT
-mkdir "$folder/work" "$folder/work/sub" "$folder/work/my pics"
-touch "$folder/work/"{a.mac,B.MAC,notes.txt,"my file.mac"}
+mkdir "$folder/pictures" "$folder/pictures/sub" "$folder/pictures/my pics"
+touch "$folder/pictures/"{a.mac,B.MAC,notes.txt,"my file.mac"}
 case $mode in
   installed)
     "$2" --install "$3" --prefix "$folder/prefix" >/dev/null || exit 1
@@ -60,7 +60,7 @@ PROMPT='$ '
 unsetopt beep
 fpath=('$folder/functions' \$fpath)
 autoload -Uz compinit && compinit -u -D
-cd '$folder/work'
+cd '$folder/pictures'
 EOF
   shell="env -i HOME='$folder' ZDOTDIR='$folder' TERM=screen PATH='$PATH' zsh -i"
 else
@@ -70,7 +70,7 @@ HISTFILE=/dev/null
 bind 'set bell-style none'
 bind 'set show-all-if-ambiguous off'
 $load
-cd '$folder/work'
+cd '$folder/pictures'
 EOF
   shell="env -i HOME='$folder' TERM=screen PATH='$PATH' bash --noprofile --rcfile '$folder/rc' -i"
 fi
