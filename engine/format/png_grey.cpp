@@ -21,9 +21,15 @@ using Bytes = std::vector<uint8_t>;
 // twice as long on the busy picture. A plainer picture (level 2 makes less
 // than a tenth of its bytes) is deflated again at level 5, which costs
 // little there and brings the wavy sample from 1.36 to 1.20 times zlib's
-// smallest. (The patterned one stays at twice zlib's 800 bytes: only
-// level 8 and up find its long repeats, at ten times the cost.)
+// smallest.
 //
+// A picture whose rows mostly repeat one of the few rows above them (fill
+// patterns, text on white, blank pages) is deflated once at level 8: the
+// lower levels find only the nearest of its many equal rows and stay at 1.6
+// to 2 times zlib's smallest (the patterned sample: 1,606 bytes against
+// 774), where level 8 comes within 1%, and on such pictures it costs no
+// more than the two passes above. The rows are counted first, which takes
+// a few microseconds.
 // 8-bit pictures are thumbnails, scaled-down dithering where the predictors
 // only add noise: unfiltered at level 6, the first level that also matches
 // over long distances (which the large, nearly black-and-white ones need),
@@ -31,6 +37,13 @@ using Bytes = std::vector<uint8_t>;
 // level 6 with adaptive filters.
 constexpr int k_grey1_level = 2;
 constexpr int k_grey1_plain_level = 5;
+constexpr int k_grey1_repeating_level = 8;
+// "Mostly": at least 7 rows in 10 repeat one of the 8 rows above them. The
+// patterned sample and text pictures have three in four, pictures with
+// many lines of text a little over half, drawings and photographs almost
+// none.
+constexpr int k_repeat_window = 8;
+constexpr int k_repeating_tenths = 7;
 constexpr int k_grey8_level = 6;
 
 void put_u32(Bytes& out, uint32_t value) {
@@ -51,6 +64,21 @@ void close_chunk(Bytes& out, std::size_t start, const char (&type)[5]) {
   for (int i = 0; i < 4; ++i) head[i] = static_cast<uint8_t>(length >> (24 - 8 * i));
   std::memcpy(head + 4, type, 4);
   put_u32(out, libdeflate_crc32(0, head + 4, length + 4));
+}
+
+// Whether most rows are the same as one of the k_repeat_window rows above.
+bool rows_mostly_repeat(std::span<const uint8_t> pixels, std::size_t row_bytes, int height) {
+  int repeated = 0;
+  for (int y = 1; y < height; ++y) {
+    const uint8_t* row = pixels.data() + row_bytes * static_cast<std::size_t>(y);
+    for (int back = 1; back <= k_repeat_window && back <= y; ++back) {
+      if (std::memcmp(row, row - row_bytes * static_cast<std::size_t>(back), row_bytes) == 0) {
+        ++repeated;
+        break;
+      }
+    }
+  }
+  return static_cast<long>(repeated) * 10 >= static_cast<long>(height) * k_repeating_tenths;
 }
 
 struct FreeCompressor {
@@ -75,8 +103,12 @@ util::Result<Bytes, std::string> encode_png_grey(int width, int height, int bit_
     row[0] = 0;
     std::memcpy(row + 1, pixels.data() + row_bytes * static_cast<std::size_t>(y), row_bytes);
   }
+  const bool repeating = bit_depth == 1 && rows_mostly_repeat(pixels, row_bytes, height);
+  const int level = bit_depth == 8 ? k_grey8_level
+                    : repeating    ? k_grey1_repeating_level
+                                   : k_grey1_level;
   const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
-      libdeflate_alloc_compressor(bit_depth == 1 ? k_grey1_level : k_grey8_level));
+      libdeflate_alloc_compressor(level));
   if (!compressor) return util::fail(std::string("PNG: out of memory"));
 
   static constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -97,7 +129,7 @@ util::Result<Bytes, std::string> encode_png_grey(int width, int height, int bit_
       libdeflate_zlib_compress(compressor.get(), raw.get(), raw_size, out.data() + start, bound);
   if (packed == 0) return util::fail(std::string("PNG: encoding failed"));
   std::size_t size = packed;
-  if (bit_depth == 1 && packed < raw_size / 10) {
+  if (bit_depth == 1 && !repeating && packed < raw_size / 10) {
     const std::unique_ptr<libdeflate_compressor, FreeCompressor> stronger(
         libdeflate_alloc_compressor(k_grey1_plain_level));
     Bytes again(packed);

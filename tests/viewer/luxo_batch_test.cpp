@@ -384,6 +384,28 @@ TEST_F(LuxoBatch, ManyFilesInParallelGiveWhatOneAtATimeGives) {
             64);
 }
 
+// The PNG exports are never much larger than the smallest that zlib makes
+// of the picture (level 9 with the best of the PNG filters: RINGS 10,656
+// bytes, GREYS 774, WAVES 3,437), a quarter larger at most. GREYS, a
+// page of fill patterns, is the one that the fast levels leave at twice
+// zlib's size.
+TEST_F(LuxoBatch, PngExportsAreNearTheSmallestDeflateMakes) {
+  const struct {
+    const char* sample;
+    std::size_t zlib_smallest;
+  } cases[] = {{"RINGS.MAC", 10656}, {"GREYS.MAC", 774}, {"WAVES.MAC", 3437}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    const auto run =
+        luxo({"--export=-", "--format=png", (fs::path(SAMPLES_DIR) / c.sample).string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.compare(1, 3, "PNG"), 0);
+    // 8 bytes of signature, 25 of IHDR and 12 of IEND around the one IDAT.
+    const std::size_t deflated = run.out.size() - 8 - 25 - 12 - 12;
+    EXPECT_LE(deflated * 4, c.zlib_smallest * 5) << deflated << " bytes";
+  }
+}
+
 TEST_F(LuxoBatch, InfoSaysWhatThePictureFileHolds) {
   const Bytes rings = read_bytes(k_rings);
   test_support::write_bytes(at("short.mac"), Bytes(rings.begin(), rings.begin() + 3000));
