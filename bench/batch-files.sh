@@ -8,7 +8,13 @@
 #   force   luxo --export-dir and vorn --convert --out-dir with --force into
 #           a folder holding every output already, against the same into an
 #           empty folder: the cost of replacing files safely (wanted: at
-#           most 1.3x).
+#           most 1.3x);
+#   floor   the least any safe replacement must do, as plain commands: the
+#           fresh export, then sync (the new files on the disk before any
+#           old one goes) and rm of the old files (their space freed, by
+#           parallel rm),
+#           against the fresh export alone. Where this is above 1.3x, so is
+#           every --force.
 #
 # The two commands of a pair run alternately, RUNS times each (default 5);
 # the medians and their ratio are printed, one line a pair.
@@ -92,3 +98,10 @@ pair "export-dir 3,000 PBMs: --force over all / fresh" \
   "$fresh && $export_pics && sync" "$export_pics --force" "$fresh" "$export_pics"
 pair "convert 1,000 files: --force over all / fresh" \
   "$fresh && $convert_art && sync" "$convert_art --force" "$fresh" "$convert_art"
+export_old="'$luxo' --export-dir={out}/old --format=pbm pics/*.MAC"
+export_new="'$luxo' --export-dir={out}/new --format=pbm pics/*.MAC"
+# The old files are removed by as many rm at once as there are cores.
+remove_old="printf '%s\\0' {out}/old/* | xargs -0 -P $cores -n 200 rm"
+old_outputs="mkdir -p {out}/old && $export_old && mkdir {out}/new && sync"
+pair "floor: fresh export, sync, rm of the old / fresh" \
+  "$old_outputs" "$export_new && sync && $remove_old" "$old_outputs" "$export_new"
