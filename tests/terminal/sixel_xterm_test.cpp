@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <thread>
@@ -101,6 +103,21 @@ bool same_pixel(const uint8_t* a, const uint8_t* b) {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
+// Sends SIGTERM to every process with `argument` among its arguments, as
+// script passes it on (the test's own temporary paths make it unique).
+void end_processes_with_argument(const std::string& argument) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    // script -c takes the program's command line as one argument.
+    if (cmdline.find(argument) != std::string::npos && std::stoi(name) != getpid())
+      kill(std::stoi(name), SIGTERM);
+  }
+}
+
 // A program run in xterm as a VT340 (Sixel graphics), in a 100 x 35
 // window with the 6 x 13 font, its output recorded by script.
 class ProgramInXterm {
@@ -136,17 +153,12 @@ class ProgramInXterm {
               display.name());
   }
   ~ProgramInXterm() {
-    if (!tmux_socket_.empty()) {
+    // The program is ended first: script keeps it on a terminal of its own,
+    // so neither the end of xterm nor of tmux reaches it, and it would stay
+    // in its last delay for minutes after the test.
+    end_processes_with_argument("--snap-dir='" + snaps_.string() + "'");
+    if (!tmux_socket_.empty())
       test_support::run_program("/usr/bin/env", {"tmux", "-S", tmux_socket_, "kill-server"});
-      waitpid(xterm_, nullptr, 0);
-      return;
-    }
-    // The program (under sh and script under xterm) is ended, and all
-    // with it.
-    int program = xterm_;
-    for (int level = 0; level < 3 && program != 0; ++level)
-      program = terminal_test::child_pid(program);
-    if (program != 0) kill(program, SIGTERM);
     waitpid(xterm_, nullptr, 0);
   }
   ProgramInXterm(const ProgramInXterm&) = delete;
