@@ -53,10 +53,13 @@ int luxo_decode(const unsigned char* data, size_t size, unsigned char rows[LUXO_
   if (!rows || (!data && size != 0)) return LUXO_ERROR_ARGUMENT;
   try {
     const std::span<const uint8_t> file = file_span(data, size);
+    // Both read the file before rows is written: rows may be the file's
+    // own buffer, decoded in place.
     const std::vector<uint8_t> lit = picture_export::unpack_picture_file(file);
+    const bool complete = picture_export::describe_picture(file, file.size()).complete;
     // The engine's bitmap has 1 for a lit (white) pixel.
     for (std::size_t i = 0; i < LUXO_PICTURE_BYTES; ++i) rows[i] = static_cast<uint8_t>(~lit[i]);
-    return picture_export::describe_picture(file, file.size()).complete ? LUXO_OK : LUXO_INCOMPLETE;
+    return complete ? LUXO_OK : LUXO_INCOMPLETE;
   } catch (const std::bad_alloc&) {
     return LUXO_ERROR_MEMORY;
   }

@@ -34,7 +34,8 @@ extern "C" {
  * header, as the viewer does (only the first 65,536 bytes are read).
  * Returns LUXO_OK for a complete picture, LUXO_INCOMPLETE when the data
  * ends before the last row (rows are still filled, the rest dark), a
- * negative value for a null rows or a null data with a nonzero size. */
+ * negative value for a null rows or a null data with a nonzero size.
+ * rows may lie over data: a file's own buffer can be decoded in place. */
 LUXO_API int luxo_decode(const unsigned char* data, size_t size,
                          unsigned char rows[LUXO_PICTURE_BYTES]);
 

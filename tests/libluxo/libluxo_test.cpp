@@ -213,6 +213,24 @@ TEST(Libluxo, EncodesAsTheConverterWrites) {
   EXPECT_EQ(decode(named).rows, d.rows);
 }
 
+// The file's own buffer as rows: the result and the picture are those of a
+// decode into rows of their own, whether the picture is whole or cut.
+TEST(Libluxo, DecodesInPlace) {
+  for (const char* name : k_sample_names) {
+    const Bytes file = read_bytes(k_samples + "/" + name);
+    for (const std::size_t keep : {file.size(), file.size() / 2, std::size_t{600}}) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(keep));
+      const Bytes cut(file.begin(), file.begin() + keep);
+      const Decoded apart = decode(cut);
+      Bytes buffer = cut;
+      buffer.resize(std::max<std::size_t>(keep, LUXO_PICTURE_BYTES));
+      EXPECT_EQ(luxo_decode(buffer.data(), keep, buffer.data()), apart.result);
+      buffer.resize(LUXO_PICTURE_BYTES);
+      EXPECT_EQ(buffer, apart.rows);
+    }
+  }
+}
+
 TEST(Libluxo, RefusesBadArguments) {
   Bytes rows(LUXO_PICTURE_BYTES, 0);
   const unsigned char byte = 0;
