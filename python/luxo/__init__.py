@@ -63,6 +63,17 @@ def _load_library():
 _lib = _load_library()
 
 
+def _bytes_of(value, what, kinds="a bytes-like object"):
+    # Only an object with the buffer interface: bytes() would also take an
+    # int, as that many zero bytes, and any iterable of small ints.
+    if isinstance(value, bytes):
+        return value
+    try:
+        return memoryview(value).tobytes()
+    except TypeError:
+        raise TypeError("%s must be %s, not %s" % (what, kinds, type(value).__name__)) from None
+
+
 def version():
     """The version of libluxo in use."""
     return _lib.luxo_version().decode("ascii")
@@ -71,8 +82,9 @@ def version():
 def decode(data):
     """Unpacks a picture file's bytes: (rows, complete), where rows holds
     PICTURE_BYTES bytes and complete is False when the data ended before the
-    last row (the rest is then dark)."""
-    data = bytes(data)
+    last row (the rest is then dark). data is bytes or another bytes-like
+    object (bytearray, memoryview)."""
+    data = _bytes_of(data, "data")
     rows = ctypes.create_string_buffer(PICTURE_BYTES)
     result = _lib.luxo_decode(data, len(data), rows)
     if result < 0:
@@ -83,11 +95,13 @@ def decode(data):
 def encode(rows, name=None):
     """Packs PICTURE_BYTES bytes of rows into a picture file, with a header
     naming `name` (str or bytes, its first 63 bytes) or, for None, none."""
-    rows = bytes(rows)
+    rows = _bytes_of(rows, "rows")
     if len(rows) != PICTURE_BYTES:
         raise ValueError("rows must be %d bytes, not %d" % (PICTURE_BYTES, len(rows)))
     if isinstance(name, str):
         name = name.encode("latin-1", "replace")
+    elif name is not None:
+        name = _bytes_of(name, "name", "a str, a bytes-like object or None")
     if name is not None and (len(name) == 0 or b"\0" in name):
         raise ValueError("name must be a non-empty name without NUL bytes")
     out = ctypes.POINTER(ctypes.c_ubyte)()
@@ -105,7 +119,7 @@ def info(data):
     """What `luxo --info` tells of a picture file's bytes, as a dict: header,
     name (None without a header), data_start, data_end, data_bytes, rows,
     complete and trailing_bytes."""
-    data = bytes(data)
+    data = _bytes_of(data, "data")
     got = _PictureInfo()
     if _lib.luxo_info(data, len(data), ctypes.byref(got)) < 0:
         raise MemoryError("libluxo could not read the picture")

@@ -31,9 +31,14 @@ class MacPaintImageFile(ImageFile.ImageFile):
             raise SyntaxError("not a picture file")
         rows, complete = decode(data)
         if not complete:
-            # In the words of the viewer's export.
-            warnings.warn("the data ends after row %d of %d; the rest is dark"
-                          % (info(data)["rows"], HEIGHT), stacklevel=2)
+            # In the words of the viewer's export. The data read is the
+            # whole file when it ends before its packed data can start.
+            got = info(data)
+            if len(data) <= got["data_start"]:
+                warnings.warn("too short to be a picture file; the picture is dark", stacklevel=2)
+            else:
+                warnings.warn("the data ends after row %d of %d; the rest is dark"
+                              % (got["rows"], HEIGHT), stacklevel=2)
         self.info["complete"] = complete
         if data[:2] != b"\0\0":
             self.info["name"] = data[2 : 2 + min(data[1], 63)].decode("latin-1")

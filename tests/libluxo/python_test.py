@@ -103,6 +103,26 @@ class Module(unittest.TestCase):
             luxo.encode(b"\0" * 100)
         with self.assertRaises(ValueError):
             luxo.encode(bytes(luxo.PICTURE_BYTES), name="")
+        # Only bytes-like objects are data: an int is not that many zero
+        # bytes, nor a path or a file object the file's bytes.
+        rows = random_rows(5)
+        with open(os.path.join(SAMPLES, "GREYS.MAC"), "rb") as f:
+            for value in (None, 5, luxo.PICTURE_BYTES, 10**30, "GREYS.MAC", 1.5, f, [0, 0, 0]):
+                for call in (luxo.decode, luxo.info, luxo.encode):
+                    with self.subTest(call.__name__, value=value), self.assertRaises(TypeError):
+                        call(value)
+        for name in (5, 1.5, ["X"]):
+            with self.subTest(name=name), self.assertRaises(TypeError):
+                luxo.encode(rows, name)
+
+    def test_bytes_like_arguments_are_their_bytes(self):
+        data = sample("WAVES.MAC")
+        rows = luxo.decode(data)[0]
+        for kind in (bytearray, memoryview):
+            with self.subTest(kind.__name__):
+                self.assertEqual(luxo.decode(kind(data)), (rows, True))
+                self.assertEqual(luxo.info(kind(data)), luxo.info(data))
+                self.assertEqual(luxo.encode(kind(rows), kind(b"WAVES.MAC")), data)
 
 
 class Pillow(unittest.TestCase):
@@ -153,6 +173,18 @@ class Pillow(unittest.TestCase):
                          ["the data ends after row %d of 720; the rest is dark" % rows_filled])
         self.assertEqual(rows, luxo.decode(cut)[0])
         self.assertEqual(rows[-luxo.ROW_BYTES :], b"\xff" * luxo.ROW_BYTES)
+
+    def test_too_short_pictures_open_with_the_viewers_warning(self):
+        plain = luxo.encode(random_rows(6))
+        header = sample("RINGS.MAC")
+        for data, keep in ((plain, 4), (plain, 512), (header, 69), (header, 129), (header, 640)):
+            with self.subTest(header=data is header, keep=keep):
+                with warnings.catch_warnings(record=True) as caught:
+                    warnings.simplefilter("always")
+                    with Image.open(io.BytesIO(data[:keep])) as im:
+                        im.load()
+                self.assertEqual([str(w.message) for w in caught],
+                                 ["too short to be a picture file; the picture is dark"])
 
     def test_other_formats_still_open_as_themselves(self):
         for fmt in ("PNG", "BMP", "PPM", "ICO", "TIFF"):
