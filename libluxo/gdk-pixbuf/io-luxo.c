@@ -3,7 +3,9 @@
  * and gdk-pixbuf's thumbnailer, open them as the viewer shows them.
  *
  * The file is gathered whole and decoded when it ends; a picture whose data
- * ends early still loads, its missing rows dark. */
+ * ends early still loads, its missing rows dark. A file that ends before its
+ * packed data starts is no picture, as for the viewer's thumbnails: a file
+ * manager then shows an icon for it. */
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf-io.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -68,12 +70,18 @@ static gboolean stop_load(gpointer data, GError** error) {
   gboolean ok = FALSE;
   unsigned char* rows = g_malloc(LUXO_PICTURE_BYTES);
   const int result = luxo_decode(context->data->data, context->data->len, rows);
+  struct luxo_picture_info info;
+  const int described = luxo_info(context->data->data, context->data->len, &info);
   if (context->data->len == 0) {
     g_set_error_literal(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
                         "The picture file is empty");
-  } else if (result < 0) {
+  } else if (result < 0 || described < 0) {
     g_set_error_literal(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
                         "Not enough memory to load the picture");
+  } else if (context->data->len <= info.data_start) {
+    /* Short of the read limit: the whole file. */
+    g_set_error_literal(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
+                        "The file is too short to be a picture file");
   } else {
     int width = LUXO_WIDTH;
     int height = LUXO_HEIGHT;

@@ -36,7 +36,7 @@ try:
     import gi
 
     gi.require_version("GdkPixbuf", "2.0")
-    from gi.repository import GdkPixbuf
+    from gi.repository import GdkPixbuf, GLib
 except (ImportError, ValueError):
     GdkPixbuf = None
 
@@ -238,6 +238,22 @@ class GdkPixbufLoader(unittest.TestCase):
         pixbuf = GdkPixbuf.Pixbuf.new_from_file(path)
         self.assert_picture(pixbuf, luxo.decode(sample("GREYS.MAC")[:3000])[0])
         self.assertEqual(pixbuf.get_option("x-luxo-incomplete"), "1")
+
+    def test_a_file_too_short_to_be_a_picture_is_refused(self):
+        # It ends before its packed data starts: 512 bytes without a
+        # header, 640 with one. One byte more is a picture, dark.
+        plain, header = luxo.encode(random_rows(7)), sample("GREYS.MAC")
+        path = os.path.join(self.dir, "SHORT.MAC")
+        for data, keep, loads in ((plain, 1, False), (plain, 512, False), (plain, 513, True),
+                                  (header, 100, False), (header, 640, False), (header, 641, True)):
+            with self.subTest(header=data is header, keep=keep):
+                with open(path, "wb") as f:
+                    f.write(data[:keep])
+                if loads:
+                    self.assertEqual(GdkPixbuf.Pixbuf.new_from_file(path).get_option("x-luxo-incomplete"), "1")
+                else:
+                    with self.assertRaisesRegex(GLib.Error, "too short to be a picture file"):
+                        GdkPixbuf.Pixbuf.new_from_file(path)
 
     def test_gdk_pixbuf_thumbnailer_makes_a_thumbnail(self):
         require(shutil.which("gdk-pixbuf-thumbnailer"), "gdk-pixbuf-thumbnailer (libgdk-pixbuf2.0-bin)")
