@@ -250,7 +250,8 @@ class GdkPixbufLoader(unittest.TestCase):
                 with open(path, "wb") as f:
                     f.write(data[:keep])
                 if loads:
-                    self.assertEqual(GdkPixbuf.Pixbuf.new_from_file(path).get_option("x-luxo-incomplete"), "1")
+                    pixbuf = GdkPixbuf.Pixbuf.new_from_file(path)
+                    self.assertEqual(pixbuf.get_option("x-luxo-incomplete"), "1")
                 else:
                     with self.assertRaisesRegex(GLib.Error, "too short to be a picture file"):
                         GdkPixbuf.Pixbuf.new_from_file(path)
