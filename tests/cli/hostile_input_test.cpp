@@ -48,6 +48,57 @@ TEST(HostileInput, BatchModesRefuseInputsThatAreNotRegularFiles) {
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
+// --force replaces files and links to files, never a device or a pipe (nor
+// a link to one): replaced by a file, /dev/null would be gone for every
+// program. Each mode refuses it, and it stays as it was.
+TEST(HostileInput, ForceNeverReplacesWhatIsNotAFile) {
+  SpecialFiles files;
+  const std::string rings = files.path("RINGS.MAC");
+  const struct {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;  // {out}: the output, {dir}: its folder
+    const char* output;             // its name in the folder
+  } modes[] = {
+      {"--export", LUXO_BINARY, {"--export={out}", rings}, "RINGS.png"},
+      {"--export-dir", LUXO_BINARY, {"--export-dir={dir}", rings}, "RINGS.png"},
+      {"--thumbnail", LUXO_BINARY, {"--thumbnail=64", rings, "{out}"}, "RINGS.png"},
+      {"--contact-sheet", LUXO_BINARY, {"--contact-sheet={out}", rings}, "RINGS.png"},
+      {"--convert", VORN_BINARY, {"--convert", "--quiet", rings, "{out}"}, "RINGS.png"},
+      {"--convert --out-dir",
+       VORN_BINARY,
+       {"--convert", "--quiet", "--out-dir={dir}", rings},
+       "RINGS.MAC"},
+  };
+  for (const bool link : {false, true}) {
+    for (const auto& mode : modes) {
+      SCOPED_TRACE(std::string(mode.name) + (link ? " over a link to /dev/null" : " over a pipe"));
+      TempDir dir;
+      const auto out = dir.path() / mode.output;
+      if (link) {
+        std::filesystem::create_symlink("/dev/null", out);
+      } else {
+        ASSERT_EQ(::mkfifo(out.c_str(), 0644), 0);
+      }
+      std::vector<std::string> args = {"--force"};
+      for (std::string arg : mode.args) {
+        if (const auto at = arg.find("{out}"); at != std::string::npos)
+          arg.replace(at, 5, out.string());
+        args.push_back(test_support::with_dir(arg, dir.str()));
+      }
+      const auto run = run_program(mode.binary, args);
+      EXPECT_EQ(run.status, 1);
+      const std::string program = mode.binary == LUXO_BINARY ? "luxo: " : "vorn: ";
+      EXPECT_TRUE(run.err.starts_with(program + out.string() + ": not a regular file\n"))
+          << run.err;
+      const auto kept = std::filesystem::symlink_status(out).type();
+      EXPECT_EQ(kept,
+                link ? std::filesystem::file_type::symlink : std::filesystem::file_type::fifo);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+  }
+}
+
 TEST(HostileInput, APipeOnADriveIsNotFound) {
   SpecialFiles files;
   TempDir snaps;
