@@ -99,6 +99,29 @@ TEST(HostileInput, ForceNeverReplacesWhatIsNotAFile) {
   }
 }
 
+// A program started with standard error closed (2>&-) must not let the
+// next file it opens take the stream's place: a warning printed while a
+// contact sheet is written would go into the sheet.
+TEST(HostileInput, AClosedStandardErrorWritesIntoNoFile) {
+  SpecialFiles files;
+  const std::string png_file = files.path("PHOTO.MAC");
+  test_support::write_bytes(png_file, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0});
+  TempDir out;
+  const auto sheet_args = [&](const std::string& name) {
+    return std::vector<std::string>{"--contact-sheet=" + out.file(name), files.path("RINGS.MAC"),
+                                    png_file};
+  };
+  const auto open = run_program(LUXO_BINARY, sheet_args("open.png"));
+  ASSERT_EQ(open.status, 0) << open.err;
+  ASSERT_NE(open.err.find("warning"), std::string::npos) << open.err;
+  std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>&-", LUXO_BINARY};
+  for (const std::string& arg : sheet_args("closed.png")) args.push_back(arg);
+  const auto closed = run_program("/bin/sh", args);
+  EXPECT_EQ(closed.status, 0);
+  EXPECT_EQ(test_support::read_bytes(out.path() / "closed.png"),
+            test_support::read_bytes(out.path() / "open.png"));
+}
+
 TEST(HostileInput, APipeOnADriveIsNotFound) {
   SpecialFiles files;
   TempDir snaps;
