@@ -100,6 +100,42 @@ TEST(BatchOptions, JobsFollowTheCpusTheProcessMayUse) {
   }
 }
 
+// Under a low limit on open files (ulimit -n 20) a batch of many jobs at
+// once writes every file, new and replaced, as one at a time would: each
+// job holds its input and its output's temporary file open.
+TEST(BatchOptions, ALowLimitOnOpenFilesFailsNoFile) {
+  TempDir in;
+  const auto pictures = copies(in, k_rings, 40, ".MAC");
+  const auto texts = copies(in, k_house, 40, ".txt");
+  const struct {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;  // the files follow
+    const std::vector<std::string>& files;
+    const char* extension;
+  } modes[] = {
+      {"--export-dir", LUXO_BINARY, {"--export-dir={dir}"}, pictures, ".png"},
+      {"--convert", VORN_BINARY, {"--convert", "--out-dir={dir}"}, texts, ".MAC"},
+  };
+  for (const auto& mode : modes) {
+    TempDir out;
+    // Written new, then replaced.
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(std::string(mode.name) + (force ? " --force" : ""));
+      std::vector<std::string> args = {"-c", "ulimit -n 20 && exec \"$0\" \"$@\"", mode.binary,
+                                       "--jobs=16", "--quiet"};
+      if (force) args.push_back("--force");
+      for (const std::string& arg : mode.args)
+        args.push_back(test_support::with_dir(arg, out.str()));
+      args.insert(args.end(), mode.files.begin(), mode.files.end());
+      const auto run = run_program("/bin/sh", args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), {}), 40);
+    }
+  }
+}
+
 TEST(BatchOptions, BadJobsAreUsageErrors) {
   TempDir out;
   for (const char* jobs : {"--jobs=0", "--jobs=-1", "--jobs=2x", "--jobs=1025", "--jobs="}) {
