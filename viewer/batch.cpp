@@ -197,7 +197,9 @@ int run_contact_sheet(const std::string& out, const std::vector<std::string>& fi
     }
     const auto out_id = host::identity_of(out);
     for (const std::string& file : files) {
-      if (out_id && out_id == host::identity_of(file)) {
+      const auto in_id = file == host::k_standard_stream ? host::identity_of_standard_input()
+                                                         : host::identity_of(file);
+      if (out_id && out_id == in_id) {
         host::print_error("luxo: " + out + ": is the same file as the picture " + file);
         return 1;
       }
