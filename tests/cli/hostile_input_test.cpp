@@ -288,4 +288,54 @@ TEST(HostileInput, ErrorsNamingUserInputStayOnePlainLine) {
   }
 }
 
+// A umask that takes the owner's read permission away (0577) makes files
+// that their owner may only write (0777: not even that); --force still replaces them, a batch as
+// well as a single file. As root the programs run as nobody, for whom the
+// permissions hold.
+TEST(HostileInput, ForceReplacesFilesTheirOwnerMayNotRead) {
+  const bool root = ::geteuid() == 0;
+  std::optional<ProgramsForNobody> copies;
+  if (root) {
+    copies.emplace();
+    LUXO_REQUIRE_TOOL(run_as_nobody(copies->luxo(), {"--version"}).status == 0,
+                      "a temporary folder that the user nobody can enter (TMPDIR)");
+  }
+  const std::string luxo = root ? copies->luxo() : std::string(LUXO_BINARY);
+  const std::string vorn = root ? copies->vorn() : std::string(VORN_BINARY);
+  TempDir dir;
+  const std::string picture = dir.file("RINGS.MAC");
+  const std::string art = dir.file("art.txt");
+  std::filesystem::copy_file(std::string(SAMPLES_DIR) + "/RINGS.MAC", picture);
+  test_support::write_text(art, "x\r\n");
+  const std::string out = dir.file("out");
+  std::filesystem::create_directory(out);
+  std::filesystem::permissions(out, std::filesystem::perms::all);
+  const struct {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"--export-dir", luxo, {"--export-dir=" + out, "--force", picture, art}},
+      {"--export", luxo, {"--export=" + out + "/one.png", "--force", picture}},
+      {"--convert --out-dir", vorn, {"--convert", "--out-dir=" + out, "--force", art, picture}},
+      {"--convert", vorn, {"--convert", "--force", art, out + "/ONE.MAC"}},
+  };
+  // 0777: files that their owner may not even write.
+  for (const std::string umask : {"0577", "0777"}) {
+    for (const auto& c : cases) {
+      // Written new, then replaced.
+      for (const int run_number : {1, 2}) {
+        SCOPED_TRACE(std::string(c.name) + " umask " + umask + " run " +
+                     std::to_string(run_number));
+        std::vector<std::string> args = {"-c", "umask " + umask + "; exec \"$0\" \"$@\" 2>&1",
+                                         c.binary};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = root ? run_as_nobody("/bin/sh", args) : run_program("/bin/sh", args);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out.find("permission denied"), std::string::npos) << run.out;
+      }
+    }
+  }
+}
+
 }  // namespace
