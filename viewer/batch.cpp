@@ -114,8 +114,9 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
   host::Replacements replacements;
   run_jobs(jobs, format, overwrite, replacements);
   for (const auto& failed : replacements.commit()) {
+    // Only the job that wrote it: another job of that output was refused.
     for (DirJob& job : jobs) {
-      if (job.output != failed.path) continue;
+      if (job.output != failed.path || job.failed) continue;
       job.failed = true;
       job.message = failed.message;
     }

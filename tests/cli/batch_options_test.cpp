@@ -182,6 +182,70 @@ TEST(BatchOptions, AConverterBatchSaysHowManyFailed) {
   EXPECT_EQ(fine.err, "");
 }
 
+// A replacement that cannot be put in place (its rename fails) is the
+// failure of the job that wrote it, and a job refused for the same output
+// keeps its own message.
+TEST(BatchOptions, AFailedReplacementFailsOnlyItsOwnJob) {
+  LUXO_REQUIRE_TOOL(test_support::have_tool("strace"), "strace");
+  TempDir dir;
+  fs::create_directories(dir.path() / "a");
+  fs::create_directories(dir.path() / "b");
+  const struct {
+    const char* name;
+    std::string binary;
+    std::string input;
+    std::vector<std::string> args;  // the two inputs follow
+    std::string output;
+    std::string refusal;
+  } modes[] = {
+      {"--export-dir",
+       LUXO_BINARY,
+       k_rings,
+       {"--export-dir=" + dir.file("out")},
+       dir.file("out/X.png"),
+       "luxo: " + dir.file("out/X.png") + ": already written by this run for " +
+           dir.file("a/X.MAC")},
+      {"--convert",
+       VORN_BINARY,
+       k_house,
+       {"--convert", "--quiet", "--out-dir=" + dir.file("out")},
+       dir.file("out/X.MAC"),
+       "vorn: " + dir.file("out/X.MAC") + ": already written by this run"},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    fs::copy_file(mode.input, dir.file("a/X.MAC"), fs::copy_options::overwrite_existing);
+    fs::copy_file(mode.input, dir.file("b/X.MAC"), fs::copy_options::overwrite_existing);
+    std::vector<std::string> args = mode.args;
+    args.push_back(dir.file("a/X.MAC"));
+    const auto first = run_program(mode.binary, args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto old = test_support::read_bytes(mode.output);
+    std::vector<std::string> command = {k_no_leak_check,
+                                        "strace",
+                                        "-f",
+                                        "-o",
+                                        "/dev/null",
+                                        "-e",
+                                        "trace=rename",
+                                        "-e",
+                                        "inject=rename:error=EACCES",
+                                        mode.binary,
+                                        "--force"};
+    command.insert(command.end(), args.begin(), args.end());
+    command.push_back(dir.file("b/X.MAC"));
+    const auto run = run_program("/usr/bin/env", command);
+    EXPECT_EQ(run.status, 1);
+    const std::string program = mode.binary == LUXO_BINARY ? "luxo: " : "vorn: ";
+    const std::string count =
+        mode.binary == LUXO_BINARY ? "0 of 2 exported, 2 failed" : "0 of 2 converted, 2 failed";
+    EXPECT_EQ(run.err, program + mode.output + ": permission denied\n" + mode.refusal + "\n" +
+                           program + count + "\n");
+    EXPECT_EQ(test_support::read_bytes(mode.output), old);
+    fs::remove_all(dir.path() / "out");
+  }
+}
+
 // --quiet leaves out warnings and progress; errors and the failed count
 // stay.
 TEST(BatchOptions, QuietKeepsOnlyErrors) {
