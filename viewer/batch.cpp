@@ -114,8 +114,9 @@ int run_export_dir(const std::string& dir, const std::vector<std::string>& files
   host::Replacements replacements;
   run_jobs(jobs, format, overwrite, replacements);
   for (const auto& failed : replacements.commit()) {
+    // Only the job that wrote it: another job of that output was refused.
     for (DirJob& job : jobs) {
-      if (job.output != failed.path) continue;
+      if (job.output != failed.path || job.failed) continue;
       job.failed = true;
       job.message = failed.message;
     }
@@ -197,7 +198,9 @@ int run_contact_sheet(const std::string& out, const std::vector<std::string>& fi
     }
     const auto out_id = host::identity_of(out);
     for (const std::string& file : files) {
-      if (out_id && out_id == host::identity_of(file)) {
+      const auto in_id = file == host::k_standard_stream ? host::identity_of_standard_input()
+                                                         : host::identity_of(file);
+      if (out_id && out_id == in_id) {
         host::print_error("luxo: " + out + ": is the same file as the picture " + file);
         return 1;
       }

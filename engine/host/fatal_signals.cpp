@@ -10,7 +10,8 @@
 namespace host::fatal_signals {
 namespace {
 
-constexpr std::array<int, 4> k_ending_signals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// SIGPIPE: standard output's reader went away (luxo --export=- ... | head).
+constexpr std::array<int, 5> k_ending_signals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
 constexpr int k_slots = 16;
 
 // The list: slots that are empty (null) or hold an action. Written by add

@@ -1,5 +1,5 @@
 // The one owner of the signals that end a program (interrupt, quit,
-// terminate, hang-up). Whoever must do something when one comes (remove
+// terminate, hang-up, a broken pipe). Whoever must do something when one comes (remove
 // unfinished files, put the terminal back, close the window) adds an action
 // to its list instead of installing a handler of its own, so that no one's
 // handler replaces another's and no release puts back a handler that
@@ -36,7 +36,7 @@ int add(Action action, Course course = Course::ends);
 // Takes the action out of the list; the handlers stay.
 void remove(int id);
 
-// The signals the owner handles: SIGINT, SIGQUIT, SIGTERM, SIGHUP.
+// The signals the owner handles: SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE.
 std::span<const int> ending_signals();
 
 // Whether the handler now in place for `signal_number` is the owner's.

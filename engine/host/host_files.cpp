@@ -222,8 +222,8 @@ util::Result<void, std::string> write_file(const std::string& path, std::span<co
   // of missing names (tmpfs), each look takes the folder's lock.
   if (overwrite == Overwrite::refuse) {
     if (entry_exists(path)) return util::fail(path + ": exists");
-  } else if (kind_of(path) == Kind::directory) {
-    return util::fail(path + ": is a folder");
+  } else if (auto refused = refuse_to_replace(path)) {
+    return util::fail(*refused);
   }
   auto temp = written_temp(path, bytes);
   if (!temp) return util::fail(temp.error());
@@ -258,6 +258,19 @@ util::Result<void, std::string> write_file(const std::string& path, std::span<co
   }
   if (!publish_replacing(*temp, path)) return util::fail(failure(path));
   return {};
+}
+
+std::optional<std::string> refuse_to_replace(const std::string& path) {
+  switch (kind_of(path)) {
+    case Kind::directory:
+      return path + ": is a folder";
+    case Kind::other:
+      return path + ": not a regular file";
+    case Kind::missing:
+    case Kind::file:
+      break;
+  }
+  return std::nullopt;
 }
 
 util::Result<void, std::string> write_scratch_file(const std::string& path,

@@ -66,9 +66,17 @@ util::Result<void, std::string> write_standard_output(std::span<const uint8_t> b
 class Replacements;
 struct TempFile;
 
+// Why an output that may replace what is there must not replace path: a
+// folder ("is a folder"), or what is neither a file nor a folder, a device,
+// a pipe or a link to one ("not a regular file"), which is no output of
+// ours and must not become one (as /dev/null would). A link to a file or a
+// dangling link may be replaced.
+std::optional<std::string> refuse_to_replace(const std::string& path);
+
 // Writes a whole file through a temporary file in the target folder, given
 // its name when complete. With Overwrite::refuse an existing file is never
-// replaced, even one that appears while writing. On failure nothing is left.
+// replaced, even one that appears while writing; with Overwrite::allow what
+// refuse_to_replace refuses is not either. On failure nothing is left.
 // Only a file that replaces another is flushed to the disk before it is put
 // in place: at once, or, given a batch of replacements, by the batch's
 // commit. Safe to call from several threads.

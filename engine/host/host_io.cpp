@@ -526,7 +526,16 @@ bool publish_replacing(TempFile& temp, const std::string& target, Sync sync) {
 }
 
 bool sync_file_system(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Any descriptor on the file system will do. A file made under a umask
+  // that takes the owner's read permission away (0577) opens only for
+  // writing, and one with no permission at all (0777) not even so: its
+  // folder is tried then.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) errno = EACCES;
+  }
   if (fd < 0) return false;
 #ifdef __linux__
   const bool ok = ::syncfs(fd) == 0;

@@ -63,7 +63,7 @@ bool remove_file(const std::string& path);
 // until it is published: unnamed where the file system allows it
 // (O_TMPFILE, so a program ended at any moment leaves nothing), else under
 // a hidden temporary name (".part-" and random letters) that is removed at
-// exit and on SIGTERM, SIGINT and SIGHUP until it is published or
+// exit and on SIGTERM, SIGINT, SIGHUP and SIGPIPE until it is published or
 // discarded. Either way the file is made with mode 0666 less the umask.
 struct TempFile {
   int fd = -1;

@@ -7,7 +7,7 @@ util::Result<std::unique_ptr<OutputFile>, std::string> OutputFile::create(const 
   if (path == k_standard_stream)
     return std::unique_ptr<OutputFile>(new OutputFile(path, overwrite, std::nullopt));
   if (overwrite == Overwrite::refuse && entry_exists(path)) return util::fail(path + ": exists");
-  if (kind_of(path) == Kind::directory) return util::fail(path + ": is a folder");
+  if (auto refused = refuse_to_replace(path)) return util::fail(*refused);
   auto temp = create_temp(folder_of(path));
   if (!temp) return util::fail(path + ": " + last_error_text());
   return std::unique_ptr<OutputFile>(new OutputFile(path, overwrite, *temp));

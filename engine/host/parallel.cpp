@@ -2,9 +2,11 @@
 
 #include <malloc.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -29,11 +31,25 @@ std::size_t usable_cpus() {
 #endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
+
+// A job holds a few files open at once (its input, its output's temporary
+// file, a folder flushed), and the program some of its own: under a low
+// limit on open files (ulimit -n 20) more workers than it leaves room for
+// would fail jobs with "too many open files" that one at a time write.
+constexpr std::size_t k_files_a_job = 3;
+constexpr std::size_t k_files_kept = 10;
+
+std::size_t workers_the_file_limit_allows() {
+  struct rlimit files {};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  const auto limit = static_cast<std::size_t>(files.rlim_cur);
+  return limit <= k_files_kept + k_files_a_job ? 1 : (limit - k_files_kept) / k_files_a_job;
+}
 }  // namespace
 
 std::size_t worker_count() {
   const std::size_t limit = worker_limit;
-  return limit != 0 ? limit : usable_cpus();
+  return std::min(limit != 0 ? limit : usable_cpus(), workers_the_file_limit_allows());
 }
 
 void set_worker_limit(std::size_t limit) {

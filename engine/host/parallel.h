@@ -9,7 +9,8 @@
 namespace host {
 
 // How many jobs run at once: the limit set below, or else the CPUs this
-// process may run on (its affinity, as taskset sets it), at least one.
+// process may run on (its affinity, as taskset sets it), at least one; no
+// more than the limit on open files leaves room for.
 std::size_t worker_count();
 
 // --jobs=N: at most N jobs at once from now on (N >= 1; 1 runs them one at

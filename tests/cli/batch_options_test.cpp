@@ -100,6 +100,42 @@ TEST(BatchOptions, JobsFollowTheCpusTheProcessMayUse) {
   }
 }
 
+// Under a low limit on open files (ulimit -n 20) a batch of many jobs at
+// once writes every file, new and replaced, as one at a time would: each
+// job holds its input and its output's temporary file open.
+TEST(BatchOptions, ALowLimitOnOpenFilesFailsNoFile) {
+  TempDir in;
+  const auto pictures = copies(in, k_rings, 40, ".MAC");
+  const auto texts = copies(in, k_house, 40, ".txt");
+  const struct {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;  // the files follow
+    const std::vector<std::string>& files;
+    const char* extension;
+  } modes[] = {
+      {"--export-dir", LUXO_BINARY, {"--export-dir={dir}"}, pictures, ".png"},
+      {"--convert", VORN_BINARY, {"--convert", "--out-dir={dir}"}, texts, ".MAC"},
+  };
+  for (const auto& mode : modes) {
+    TempDir out;
+    // Written new, then replaced.
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(std::string(mode.name) + (force ? " --force" : ""));
+      std::vector<std::string> args = {"-c", "ulimit -n 20 && exec \"$0\" \"$@\"", mode.binary,
+                                       "--jobs=16", "--quiet"};
+      if (force) args.push_back("--force");
+      for (const std::string& arg : mode.args)
+        args.push_back(test_support::with_dir(arg, out.str()));
+      args.insert(args.end(), mode.files.begin(), mode.files.end());
+      const auto run = run_program("/bin/sh", args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), {}), 40);
+    }
+  }
+}
+
 TEST(BatchOptions, BadJobsAreUsageErrors) {
   TempDir out;
   for (const char* jobs : {"--jobs=0", "--jobs=-1", "--jobs=2x", "--jobs=1025", "--jobs="}) {
@@ -144,6 +180,70 @@ TEST(BatchOptions, AConverterBatchSaysHowManyFailed) {
       run_program(VORN_BINARY, {"--convert", "--out-dir=" + dir.file("more"), texts[0], texts[1]});
   EXPECT_EQ(fine.status, 0) << fine.err;
   EXPECT_EQ(fine.err, "");
+}
+
+// A replacement that cannot be put in place (its rename fails) is the
+// failure of the job that wrote it, and a job refused for the same output
+// keeps its own message.
+TEST(BatchOptions, AFailedReplacementFailsOnlyItsOwnJob) {
+  LUXO_REQUIRE_TOOL(test_support::have_tool("strace"), "strace");
+  TempDir dir;
+  fs::create_directories(dir.path() / "a");
+  fs::create_directories(dir.path() / "b");
+  const struct {
+    const char* name;
+    std::string binary;
+    std::string input;
+    std::vector<std::string> args;  // the two inputs follow
+    std::string output;
+    std::string refusal;
+  } modes[] = {
+      {"--export-dir",
+       LUXO_BINARY,
+       k_rings,
+       {"--export-dir=" + dir.file("out")},
+       dir.file("out/X.png"),
+       "luxo: " + dir.file("out/X.png") + ": already written by this run for " +
+           dir.file("a/X.MAC")},
+      {"--convert",
+       VORN_BINARY,
+       k_house,
+       {"--convert", "--quiet", "--out-dir=" + dir.file("out")},
+       dir.file("out/X.MAC"),
+       "vorn: " + dir.file("out/X.MAC") + ": already written by this run"},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    fs::copy_file(mode.input, dir.file("a/X.MAC"), fs::copy_options::overwrite_existing);
+    fs::copy_file(mode.input, dir.file("b/X.MAC"), fs::copy_options::overwrite_existing);
+    std::vector<std::string> args = mode.args;
+    args.push_back(dir.file("a/X.MAC"));
+    const auto first = run_program(mode.binary, args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto old = test_support::read_bytes(mode.output);
+    std::vector<std::string> command = {k_no_leak_check,
+                                        "strace",
+                                        "-f",
+                                        "-o",
+                                        "/dev/null",
+                                        "-e",
+                                        "trace=rename",
+                                        "-e",
+                                        "inject=rename:error=EACCES",
+                                        mode.binary,
+                                        "--force"};
+    command.insert(command.end(), args.begin(), args.end());
+    command.push_back(dir.file("b/X.MAC"));
+    const auto run = run_program("/usr/bin/env", command);
+    EXPECT_EQ(run.status, 1);
+    const std::string program = mode.binary == LUXO_BINARY ? "luxo: " : "vorn: ";
+    const std::string count =
+        mode.binary == LUXO_BINARY ? "0 of 2 exported, 2 failed" : "0 of 2 converted, 2 failed";
+    EXPECT_EQ(run.err, program + mode.output + ": permission denied\n" + mode.refusal + "\n" +
+                           program + count + "\n");
+    EXPECT_EQ(test_support::read_bytes(mode.output), old);
+    fs::remove_all(dir.path() / "out");
+  }
 }
 
 // --quiet leaves out warnings and progress; errors and the failed count

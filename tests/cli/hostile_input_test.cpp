@@ -48,6 +48,80 @@ TEST(HostileInput, BatchModesRefuseInputsThatAreNotRegularFiles) {
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
+// --force replaces files and links to files, never a device or a pipe (nor
+// a link to one): replaced by a file, /dev/null would be gone for every
+// program. Each mode refuses it, and it stays as it was.
+TEST(HostileInput, ForceNeverReplacesWhatIsNotAFile) {
+  SpecialFiles files;
+  const std::string rings = files.path("RINGS.MAC");
+  const struct {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;  // {out}: the output, {dir}: its folder
+    const char* output;             // its name in the folder
+  } modes[] = {
+      {"--export", LUXO_BINARY, {"--export={out}", rings}, "RINGS.png"},
+      {"--export-dir", LUXO_BINARY, {"--export-dir={dir}", rings}, "RINGS.png"},
+      {"--thumbnail", LUXO_BINARY, {"--thumbnail=64", rings, "{out}"}, "RINGS.png"},
+      {"--contact-sheet", LUXO_BINARY, {"--contact-sheet={out}", rings}, "RINGS.png"},
+      {"--convert", VORN_BINARY, {"--convert", "--quiet", rings, "{out}"}, "RINGS.png"},
+      {"--convert --out-dir",
+       VORN_BINARY,
+       {"--convert", "--quiet", "--out-dir={dir}", rings},
+       "RINGS.MAC"},
+  };
+  for (const bool link : {false, true}) {
+    for (const auto& mode : modes) {
+      SCOPED_TRACE(std::string(mode.name) + (link ? " over a link to /dev/null" : " over a pipe"));
+      TempDir dir;
+      const auto out = dir.path() / mode.output;
+      if (link) {
+        std::filesystem::create_symlink("/dev/null", out);
+      } else {
+        ASSERT_EQ(::mkfifo(out.c_str(), 0644), 0);
+      }
+      std::vector<std::string> args = {"--force"};
+      for (std::string arg : mode.args) {
+        if (const auto at = arg.find("{out}"); at != std::string::npos)
+          arg.replace(at, 5, out.string());
+        args.push_back(test_support::with_dir(arg, dir.str()));
+      }
+      const auto run = run_program(mode.binary, args);
+      EXPECT_EQ(run.status, 1);
+      const std::string program = mode.binary == LUXO_BINARY ? "luxo: " : "vorn: ";
+      EXPECT_TRUE(run.err.starts_with(program + out.string() + ": not a regular file\n"))
+          << run.err;
+      const auto kept = std::filesystem::symlink_status(out).type();
+      EXPECT_EQ(kept,
+                link ? std::filesystem::file_type::symlink : std::filesystem::file_type::fifo);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+  }
+}
+
+// A program started with standard error closed (2>&-) must not let the
+// next file it opens take the stream's place: a warning printed while a
+// contact sheet is written would go into the sheet.
+TEST(HostileInput, AClosedStandardErrorWritesIntoNoFile) {
+  SpecialFiles files;
+  const std::string png_file = files.path("PHOTO.MAC");
+  test_support::write_bytes(png_file, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0});
+  TempDir out;
+  const auto sheet_args = [&](const std::string& name) {
+    return std::vector<std::string>{"--contact-sheet=" + out.file(name), files.path("RINGS.MAC"),
+                                    png_file};
+  };
+  const auto open = run_program(LUXO_BINARY, sheet_args("open.png"));
+  ASSERT_EQ(open.status, 0) << open.err;
+  ASSERT_NE(open.err.find("warning"), std::string::npos) << open.err;
+  std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>&-", LUXO_BINARY};
+  for (const std::string& arg : sheet_args("closed.png")) args.push_back(arg);
+  const auto closed = run_program("/bin/sh", args);
+  EXPECT_EQ(closed.status, 0);
+  EXPECT_EQ(test_support::read_bytes(out.path() / "closed.png"),
+            test_support::read_bytes(out.path() / "open.png"));
+}
+
 TEST(HostileInput, APipeOnADriveIsNotFound) {
   SpecialFiles files;
   TempDir snaps;
@@ -211,6 +285,56 @@ TEST(HostileInput, ErrorsNamingUserInputStayOnePlainLine) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\x1b'), 0) << run.err;
+  }
+}
+
+// A umask that takes the owner's read permission away (0577) makes files
+// that their owner may only write (0777: not even that); --force still replaces them, a batch as
+// well as a single file. As root the programs run as nobody, for whom the
+// permissions hold.
+TEST(HostileInput, ForceReplacesFilesTheirOwnerMayNotRead) {
+  const bool root = ::geteuid() == 0;
+  std::optional<ProgramsForNobody> copies;
+  if (root) {
+    copies.emplace();
+    LUXO_REQUIRE_TOOL(run_as_nobody(copies->luxo(), {"--version"}).status == 0,
+                      "a temporary folder that the user nobody can enter (TMPDIR)");
+  }
+  const std::string luxo = root ? copies->luxo() : std::string(LUXO_BINARY);
+  const std::string vorn = root ? copies->vorn() : std::string(VORN_BINARY);
+  TempDir dir;
+  const std::string picture = dir.file("RINGS.MAC");
+  const std::string art = dir.file("art.txt");
+  std::filesystem::copy_file(std::string(SAMPLES_DIR) + "/RINGS.MAC", picture);
+  test_support::write_text(art, "x\r\n");
+  const std::string out = dir.file("out");
+  std::filesystem::create_directory(out);
+  std::filesystem::permissions(out, std::filesystem::perms::all);
+  const struct {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"--export-dir", luxo, {"--export-dir=" + out, "--force", picture, art}},
+      {"--export", luxo, {"--export=" + out + "/one.png", "--force", picture}},
+      {"--convert --out-dir", vorn, {"--convert", "--out-dir=" + out, "--force", art, picture}},
+      {"--convert", vorn, {"--convert", "--force", art, out + "/ONE.MAC"}},
+  };
+  // 0777: files that their owner may not even write.
+  for (const std::string umask : {"0577", "0777"}) {
+    for (const auto& c : cases) {
+      // Written new, then replaced.
+      for (const int run_number : {1, 2}) {
+        SCOPED_TRACE(std::string(c.name) + " umask " + umask + " run " +
+                     std::to_string(run_number));
+        std::vector<std::string> args = {"-c", "umask " + umask + "; exec \"$0\" \"$@\" 2>&1",
+                                         c.binary};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = root ? run_as_nobody("/bin/sh", args) : run_program("/bin/sh", args);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out.find("permission denied"), std::string::npos) << run.out;
+      }
+    }
   }
 }
 

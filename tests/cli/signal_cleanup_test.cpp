@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -196,6 +197,66 @@ TEST(SignalCleanup, ASignalToAParallelBatchLeavesNoTemporaryFile) {
     }
   }
   EXPECT_GT(killed, runs / 2);
+}
+
+// Standard output a pipe whose reader has gone: the write to it raises
+// SIGPIPE, which ends the program as before, but only after the files it
+// had begun are removed: here the two that --force had made to replace
+// A.MAC and B.MAC, one at a time before the output to the pipe.
+TEST(SignalCleanup, ABrokenPipeOnStandardOutputLeavesNoTemporaryFile) {
+  TempDir input;
+  std::vector<std::string> texts;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    texts.push_back(input.file(name));
+    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/converter/house.txt", texts.back());
+  }
+  TempDir out;
+  const std::string a = out.file("A.MAC");
+  const std::string b = out.file("B.MAC");
+  ASSERT_EQ(run_program(VORN_BINARY, {"--convert", "--quiet", texts[0], a, texts[1], b}).status, 0);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporaries" : "unnamed temporaries");
+    std::vector<std::string> argv_strings = {VORN_BINARY, "--convert", "--quiet", "--force",
+                                             "--jobs=1",  texts[0],    a,         texts[1],
+                                             b,           texts[2],    "-"};
+    std::vector<char*> argv;
+    for (auto& arg : argv_strings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_strings;
+    if (named) env_strings.emplace_back("LUXO_NAMED_TEMPORARIES=1");
+    for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& entry : env_strings) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    ::close(pipe_ends[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, argv_strings[0].c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pipe_ends[1]);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    auto entries = entries_of(out.path());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"A.MAC", "B.MAC"}));
+  }
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ TEST_F(LuxoBatch, AnOutputThatIsThePictureIsRefusedWhateverItsSpelling) {
     EXPECT_NE(run.err.find("is the same file as the picture"), std::string::npos) << run.err;
     EXPECT_EQ(read_bytes(at("rings.pbm")), original);
   }
+  // Standard input read from the output file, in each mode that writes one.
+  const std::vector<std::string> modes[] = {{"--export=@hard.png", "-"},
+                                            {"--thumbnail=64", "-", "@hard.png"},
+                                            {"--contact-sheet=@hard.png", "-"}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode[0]);
+    std::vector<std::string> args = {"-c", "in=$1; shift; exec \"$0\" \"$@\" < \"$in\"",
+                                     LUXO_BINARY, at("hard.png"), "--force"};
+    for (const std::string& arg : expand(mode)) args.push_back(arg);
+    const auto run = test_support::run_program("/bin/sh", args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "luxo: " + at("hard.png") + ": is the same file as the picture -\n");
+    EXPECT_EQ(read_bytes(at("rings.pbm")), original);
+  }
 }
 
 // Command lines of the batch modes: what each prints, returns and writes.
