@@ -44,8 +44,49 @@ class Objects {
 };
 
 // libvips reports through GLib's log as well as its error buffer; the
-// converter prints its own one-line messages, so the log says nothing.
+// converter prints its own one-line messages, so the log says nothing, but
+// two things in it are kept. A loader that fails to decode part of an image
+// logs "error in tile"; with more than one thread libvips may lose the
+// failure itself and hand back a whole image made of what it read (a cut
+// PNG, most often), so the count of those lines is what tells that an image
+// failed. And a loader that fails before it reads any pixels (libpng's
+// header reading) may leave its reason in the log alone.
+struct VipsLog {
+  std::mutex mutex;
+  uint64_t tile_failures = 0;
+  std::string first_warning;  // since the last clear_first_warning
+};
+VipsLog& vips_log() {
+  static VipsLog log;
+  return log;
+}
+uint64_t tile_failures() {
+  VipsLog& log = vips_log();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  return log.tile_failures;
+}
+void clear_first_warning() {
+  VipsLog& log = vips_log();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  log.first_warning.clear();
+}
+std::string first_warning() {
+  VipsLog& log = vips_log();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  return log.first_warning;
+}
 void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void keep_vips_log(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+  if (!message) return;
+  const std::string_view text(message);
+  VipsLog& log = vips_log();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  if (text.starts_with("error in tile")) {
+    ++log.tile_failures;
+  } else if (log.first_warning.empty()) {
+    log.first_warning = text;
+  }
+}
 
 // Where libvips keeps its optional loaders (HEIF, JPEG XL, PDF, ImageMagick,
 // ...), found before it starts.
@@ -60,7 +101,7 @@ bool start_vips(std::string& failure) {
     g_log_set_handler(
         "VIPS",
         static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-        quiet_log, nullptr);
+        keep_vips_log, nullptr);
     // libvips opens all its optional loaders as it starts, and with them
     // libraries that cost more to load than a photo costs to decode; none
     // of them reads the formats here but the ImageMagick one (BMP, PAM),
@@ -94,6 +135,8 @@ bool open_magick_loader() {
   return opened;
 }
 
+constexpr const char* k_pixels_end_early = "the pixel data ends early";
+
 // The first line of what libvips said, without the names of the parts that
 // said it ("vipspng: ", "magick2vips: libMagick error: ") and ImageMagick's
 // source position, or a fallback.
@@ -112,7 +155,8 @@ std::string vips_reason(std::string_view fallback) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
   // The netpbm loader maps the file and reports a short one as a short
   // memory area.
-  if (text.find("memory area too small") != std::string::npos) text = "the pixel data ends early";
+  if (text.find("memory area too small") != std::string::npos) text = k_pixels_end_early;
+  if (text.empty()) text = first_warning();
   if (text.empty()) return std::string(fallback);
   return text;
 }
@@ -237,6 +281,8 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   if (const auto declared = declared_size(request.bytes, request.kind);
       declared && declared->width * declared->height > request.max_pixels)
     return too_large(declared->width, declared->height, request);
+  if (request.kind == ImageKind::pnm && !netpbm_pixels_complete(request.bytes))
+    return util::fail("cannot decode the PNM image (" + std::string(k_pixels_end_early) + ")");
   Objects objects;
   VipsImage* header = open_image(request, 1, objects);
   if (!header) return decode_failure(request.kind);
@@ -308,22 +354,29 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   return placed;
 }
 
-// libvips keeps one error buffer for all threads, so that the reason for a
-// failure may be another image's when several are decoded at once. An image
-// that fails is therefore decoded once more alone, all others waiting, and
-// the reason is taken from that run.
+// libvips keeps one error buffer and one log for all threads, so that the
+// reason for a failure may be another image's when several are decoded at
+// once. An image that fails, or that is decoded while a tile failure is
+// logged, is therefore decoded once more alone, all others waiting, and the
+// outcome and its reason are taken from that run.
 util::Result<PlacedImage, std::string> decode(const DecodeRequest& request) {
   std::string failure;
   if (!start_vips(failure)) return util::fail(failure);
   static std::shared_mutex alone;
   {
     std::shared_lock<std::shared_mutex> together(alone);
+    // A tile failure logged meanwhile may be this image's or another's.
+    const uint64_t failures = tile_failures();
     auto decoded = decode_once(request);
-    if (decoded) return decoded;
+    if (decoded && tile_failures() == failures) return decoded;
   }
   std::unique_lock<std::shared_mutex> only(alone);
   vips_error_clear();
-  return decode_once(request);
+  clear_first_warning();
+  const uint64_t failures = tile_failures();
+  auto decoded = decode_once(request);
+  if (decoded && tile_failures() != failures) return decode_failure(request.kind);
+  return decoded;
 }
 
 }  // namespace

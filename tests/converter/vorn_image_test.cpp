@@ -297,35 +297,80 @@ TEST_F(VornImageTest, ACutOrDamagedImageIsOneLineAndNoFile) {
   Bytes damaged = jpg;
   for (std::size_t i = 1000; i + 100 < damaged.size(); i += 40) damaged[i] ^= 0x55;
   test_support::write_bytes(dir.path() / "damaged.jpg", damaged);
-  for (const char* name : {"cut.png", "cut.jpg", "damaged.jpg"}) {
+  // Cut in its header, libpng says why in the log alone.
+  test_support::write_bytes(dir.path() / "header.png", Bytes(png.begin(), png.begin() + 50));
+  // libvips reads a cut PBM, and cut netpbm files of the plain kinds, as
+  // if the missing pixels were there.
+  magick("good.png -colorspace gray good.pbm");
+  const Bytes pbm = read_bytes(dir.path() / "good.pbm");
+  test_support::write_bytes(dir.path() / "cut.pbm", Bytes(pbm.begin(), pbm.end() - 100));
+  test_support::write_text(dir.path() / "cut-plain.pgm", "P2\n3 2\n255\n0 128 255\n0 128");
+  test_support::write_text(dir.path() / "cut-plain.pbm", "P1\n3 2\n010\n01");
+  test_support::write_text(dir.path() / "no-pixels.ppm", "P3\n3 2\n");
+  for (const char* name : {"cut.png", "cut.jpg", "damaged.jpg", "header.png", "cut.pbm",
+                           "cut-plain.pgm", "cut-plain.pbm", "no-pixels.ppm"}) {
     SCOPED_TRACE(name);
     const RunResult run = vorn({"--convert", name, "out.MAC"});
     EXPECT_EQ(run.status, 1);
     const std::string prefix = "vorn: " + dir.file(name) + ": cannot decode the ";
     EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find("no reason given"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_FALSE(fs::exists(dir.path() / "out.MAC"));
   }
 }
 
-// A PNG whose header declares 100,000 x 100,000 pixels (and whose data is
-// a few rows) is refused from its header.
+// A PNG cut in its last rows fails every time, however many are decoded at
+// once: libvips, decoding with several threads, loses the failure now and
+// then and hands back an image of what it read.
+TEST_F(VornImageTest, APngCutInItsLastRowsAlwaysFails) {
+  magick("-size 300x200 plasma: -seed 5 -depth 16 good.png");
+  const Bytes png = read_bytes(dir.path() / "good.png");
+  ASSERT_GT(png.size(), 2000u);
+  const Bytes cut(png.begin(), png.end() - 1000);
+  std::vector<std::string> args = {"--convert"};
+  constexpr int k_copies = 12;
+  for (int i = 0; i < k_copies; ++i) {
+    const std::string name = "cut" + std::to_string(i) + ".png";
+    test_support::write_bytes(dir.path() / name, cut);
+    args.push_back(name);
+    args.push_back("out" + std::to_string(i) + ".MAC");
+  }
+  const RunResult run = vorn(args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(std::to_string(k_copies) + " failed"), std::string::npos) << run.err;
+  for (int i = 0; i < k_copies; ++i) {
+    SCOPED_TRACE(i);
+    const std::string line =
+        "vorn: " + dir.file("cut" + std::to_string(i) + ".png") + ": cannot decode the PNG image (";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / ("out" + std::to_string(i) + ".MAC")));
+  }
+}
+
+// An image whose header declares 100,000 x 100,000 pixels (and whose data
+// is a few rows) is refused from its header.
 TEST_F(VornImageTest, AnImageOfMoreThanAHundredMegapixelsIsRefusedUndecoded) {
   magick("-size 100x100 xc:black small.png");
-  Bytes png = read_bytes(dir.path() / "small.png");
-  // IHDR's width and height at bytes 16 to 23, then its CRC at 29 to 32.
-  const auto put32 = [&](std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  const Bytes small = read_bytes(dir.path() / "small.png");
+  // The PNG with IHDR's width and height (bytes 16 to 23) changed, and its
+  // CRC (29 to 32).
+  const auto declaring = [&](uint32_t width, uint32_t height) {
+    Bytes png = small;
+    const auto put32 = [&](std::size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) png[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    };
+    put32(16, width);
+    put32(20, height);
+    uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 12; i < 29; ++i) {
+      crc ^= png[i];
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    put32(29, ~crc);
+    return png;
   };
-  put32(16, 100000);
-  put32(20, 100000);
-  uint32_t crc = 0xFFFFFFFF;
-  for (std::size_t i = 12; i < 29; ++i) {
-    crc ^= png[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  put32(29, ~crc);
-  test_support::write_bytes(dir.path() / "huge.png", png);
+  test_support::write_bytes(dir.path() / "huge.png", declaring(100000, 100000));
   // The same declared by the headers of the other kinds.
   Bytes bmp = {'B', 'M', 0, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
                0,   0,   0, 0xA0, 0x86, 1, 0, 0xA0, 0x86, 1, 0,  1, 0, 24, 0};
@@ -337,12 +382,28 @@ TEST_F(VornImageTest, AnImageOfMoreThanAHundredMegapixelsIsRefusedUndecoded) {
                                std::string(100, '\0'));
   test_support::write_text(dir.path() / "huge.pgm",
                            "P5\n100000 100000\n255\n" + std::string(100, '\0'));
-  for (const char* name : {"huge.png", "huge.bmp", "huge.pam", "huge.pgm"}) {
-    SCOPED_TRACE(name);
-    const RunResult run = vorn({"--convert", name, "huge.MAC"});
+  // Longer than libpng takes a row, and longer or taller than libvips takes
+  // an image (it reads such a PNM as 1 x 1).
+  test_support::write_bytes(dir.path() / "tall.png", declaring(1, 200'000'000));
+  test_support::write_text(dir.path() / "tall.pgm",
+                           "P5\n1 200000000\n255\n" + std::string(100, '\0'));
+  test_support::write_text(dir.path() / "wide.pbm", "P4\n200000000 1\n" + std::string(100, '\0'));
+  test_support::write_text(dir.path() / "wide.ppm", "P3 100000001 1 255 " + std::string(100, '0'));
+  const struct {
+    const char* name;
+    const char* size;
+  } cases[] = {
+      {"huge.png", "100000 x 100000"}, {"huge.bmp", "100000 x 100000"},
+      {"huge.pam", "100000 x 100000"}, {"huge.pgm", "100000 x 100000"},
+      {"tall.png", "1 x 200000000"},   {"tall.pgm", "1 x 200000000"},
+      {"wide.pbm", "200000000 x 1"},   {"wide.ppm", "100000001 x 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = vorn({"--convert", c.name, "huge.MAC"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "vorn: " + dir.file(name) +
-                           ": the image is 100000 x 100000 pixels, more than 100 megapixels\n");
+    EXPECT_EQ(run.err, "vorn: " + dir.file(c.name) + ": the image is " + c.size +
+                           " pixels, more than 100 megapixels\n");
     EXPECT_FALSE(fs::exists(dir.path() / "huge.MAC"));
   }
 }
