@@ -2,9 +2,10 @@
 // libvips, handed to the converter as a table of functions (image_module.h).
 //
 // The pipeline reads the header first and refuses an image that declares
-// too many pixels before any of it is decoded. JPEG files are then decoded
-// already shrunk (by 2, 4 or 8, to no less than the size it gets on the
-// page), so a large photo never exists in memory at full size.
+// too many pixels before any of it is decoded. JPEG and WebP files are then
+// decoded already shrunk (by 2, 4 or 8, to no less than the size it gets on
+// the page), so a large photo never exists in memory at full size (libwebp
+// decodes a whole image at once).
 // Everything is streamed in one pass: an embedded colour profile to sRGB,
 // transparency laid on white, sRGB to linear light, luminance, Lanczos
 // resampling in linear light to the page size, and only then the turn the
@@ -167,7 +168,7 @@ util::Unexpected<std::string> decode_failure(ImageKind kind) {
 }
 
 // Opens the image, header only until its pixels are asked for. shrink is the
-// JPEG decoder's own reduction (1, 2, 4 or 8).
+// JPEG or WebP decoder's own reduction (1, 2, 4 or 8).
 VipsImage* open_image(const DecodeRequest& request, int shrink, Objects& objects) {
   VipsImage* out = nullptr;
   const std::span<const uint8_t> bytes = request.bytes;
@@ -203,7 +204,8 @@ VipsImage* open_image(const DecodeRequest& request, int shrink, Objects& objects
       failed = vips_gifload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
       break;
     case ImageKind::webp:
-      failed = vips_webpload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
+      failed = vips_webpload_source(source, &out, "scale", 1.0 / shrink, "access", access,
+                                    "fail_on", fail_on, nullptr);
       break;
     case ImageKind::tiff:
       failed = vips_tiffload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
@@ -296,7 +298,7 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
       page_size(width, height, request.fit, request.page_width, request.page_height);
 
   VipsImage* image = header;
-  if (request.kind == ImageKind::jpeg) {
+  if (request.kind == ImageKind::jpeg || request.kind == ImageKind::webp) {
     // The largest reduction that leaves at least the target size.
     int shrink = 8;
     while (shrink > 1 && (width / shrink < target.width || height / shrink < target.height))

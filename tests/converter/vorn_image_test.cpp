@@ -453,25 +453,29 @@ TEST_F(VornImageTest, ThePictureReadsBackInTheViewerAndInNetpbm) {
 }
 
 // A 6000 x 4000 photo is decoded shrunk and streamed: the whole run stays
-// well within 200 MB.
+// well within 200 MB, as a JPEG and as a WebP (which libwebp decodes whole).
 TEST_F(VornImageTest, ALargePhotoStaysWithinItsMemory) {
   magick("-size 6000x4000 gradient:red-blue -quality 90 large.jpg");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const std::string in = dir.file("large.jpg");
-    const std::string out = dir.file("large.MAC");
-    execl(VORN_BINARY, VORN_BINARY, "--convert", in.c_str(), out.c_str(), nullptr);
-    _exit(127);
+  magick("large.jpg -quality 90 large.webp");
+  for (const char* name : {"large.jpg", "large.webp"}) {
+    SCOPED_TRACE(name);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const std::string in = dir.file(name);
+      const std::string out = dir.file("large.MAC");
+      execl(VORN_BINARY, VORN_BINARY, "--convert", "--force", in.c_str(), out.c_str(), nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // ru_maxrss is in kilobytes.
+    EXPECT_LT(usage.ru_maxrss, 200 * 1024);
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "large.MAC"));
   }
-  int status = 0;
-  struct rusage usage {};
-  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  // ru_maxrss is in kilobytes.
-  EXPECT_LT(usage.ru_maxrss, 200 * 1024);
-  EXPECT_TRUE(fs::is_regular_file(dir.path() / "large.MAC"));
 }
 
 // Standard input and output, and an output folder.
