@@ -314,9 +314,27 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   // Resampled before the turn, in the image's own orientation.
   const int stored_width = turned ? target.height : target.width;
   const int stored_height = turned ? target.width : target.height;
-  const double hscale = double(stored_width) / grey->Xsize;
-  const double vscale = double(stored_height) / grey->Ysize;
   VipsImage* out = nullptr;
+  // What overhangs the page (with cover) is cut from the source before it
+  // is resampled: a long image covering the page would otherwise be
+  // resampled to more than libvips takes (a 1 x 200,000 one to 576 x
+  // 115,200,000), and a panorama held whole on the way.
+  const int shown_width = std::min(stored_width, turned ? request.page_height : request.page_width);
+  const int shown_height =
+      std::min(stored_height, turned ? request.page_width : request.page_height);
+  if (shown_width < stored_width || shown_height < stored_height) {
+    const auto kept = [](int size, int shown, int stored) {
+      return std::clamp(int(std::lround(double(size) * shown / stored)), 1, size);
+    };
+    const int width_kept = kept(grey->Xsize, shown_width, stored_width);
+    const int height_kept = kept(grey->Ysize, shown_height, stored_height);
+    if (vips_extract_area(grey, &out, (grey->Xsize - width_kept) / 2,
+                          (grey->Ysize - height_kept) / 2, width_kept, height_kept, nullptr) != 0)
+      return decode_failure(request.kind);
+    grey = objects.keep(out);
+  }
+  const double hscale = double(shown_width) / grey->Xsize;
+  const double vscale = double(shown_height) / grey->Ysize;
   if (vips_resize(grey, &out, hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr) !=
       0)
     return decode_failure(request.kind);

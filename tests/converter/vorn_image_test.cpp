@@ -194,6 +194,21 @@ TEST_F(VornImageTest, EachFitPutsTheMarginsWhereTheyBelong) {
   EXPECT_LT(tall.white_share(202, 0, 374, k_height), 0.01);
 }
 
+// An image so long that covering the page would make it more than libvips
+// takes (576 x 115,200,000) covers the page with its middle: black, between
+// white ends.
+TEST_F(VornImageTest, ALongImageCoversThePageWithItsMiddle) {
+  const auto line = [](int n) {
+    return std::string(n / 4, '\xff') + std::string(n - n / 2, '\0') + std::string(n / 4, '\xff');
+  };
+  test_support::write_text(dir.path() / "long.pgm", "P5\n1 200000\n255\n" + line(200000));
+  test_support::write_text(dir.path() / "wide.pgm", "P5\n200000 1\n255\n" + line(200000));
+  for (const char* name : {"long.pgm", "wide.pgm"}) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(page_of(name, {"--fit=cover"}).mean(), 0.01);
+  }
+}
+
 // Each dither of a flat grey lights the share of pixels that the grey's
 // linear-light value asks for; threshold takes each pixel to the nearer end
 // in linear light.
