@@ -493,6 +493,34 @@ TEST_F(VornImageTest, ALargePhotoStaysWithinItsMemory) {
   }
 }
 
+// Under a limit on address space of 400 MB a 6000 x 4000 photo still
+// converts (the threads' malloc arenas had taken the room, and GLib then
+// crashed on its own out-of-memory message).
+TEST_F(VornImageTest, ALargePhotoConvertsUnderAnAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build reserves terabytes of address space";
+#endif
+  magick("-size 6000x4000 gradient:red-blue large.png");
+  magick("large.png -quality 90 large.jpg");
+  for (const char* name : {"large.png", "large.jpg"}) {
+    SCOPED_TRACE(name);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{400u << 20, 400u << 20};
+      setrlimit(RLIMIT_AS, &limit);
+      const std::string in = dir.file(name);
+      const std::string out = dir.file("large.MAC");
+      execl(VORN_BINARY, VORN_BINARY, "--convert", "--force", in.c_str(), out.c_str(), nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
 // Standard input and output, and an output folder.
 TEST_F(VornImageTest, StandardStreamsAndAnOutputFolder) {
   magick("-size 300x200 xc:black black.gif");
