@@ -11,8 +11,6 @@
 // resampling in linear light to the page size, and only then the turn the
 // EXIF orientation asks for, on the small image.
 #include <gmodule.h>
-#include <malloc.h>
-#include <sys/resource.h>
 #include <vips/vips.h>
 
 #include <algorithm>
@@ -113,12 +111,6 @@ bool start_vips(std::string& failure) {
     loader_folder() = std::string(LUXO_VIPS_LIBDIR) + "/vips-modules-" +
                       std::to_string(VIPS_MAJOR_VERSION) + "." + std::to_string(VIPS_MINOR_VERSION);
     g_setenv("VIPSHOME", "/nonexistent/luxo-vips-home", TRUE);
-    // Under a limit on address space (ulimit -v), malloc's arenas for the
-    // threads of libvips, 64 MB of address space each, are what runs out
-    // first, and GLib then recurses on its own out-of-memory message until
-    // the stack overflows. One arena leaves the room to the images.
-    if (rlimit limit{}; getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-      mallopt(M_ARENA_MAX, 1);
     if (VIPS_INIT("vorn") != 0) return std::string("libvips cannot start");
     // Every image is read once: nothing is worth keeping for later.
     vips_cache_set_max(0);
