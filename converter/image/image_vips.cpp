@@ -236,6 +236,16 @@ int orientation_of(VipsImage* image) {
 VipsImage* linear_luminance(VipsImage* in, Objects& objects) {
   VipsImage* image = in;
   VipsImage* out = nullptr;
+  // libvips takes floating-point RGB samples (TIFF's) as linear light from 0
+  // to 1, but one band of them as grey from 0 to 255, which made every
+  // such image black. One band is taken as the RGB ones are: it already is
+  // the luminance in linear light.
+  if (image->Bands == 1 && vips_band_format_isfloat(image->BandFmt) &&
+      image->Type == VIPS_INTERPRETATION_B_W) {
+    if (image->BandFmt == VIPS_FORMAT_FLOAT) return image;
+    if (vips_cast(image, &out, VIPS_FORMAT_FLOAT, nullptr) != 0) return nullptr;
+    return objects.keep(out);
+  }
   if (vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0) {
     const int depth = image->BandFmt == VIPS_FORMAT_USHORT ? 16 : 8;
     if (vips_icc_transform(image, &out, "srgb", "embedded", TRUE, "depth", depth, "intent",

@@ -157,6 +157,20 @@ TEST_F(VornImageTest, AnAnimationGivesItsFirstFrameAndATiffItsFirstPage) {
   }
 }
 
+// A TIFF of floating-point samples is light from 0 to 1 whether it has one
+// band or three: the grey one was read as 0 to 255, and was black.
+TEST_F(VornImageTest, AFloatingPointTiffIsTheSameGreyInOneBandAsInThree) {
+  // ImageMagick writes them with a warning it ends in status 1.
+  const std::string floats = " -define quantum:format=floating-point -depth 32 ";
+  magick("-size 100x100 xc:gray50 -colorspace gray" + floats + "grey.tif 2>/dev/null || true");
+  magick("-size 100x100 xc:gray50 -colorspace sRGB -type TrueColor" + floats +
+         "rgb.tif 2>/dev/null || true");
+  const double grey = page_of("grey.tif").mean();
+  const double rgb = page_of("rgb.tif").mean();
+  EXPECT_GT(grey, 0.5);
+  EXPECT_NEAR(grey, rgb, 0.01);
+}
+
 // Text that begins like an image's signature stays printer art.
 TEST_F(VornImageTest, TextThatLooksLikeASignatureStaysPrinterArt) {
   for (const char* text :
