@@ -199,6 +199,21 @@ std::optional<DeclaredSize> declared_size(std::span<const uint8_t> file, ImageKi
   }
   if (kind == ImageKind::png && file.size() >= 24 && starts_with(file, "IHDR", 12))
     return DeclaredSize{big32(file, 16), big32(file, 20)};
+  if (kind == ImageKind::webp && file.size() >= 30) {
+    // The first chunk: the extended header's canvas, or the one image's.
+    const auto little24 = [&](std::size_t at) { return little32(file, at) & 0xFFFFFF; };
+    const auto little14 = [&](std::size_t at) {
+      return uint64_t{file[at]} | uint64_t{file[at + 1] & 0x3Fu} << 8;
+    };
+    if (starts_with(file, "VP8X", 12))
+      return DeclaredSize{uint64_t{little24(24)} + 1, uint64_t{little24(27)} + 1};
+    if (starts_with(file, "VP8L", 12) && file[20] == 0x2F) {
+      const uint32_t bits = little32(file, 21);
+      return DeclaredSize{(bits & 0x3FFF) + 1u, (bits >> 14 & 0x3FFF) + 1u};
+    }
+    if (starts_with(file, "VP8 ", 12) && starts_with(file, "\x9d\x01\x2a", 23))
+      return DeclaredSize{little14(26), little14(28)};
+  }
   if (kind == ImageKind::pnm) {
     if (const auto header = netpbm_header(file)) return DeclaredSize{header->width, header->height};
   }

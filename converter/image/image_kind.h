@@ -23,12 +23,14 @@ inline constexpr std::size_t k_sniff_bytes = 512;
 // file its magic number followed by the width and height it declares.
 ImageKind image_kind_of(std::span<const uint8_t> head);
 
-// The width and height that a BMP, PAM, PNG or PNM header declares, read
-// before the file goes to a decoder that would try to make room for them or
-// would refuse them in words of its own (libpng takes no more than a million
-// pixels a row, libvips no more than ten million, and it reads a PNM whose
-// size is larger as 1 x 1); nothing for the other kinds (their decoders read
-// the header alone first) or a header that declares none.
+// The width and height that a BMP, PAM, PNG, PNM or WebP header declares,
+// read before the file goes to a decoder that would try to make room for
+// them (libvips' WebP loader sets aside a whole image as it reads the
+// header) or would refuse them in words of its own (libpng takes no more
+// than a million pixels a row, libvips no more than ten million, and it
+// reads a PNM whose size is larger as 1 x 1); nothing for the other kinds
+// (their decoders read the header alone first) or a header that declares
+// none.
 struct DeclaredSize {
   uint64_t width = 0;
   uint64_t height = 0;

@@ -416,6 +416,13 @@ TEST_F(VornImageTest, AnImageOfMoreThanAHundredMegapixelsIsRefusedUndecoded) {
   test_support::write_bytes(dir.path() / "tall.png", declaring(1, 200'000'000));
   test_support::write_text(dir.path() / "tall.pgm",
                            "P5\n1 200000000\n255\n" + std::string(100, '\0'));
+  // A lossless WebP of 16,384 x 16,384: libvips' loader sets aside the
+  // whole image as it reads the header, more than a limit on address space
+  // may leave (it then said "out of memory").
+  Bytes webp = {'R', 'I', 'F', 'F', 62, 0, 0, 0,    'W',  'E',  'B',  'P', 'V',
+                'P', '8', 'L', 50,  0,  0, 0, 0x2F, 0xFF, 0xFF, 0xFF, 0x0F};
+  webp.resize(70);
+  test_support::write_bytes(dir.path() / "huge.webp", webp);
   test_support::write_text(dir.path() / "wide.pbm", "P4\n200000000 1\n" + std::string(100, '\0'));
   test_support::write_text(dir.path() / "wide.ppm", "P3 100000001 1 255 " + std::string(100, '0'));
   const struct {
@@ -424,8 +431,9 @@ TEST_F(VornImageTest, AnImageOfMoreThanAHundredMegapixelsIsRefusedUndecoded) {
   } cases[] = {
       {"huge.png", "100000 x 100000"}, {"huge.bmp", "100000 x 100000"},
       {"huge.pam", "100000 x 100000"}, {"huge.pgm", "100000 x 100000"},
-      {"tall.png", "1 x 200000000"},   {"tall.pgm", "1 x 200000000"},
-      {"wide.pbm", "200000000 x 1"},   {"wide.ppm", "100000001 x 1"},
+      {"huge.webp", "16384 x 16384"},  {"tall.png", "1 x 200000000"},
+      {"tall.pgm", "1 x 200000000"},   {"wide.pbm", "200000000 x 1"},
+      {"wide.ppm", "100000001 x 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
