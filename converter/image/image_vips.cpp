@@ -345,8 +345,19 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   }
   const double hscale = double(shown_width) / grey->Xsize;
   const double vscale = double(shown_height) / grey->Ysize;
-  if (vips_resize(grey, &out, hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr) !=
-      0)
+  // An image made smaller both ways is narrowed first, then made shorter:
+  // libvips, left to do both at once, shortens the full-width rows first
+  // and holds most of a long image in memory on the way (960 MB for a
+  // 100,000 x 1,000 one stretched, 160 MB in two steps).
+  if (hscale < 1 && vscale < 1) {
+    if (vips_resize(grey, &out, hscale, "vscale", 1.0, "kernel", VIPS_KERNEL_LANCZOS3, nullptr) !=
+        0)
+      return decode_failure(request.kind);
+    grey = objects.keep(out);
+  }
+  const double hscale_left = hscale < 1 && vscale < 1 ? 1.0 : hscale;
+  if (vips_resize(grey, &out, hscale_left, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3,
+                  nullptr) != 0)
     return decode_failure(request.kind);
   VipsImage* sized = objects.keep(out);
   if (orientation != 1) {

@@ -491,17 +491,30 @@ TEST_F(VornImageTest, ThePictureReadsBackInTheViewerAndInNetpbm) {
 
 // A 6000 x 4000 photo is decoded shrunk and streamed: the whole run stays
 // well within 200 MB, as a JPEG and as a WebP (which libwebp decodes whole).
+// So does a 25,000 x 1,600 panorama stretched to the page (it took 350 MB).
 TEST_F(VornImageTest, ALargePhotoStaysWithinItsMemory) {
   magick("-size 6000x4000 gradient:red-blue -quality 90 large.jpg");
   magick("large.jpg -quality 90 large.webp");
-  for (const char* name : {"large.jpg", "large.webp"}) {
+  std::string row(25000, '\0');
+  for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<char>(x * 255 / row.size());
+  std::string pgm = "P5\n25000 1600\n255\n";
+  for (int y = 0; y < 1600; ++y) pgm += row;
+  test_support::write_text(dir.path() / "panorama.pgm", pgm);
+  const struct {
+    const char* name;
+    const char* fit;
+  } cases[] = {{"large.jpg", "--fit=contain"},
+               {"large.webp", "--fit=contain"},
+               {"panorama.pgm", "--fit=stretch"}};
+  for (const auto& [name, fit] : cases) {
     SCOPED_TRACE(name);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       const std::string in = dir.file(name);
       const std::string out = dir.file("large.MAC");
-      execl(VORN_BINARY, VORN_BINARY, "--convert", "--force", in.c_str(), out.c_str(), nullptr);
+      execl(VORN_BINARY, VORN_BINARY, "--convert", "--force", fit, in.c_str(), out.c_str(),
+            nullptr);
       _exit(127);
     }
     int status = 0;
