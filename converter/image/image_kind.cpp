@@ -142,20 +142,17 @@ std::optional<NetpbmHeader> netpbm_header(std::span<const uint8_t> file) {
   return header;
 }
 
-}  // namespace
-
-bool netpbm_pixels_complete(std::span<const uint8_t> file) {
-  const auto header = netpbm_header(file);
-  if (!header) return true;  // the decoder gives its own reason
-  const uint64_t channels = header->format == '3' || header->format == '6' ? 3 : 1;
-  const uint64_t samples = header->width * header->height * channels;
-  const std::span<const uint8_t> pixels = file.subspan(header->pixels_at);
-  switch (header->format) {
+// True when the file holds as many pixels as its header declares.
+bool pixels_complete(const NetpbmHeader& header, std::span<const uint8_t> file) {
+  const uint64_t channels = header.format == '3' || header.format == '6' ? 3 : 1;
+  const uint64_t samples = header.width * header.height * channels;
+  const std::span<const uint8_t> pixels = file.subspan(header.pixels_at);
+  switch (header.format) {
     case '4':
-      return pixels.size() >= (header->width + 7) / 8 * header->height;
+      return pixels.size() >= (header.width + 7) / 8 * header.height;
     case '5':
     case '6':
-      return pixels.size() >= samples * (header->maxval > 255 ? 2 : 1);
+      return pixels.size() >= samples * (header.maxval > 255 ? 2 : 1);
     case '1': {
       // Plain PBM: each 0 or 1 is a pixel, blanks between them optional.
       uint64_t count = 0;
@@ -186,6 +183,16 @@ bool netpbm_pixels_complete(std::span<const uint8_t> file) {
       return count >= samples;
     }
   }
+}
+
+}  // namespace
+
+std::optional<std::string_view> netpbm_fault(std::span<const uint8_t> file) {
+  const auto header = netpbm_header(file);
+  if (!header || header->maxval == 0 || header->maxval > 65535)
+    return std::string_view("the header is damaged");
+  if (!pixels_complete(*header, file)) return std::string_view("the pixel data ends early");
+  return std::nullopt;
 }
 
 std::optional<DeclaredSize> declared_size(std::span<const uint8_t> file, ImageKind kind) {

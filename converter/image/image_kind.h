@@ -37,10 +37,11 @@ struct DeclaredSize {
 };
 std::optional<DeclaredSize> declared_size(std::span<const uint8_t> file, ImageKind kind);
 
-// False when a PBM, PGM or PPM file holds fewer pixels than its header
-// declares: libvips makes up the missing pixels of a cut PBM, or of a cut
-// file of the plain (text) kinds, without a word.
-bool netpbm_pixels_complete(std::span<const uint8_t> file);
+// What is wrong with a PBM, PGM or PPM file that libvips reads without a
+// word: fewer pixels than its header declares (libvips makes up the missing
+// pixels of a cut PBM, or of a cut file of the plain (text) kinds), or a
+// maximum value that is not a number from 1 to 65535. Nothing when neither.
+std::optional<std::string_view> netpbm_fault(std::span<const uint8_t> file);
 
 // The format's usual name ("PNG", "JPEG", ...).
 std::string_view to_string(ImageKind kind);

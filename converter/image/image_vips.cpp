@@ -293,8 +293,10 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   if (const auto declared = declared_size(request.bytes, request.kind);
       declared && declared->width * declared->height > request.max_pixels)
     return too_large(declared->width, declared->height, request);
-  if (request.kind == ImageKind::pnm && !netpbm_pixels_complete(request.bytes))
-    return util::fail("cannot decode the PNM image (" + std::string(k_pixels_end_early) + ")");
+  if (request.kind == ImageKind::pnm) {
+    if (const auto fault = netpbm_fault(request.bytes))
+      return util::fail("cannot decode the PNM image (" + std::string(*fault) + ")");
+  }
   Objects objects;
   VipsImage* header = open_image(request, 1, objects);
   if (!header) return decode_failure(request.kind);

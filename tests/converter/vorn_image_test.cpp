@@ -336,8 +336,12 @@ TEST_F(VornImageTest, ACutOrDamagedImageIsOneLineAndNoFile) {
   test_support::write_text(dir.path() / "cut-plain.pgm", "P2\n3 2\n255\n0 128 255\n0 128");
   test_support::write_text(dir.path() / "cut-plain.pbm", "P1\n3 2\n010\n01");
   test_support::write_text(dir.path() / "no-pixels.ppm", "P3\n3 2\n");
-  for (const char* name : {"cut.png", "cut.jpg", "damaged.jpg", "header.png", "cut.pbm",
-                           "cut-plain.pgm", "cut-plain.pbm", "no-pixels.ppm"}) {
+  // A maximum value of 0 or none at all.
+  test_support::write_text(dir.path() / "zero.pgm", "P5\n2 2\n0\n" + std::string(4, '\0'));
+  test_support::write_text(dir.path() / "no-maxval.ppm", "P3\n1 1\nwhite 255 255 255\n");
+  for (const char* name :
+       {"cut.png", "cut.jpg", "damaged.jpg", "header.png", "cut.pbm", "cut-plain.pgm",
+        "cut-plain.pbm", "no-pixels.ppm", "zero.pgm", "no-maxval.ppm"}) {
     SCOPED_TRACE(name);
     const RunResult run = vorn({"--convert", name, "out.MAC"});
     EXPECT_EQ(run.status, 1);
