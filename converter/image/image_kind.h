@@ -23,15 +23,25 @@ inline constexpr std::size_t k_sniff_bytes = 512;
 // file its magic number followed by the width and height it declares.
 ImageKind image_kind_of(std::span<const uint8_t> head);
 
-// The width and height that a BMP or PAM header declares, read before the
-// file goes to a decoder that would try to make room for them; nothing for
-// the other kinds (their decoders read the header alone first) or a header
-// that declares none.
+// The width and height that a BMP, PAM, PNG, PNM or WebP header declares,
+// read before the file goes to a decoder that would try to make room for
+// them (libvips' WebP loader sets aside a whole image as it reads the
+// header) or would refuse them in words of its own (libpng takes no more
+// than a million pixels a row, libvips no more than ten million, and it
+// reads a PNM whose size is larger as 1 x 1); nothing for the other kinds
+// (their decoders read the header alone first) or a header that declares
+// none.
 struct DeclaredSize {
   uint64_t width = 0;
   uint64_t height = 0;
 };
 std::optional<DeclaredSize> declared_size(std::span<const uint8_t> file, ImageKind kind);
+
+// What is wrong with a PBM, PGM or PPM file that libvips reads without a
+// word: fewer pixels than its header declares (libvips makes up the missing
+// pixels of a cut PBM, or of a cut file of the plain (text) kinds), or a
+// maximum value that is not a number from 1 to 65535. Nothing when neither.
+std::optional<std::string_view> netpbm_fault(std::span<const uint8_t> file);
 
 // The format's usual name ("PNG", "JPEG", ...).
 std::string_view to_string(ImageKind kind);

@@ -7,6 +7,7 @@ namespace image {
 namespace {
 
 host::ModuleTable<ImageCodec> open_module() {
+  host::share_one_malloc_arena_when_address_space_is_limited();  // libvips' threads
   auto module = host::open_module_table<ImageCodec, decltype(&luxo_image_codec_v1)>(
       LUXO_IMAGE_MODULE, k_image_codec_entry, "an image module",
       [](auto entry, std::string&) { return entry(k_image_module_layout); });

@@ -2,9 +2,10 @@
 // libvips, handed to the converter as a table of functions (image_module.h).
 //
 // The pipeline reads the header first and refuses an image that declares
-// too many pixels before any of it is decoded. JPEG files are then decoded
-// already shrunk (by 2, 4 or 8, to no less than the size it gets on the
-// page), so a large photo never exists in memory at full size.
+// too many pixels before any of it is decoded. JPEG and WebP files are then
+// decoded already shrunk (by 2, 4 or 8, to no less than the size it gets on
+// the page), so a large photo never exists in memory at full size (libwebp
+// decodes a whole image at once).
 // Everything is streamed in one pass: an embedded colour profile to sRGB,
 // transparency laid on white, sRGB to linear light, luminance, Lanczos
 // resampling in linear light to the page size, and only then the turn the
@@ -44,8 +45,49 @@ class Objects {
 };
 
 // libvips reports through GLib's log as well as its error buffer; the
-// converter prints its own one-line messages, so the log says nothing.
+// converter prints its own one-line messages, so the log says nothing, but
+// two things in it are kept. A loader that fails to decode part of an image
+// logs "error in tile"; with more than one thread libvips may lose the
+// failure itself and hand back a whole image made of what it read (a cut
+// PNG, most often), so the count of those lines is what tells that an image
+// failed. And a loader that fails before it reads any pixels (libpng's
+// header reading) may leave its reason in the log alone.
+struct VipsLog {
+  std::mutex mutex;
+  uint64_t tile_failures = 0;
+  std::string first_warning;  // since the last clear_first_warning
+};
+VipsLog& vips_log() {
+  static VipsLog log;
+  return log;
+}
+uint64_t tile_failures() {
+  VipsLog& log = vips_log();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  return log.tile_failures;
+}
+void clear_first_warning() {
+  VipsLog& log = vips_log();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  log.first_warning.clear();
+}
+std::string first_warning() {
+  VipsLog& log = vips_log();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  return log.first_warning;
+}
 void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void keep_vips_log(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+  if (!message) return;
+  const std::string_view text(message);
+  VipsLog& log = vips_log();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  if (text.starts_with("error in tile")) {
+    ++log.tile_failures;
+  } else if (log.first_warning.empty()) {
+    log.first_warning = text;
+  }
+}
 
 // Where libvips keeps its optional loaders (HEIF, JPEG XL, PDF, ImageMagick,
 // ...), found before it starts.
@@ -60,7 +102,7 @@ bool start_vips(std::string& failure) {
     g_log_set_handler(
         "VIPS",
         static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-        quiet_log, nullptr);
+        keep_vips_log, nullptr);
     // libvips opens all its optional loaders as it starts, and with them
     // libraries that cost more to load than a photo costs to decode; none
     // of them reads the formats here but the ImageMagick one (BMP, PAM),
@@ -94,6 +136,8 @@ bool open_magick_loader() {
   return opened;
 }
 
+constexpr const char* k_pixels_end_early = "the pixel data ends early";
+
 // The first line of what libvips said, without the names of the parts that
 // said it ("vipspng: ", "magick2vips: libMagick error: ") and ImageMagick's
 // source position, or a fallback.
@@ -112,7 +156,8 @@ std::string vips_reason(std::string_view fallback) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
   // The netpbm loader maps the file and reports a short one as a short
   // memory area.
-  if (text.find("memory area too small") != std::string::npos) text = "the pixel data ends early";
+  if (text.find("memory area too small") != std::string::npos) text = k_pixels_end_early;
+  if (text.empty()) text = first_warning();
   if (text.empty()) return std::string(fallback);
   return text;
 }
@@ -123,7 +168,7 @@ util::Unexpected<std::string> decode_failure(ImageKind kind) {
 }
 
 // Opens the image, header only until its pixels are asked for. shrink is the
-// JPEG decoder's own reduction (1, 2, 4 or 8).
+// JPEG or WebP decoder's own reduction (1, 2, 4 or 8).
 VipsImage* open_image(const DecodeRequest& request, int shrink, Objects& objects) {
   VipsImage* out = nullptr;
   const std::span<const uint8_t> bytes = request.bytes;
@@ -159,7 +204,8 @@ VipsImage* open_image(const DecodeRequest& request, int shrink, Objects& objects
       failed = vips_gifload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
       break;
     case ImageKind::webp:
-      failed = vips_webpload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
+      failed = vips_webpload_source(source, &out, "scale", 1.0 / shrink, "access", access,
+                                    "fail_on", fail_on, nullptr);
       break;
     case ImageKind::tiff:
       failed = vips_tiffload_source(source, &out, "access", access, "fail_on", fail_on, nullptr);
@@ -190,6 +236,16 @@ int orientation_of(VipsImage* image) {
 VipsImage* linear_luminance(VipsImage* in, Objects& objects) {
   VipsImage* image = in;
   VipsImage* out = nullptr;
+  // libvips takes floating-point RGB samples (TIFF's) as linear light from 0
+  // to 1, but one band of them as grey from 0 to 255, which made every
+  // such image black. One band is taken as the RGB ones are: it already is
+  // the luminance in linear light.
+  if (image->Bands == 1 && vips_band_format_isfloat(image->BandFmt) &&
+      image->Type == VIPS_INTERPRETATION_B_W) {
+    if (image->BandFmt == VIPS_FORMAT_FLOAT) return image;
+    if (vips_cast(image, &out, VIPS_FORMAT_FLOAT, nullptr) != 0) return nullptr;
+    return objects.keep(out);
+  }
   if (vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0) {
     const int depth = image->BandFmt == VIPS_FORMAT_USHORT ? 16 : 8;
     if (vips_icc_transform(image, &out, "srgb", "embedded", TRUE, "depth", depth, "intent",
@@ -237,6 +293,10 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   if (const auto declared = declared_size(request.bytes, request.kind);
       declared && declared->width * declared->height > request.max_pixels)
     return too_large(declared->width, declared->height, request);
+  if (request.kind == ImageKind::pnm) {
+    if (const auto fault = netpbm_fault(request.bytes))
+      return util::fail("cannot decode the PNM image (" + std::string(*fault) + ")");
+  }
   Objects objects;
   VipsImage* header = open_image(request, 1, objects);
   if (!header) return decode_failure(request.kind);
@@ -250,7 +310,7 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
       page_size(width, height, request.fit, request.page_width, request.page_height);
 
   VipsImage* image = header;
-  if (request.kind == ImageKind::jpeg) {
+  if (request.kind == ImageKind::jpeg || request.kind == ImageKind::webp) {
     // The largest reduction that leaves at least the target size.
     int shrink = 8;
     while (shrink > 1 && (width / shrink < target.width || height / shrink < target.height))
@@ -266,11 +326,40 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   // Resampled before the turn, in the image's own orientation.
   const int stored_width = turned ? target.height : target.width;
   const int stored_height = turned ? target.width : target.height;
-  const double hscale = double(stored_width) / grey->Xsize;
-  const double vscale = double(stored_height) / grey->Ysize;
   VipsImage* out = nullptr;
-  if (vips_resize(grey, &out, hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr) !=
-      0)
+  // What overhangs the page (with cover) is cut from the source before it
+  // is resampled: a long image covering the page would otherwise be
+  // resampled to more than libvips takes (a 1 x 200,000 one to 576 x
+  // 115,200,000), and a panorama held whole on the way.
+  const int shown_width = std::min(stored_width, turned ? request.page_height : request.page_width);
+  const int shown_height =
+      std::min(stored_height, turned ? request.page_width : request.page_height);
+  if (shown_width < stored_width || shown_height < stored_height) {
+    const auto kept = [](int size, int shown, int stored) {
+      return std::clamp(int(std::lround(double(size) * shown / stored)), 1, size);
+    };
+    const int width_kept = kept(grey->Xsize, shown_width, stored_width);
+    const int height_kept = kept(grey->Ysize, shown_height, stored_height);
+    if (vips_extract_area(grey, &out, (grey->Xsize - width_kept) / 2,
+                          (grey->Ysize - height_kept) / 2, width_kept, height_kept, nullptr) != 0)
+      return decode_failure(request.kind);
+    grey = objects.keep(out);
+  }
+  const double hscale = double(shown_width) / grey->Xsize;
+  const double vscale = double(shown_height) / grey->Ysize;
+  // An image made smaller both ways is narrowed first, then made shorter:
+  // libvips, left to do both at once, shortens the full-width rows first
+  // and holds most of a long image in memory on the way (960 MB for a
+  // 100,000 x 1,000 one stretched, 160 MB in two steps).
+  if (hscale < 1 && vscale < 1) {
+    if (vips_resize(grey, &out, hscale, "vscale", 1.0, "kernel", VIPS_KERNEL_LANCZOS3, nullptr) !=
+        0)
+      return decode_failure(request.kind);
+    grey = objects.keep(out);
+  }
+  const double hscale_left = hscale < 1 && vscale < 1 ? 1.0 : hscale;
+  if (vips_resize(grey, &out, hscale_left, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3,
+                  nullptr) != 0)
     return decode_failure(request.kind);
   VipsImage* sized = objects.keep(out);
   if (orientation != 1) {
@@ -308,22 +397,29 @@ util::Result<PlacedImage, std::string> decode_once(const DecodeRequest& request)
   return placed;
 }
 
-// libvips keeps one error buffer for all threads, so that the reason for a
-// failure may be another image's when several are decoded at once. An image
-// that fails is therefore decoded once more alone, all others waiting, and
-// the reason is taken from that run.
+// libvips keeps one error buffer and one log for all threads, so that the
+// reason for a failure may be another image's when several are decoded at
+// once. An image that fails, or that is decoded while a tile failure is
+// logged, is therefore decoded once more alone, all others waiting, and the
+// outcome and its reason are taken from that run.
 util::Result<PlacedImage, std::string> decode(const DecodeRequest& request) {
   std::string failure;
   if (!start_vips(failure)) return util::fail(failure);
   static std::shared_mutex alone;
   {
     std::shared_lock<std::shared_mutex> together(alone);
+    // A tile failure logged meanwhile may be this image's or another's.
+    const uint64_t failures = tile_failures();
     auto decoded = decode_once(request);
-    if (decoded) return decoded;
+    if (decoded && tile_failures() == failures) return decoded;
   }
   std::unique_lock<std::shared_mutex> only(alone);
   vips_error_clear();
-  return decode_once(request);
+  clear_first_warning();
+  const uint64_t failures = tile_failures();
+  auto decoded = decode_once(request);
+  if (decoded && tile_failures() != failures) return decode_failure(request.kind);
+  return decoded;
 }
 
 }  // namespace

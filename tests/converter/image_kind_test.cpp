@@ -66,6 +66,24 @@ TEST(ImageKind, DeclaredSizes) {
   EXPECT_EQ(size->height, 20u);
   EXPECT_FALSE(declared_size(bytes_of("P7\nWIDTH 3\nENDHDR\nHEIGHT 4\n"), ImageKind::pam));
   EXPECT_FALSE(declared_size(bytes_of("\x89PNG"), ImageKind::png));
+
+  // A WebP's first chunk: a lossy image, a lossless one, or the canvas of
+  // the extended format.
+  const struct {
+    std::string chunk;
+    uint64_t width;
+    uint64_t height;
+  } webps[] = {
+      {std::string("VP8 \0\0\0\0\x10\x81\0\x9d\x01\x2a\x2c\x01\xc8\x00", 18), 300, 200},
+      {std::string("VP8L\0\0\0\0\x2f\x2b\xc1\x31\0\0\0\0\0\0", 18), 300, 200},
+      {std::string("VP8X\0\0\0\0\0\0\0\0\xf7\x2a\0\x0f\x27\0", 18), 11000, 10000},
+  };
+  for (const auto& w : webps) {
+    size = declared_size(bytes_of(std::string("RIFF\0\0\0\0WEBP", 12) + w.chunk), ImageKind::webp);
+    ASSERT_TRUE(size) << w.chunk;
+    EXPECT_EQ(size->width, w.width);
+    EXPECT_EQ(size->height, w.height);
+  }
 }
 
 }  // namespace

@@ -157,6 +157,20 @@ TEST_F(VornImageTest, AnAnimationGivesItsFirstFrameAndATiffItsFirstPage) {
   }
 }
 
+// A TIFF of floating-point samples is light from 0 to 1 whether it has one
+// band or three: the grey one was read as 0 to 255, and was black.
+TEST_F(VornImageTest, AFloatingPointTiffIsTheSameGreyInOneBandAsInThree) {
+  // ImageMagick writes them with a warning it ends in status 1.
+  const std::string floats = " -define quantum:format=floating-point -depth 32 ";
+  magick("-size 100x100 xc:gray50 -colorspace gray" + floats + "grey.tif 2>/dev/null || true");
+  magick("-size 100x100 xc:gray50 -colorspace sRGB -type TrueColor" + floats +
+         "rgb.tif 2>/dev/null || true");
+  const double grey = page_of("grey.tif").mean();
+  const double rgb = page_of("rgb.tif").mean();
+  EXPECT_GT(grey, 0.5);
+  EXPECT_NEAR(grey, rgb, 0.01);
+}
+
 // Text that begins like an image's signature stays printer art.
 TEST_F(VornImageTest, TextThatLooksLikeASignatureStaysPrinterArt) {
   for (const char* text :
@@ -192,6 +206,21 @@ TEST_F(VornImageTest, EachFitPutsTheMarginsWhereTheyBelong) {
   EXPECT_EQ(tall.white_share(0, 0, 196, k_height), 1.0);
   EXPECT_EQ(tall.white_share(380, 0, k_width, k_height), 1.0);
   EXPECT_LT(tall.white_share(202, 0, 374, k_height), 0.01);
+}
+
+// An image so long that covering the page would make it more than libvips
+// takes (576 x 115,200,000) covers the page with its middle: black, between
+// white ends.
+TEST_F(VornImageTest, ALongImageCoversThePageWithItsMiddle) {
+  const auto line = [](int n) {
+    return std::string(n / 4, '\xff') + std::string(n - n / 2, '\0') + std::string(n / 4, '\xff');
+  };
+  test_support::write_text(dir.path() / "long.pgm", "P5\n1 200000\n255\n" + line(200000));
+  test_support::write_text(dir.path() / "wide.pgm", "P5\n200000 1\n255\n" + line(200000));
+  for (const char* name : {"long.pgm", "wide.pgm"}) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(page_of(name, {"--fit=cover"}).mean(), 0.01);
+  }
 }
 
 // Each dither of a flat grey lights the share of pixels that the grey's
@@ -297,35 +326,84 @@ TEST_F(VornImageTest, ACutOrDamagedImageIsOneLineAndNoFile) {
   Bytes damaged = jpg;
   for (std::size_t i = 1000; i + 100 < damaged.size(); i += 40) damaged[i] ^= 0x55;
   test_support::write_bytes(dir.path() / "damaged.jpg", damaged);
-  for (const char* name : {"cut.png", "cut.jpg", "damaged.jpg"}) {
+  // Cut in its header, libpng says why in the log alone.
+  test_support::write_bytes(dir.path() / "header.png", Bytes(png.begin(), png.begin() + 50));
+  // libvips reads a cut PBM, and cut netpbm files of the plain kinds, as
+  // if the missing pixels were there.
+  magick("good.png -colorspace gray good.pbm");
+  const Bytes pbm = read_bytes(dir.path() / "good.pbm");
+  test_support::write_bytes(dir.path() / "cut.pbm", Bytes(pbm.begin(), pbm.end() - 100));
+  test_support::write_text(dir.path() / "cut-plain.pgm", "P2\n3 2\n255\n0 128 255\n0 128");
+  test_support::write_text(dir.path() / "cut-plain.pbm", "P1\n3 2\n010\n01");
+  test_support::write_text(dir.path() / "no-pixels.ppm", "P3\n3 2\n");
+  // A maximum value of 0 or none at all.
+  test_support::write_text(dir.path() / "zero.pgm", "P5\n2 2\n0\n" + std::string(4, '\0'));
+  test_support::write_text(dir.path() / "no-maxval.ppm", "P3\n1 1\nwhite 255 255 255\n");
+  for (const char* name :
+       {"cut.png", "cut.jpg", "damaged.jpg", "header.png", "cut.pbm", "cut-plain.pgm",
+        "cut-plain.pbm", "no-pixels.ppm", "zero.pgm", "no-maxval.ppm"}) {
     SCOPED_TRACE(name);
     const RunResult run = vorn({"--convert", name, "out.MAC"});
     EXPECT_EQ(run.status, 1);
     const std::string prefix = "vorn: " + dir.file(name) + ": cannot decode the ";
     EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find("no reason given"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_FALSE(fs::exists(dir.path() / "out.MAC"));
   }
 }
 
-// A PNG whose header declares 100,000 x 100,000 pixels (and whose data is
-// a few rows) is refused from its header.
+// A PNG cut in its last rows fails every time, however many are decoded at
+// once: libvips, decoding with several threads, loses the failure now and
+// then and hands back an image of what it read.
+TEST_F(VornImageTest, APngCutInItsLastRowsAlwaysFails) {
+  magick("-size 300x200 plasma: -seed 5 -depth 16 good.png");
+  const Bytes png = read_bytes(dir.path() / "good.png");
+  ASSERT_GT(png.size(), 2000u);
+  const Bytes cut(png.begin(), png.end() - 1000);
+  std::vector<std::string> args = {"--convert"};
+  constexpr int k_copies = 12;
+  for (int i = 0; i < k_copies; ++i) {
+    const std::string name = "cut" + std::to_string(i) + ".png";
+    test_support::write_bytes(dir.path() / name, cut);
+    args.push_back(name);
+    args.push_back("out" + std::to_string(i) + ".MAC");
+  }
+  const RunResult run = vorn(args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(std::to_string(k_copies) + " failed"), std::string::npos) << run.err;
+  for (int i = 0; i < k_copies; ++i) {
+    SCOPED_TRACE(i);
+    const std::string line =
+        "vorn: " + dir.file("cut" + std::to_string(i) + ".png") + ": cannot decode the PNG image (";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / ("out" + std::to_string(i) + ".MAC")));
+  }
+}
+
+// An image whose header declares 100,000 x 100,000 pixels (and whose data
+// is a few rows) is refused from its header.
 TEST_F(VornImageTest, AnImageOfMoreThanAHundredMegapixelsIsRefusedUndecoded) {
   magick("-size 100x100 xc:black small.png");
-  Bytes png = read_bytes(dir.path() / "small.png");
-  // IHDR's width and height at bytes 16 to 23, then its CRC at 29 to 32.
-  const auto put32 = [&](std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  const Bytes small = read_bytes(dir.path() / "small.png");
+  // The PNG with IHDR's width and height (bytes 16 to 23) changed, and its
+  // CRC (29 to 32).
+  const auto declaring = [&](uint32_t width, uint32_t height) {
+    Bytes png = small;
+    const auto put32 = [&](std::size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) png[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    };
+    put32(16, width);
+    put32(20, height);
+    uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 12; i < 29; ++i) {
+      crc ^= png[i];
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    put32(29, ~crc);
+    return png;
   };
-  put32(16, 100000);
-  put32(20, 100000);
-  uint32_t crc = 0xFFFFFFFF;
-  for (std::size_t i = 12; i < 29; ++i) {
-    crc ^= png[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  put32(29, ~crc);
-  test_support::write_bytes(dir.path() / "huge.png", png);
+  test_support::write_bytes(dir.path() / "huge.png", declaring(100000, 100000));
   // The same declared by the headers of the other kinds.
   Bytes bmp = {'B', 'M', 0, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
                0,   0,   0, 0xA0, 0x86, 1, 0, 0xA0, 0x86, 1, 0,  1, 0, 24, 0};
@@ -337,12 +415,36 @@ TEST_F(VornImageTest, AnImageOfMoreThanAHundredMegapixelsIsRefusedUndecoded) {
                                std::string(100, '\0'));
   test_support::write_text(dir.path() / "huge.pgm",
                            "P5\n100000 100000\n255\n" + std::string(100, '\0'));
-  for (const char* name : {"huge.png", "huge.bmp", "huge.pam", "huge.pgm"}) {
-    SCOPED_TRACE(name);
-    const RunResult run = vorn({"--convert", name, "huge.MAC"});
+  // Longer than libpng takes a row, and longer or taller than libvips takes
+  // an image (it reads such a PNM as 1 x 1).
+  test_support::write_bytes(dir.path() / "tall.png", declaring(1, 200'000'000));
+  test_support::write_text(dir.path() / "tall.pgm",
+                           "P5\n1 200000000\n255\n" + std::string(100, '\0'));
+  // A lossless WebP of 16,384 x 16,384: libvips' loader sets aside the
+  // whole image as it reads the header, more than a limit on address space
+  // may leave (it then said "out of memory").
+  Bytes webp = {'R', 'I', 'F', 'F', 62, 0, 0, 0,    'W',  'E',  'B',  'P', 'V',
+                'P', '8', 'L', 50,  0,  0, 0, 0x2F, 0xFF, 0xFF, 0xFF, 0x0F};
+  webp.resize(70);
+  test_support::write_bytes(dir.path() / "huge.webp", webp);
+  test_support::write_text(dir.path() / "wide.pbm", "P4\n200000000 1\n" + std::string(100, '\0'));
+  test_support::write_text(dir.path() / "wide.ppm", "P3 100000001 1 255 " + std::string(100, '0'));
+  const struct {
+    const char* name;
+    const char* size;
+  } cases[] = {
+      {"huge.png", "100000 x 100000"}, {"huge.bmp", "100000 x 100000"},
+      {"huge.pam", "100000 x 100000"}, {"huge.pgm", "100000 x 100000"},
+      {"huge.webp", "16384 x 16384"},  {"tall.png", "1 x 200000000"},
+      {"tall.pgm", "1 x 200000000"},   {"wide.pbm", "200000000 x 1"},
+      {"wide.ppm", "100000001 x 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = vorn({"--convert", c.name, "huge.MAC"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "vorn: " + dir.file(name) +
-                           ": the image is 100000 x 100000 pixels, more than 100 megapixels\n");
+    EXPECT_EQ(run.err, "vorn: " + dir.file(c.name) + ": the image is " + c.size +
+                           " pixels, more than 100 megapixels\n");
     EXPECT_FALSE(fs::exists(dir.path() / "huge.MAC"));
   }
 }
@@ -392,25 +494,70 @@ TEST_F(VornImageTest, ThePictureReadsBackInTheViewerAndInNetpbm) {
 }
 
 // A 6000 x 4000 photo is decoded shrunk and streamed: the whole run stays
-// well within 200 MB.
+// well within 200 MB, as a JPEG and as a WebP (which libwebp decodes whole).
+// So does a 25,000 x 1,600 panorama stretched to the page (it took 350 MB).
 TEST_F(VornImageTest, ALargePhotoStaysWithinItsMemory) {
   magick("-size 6000x4000 gradient:red-blue -quality 90 large.jpg");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const std::string in = dir.file("large.jpg");
-    const std::string out = dir.file("large.MAC");
-    execl(VORN_BINARY, VORN_BINARY, "--convert", in.c_str(), out.c_str(), nullptr);
-    _exit(127);
+  magick("large.jpg -quality 90 large.webp");
+  std::string row(25000, '\0');
+  for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<char>(x * 255 / row.size());
+  std::string pgm = "P5\n25000 1600\n255\n";
+  for (int y = 0; y < 1600; ++y) pgm += row;
+  test_support::write_text(dir.path() / "panorama.pgm", pgm);
+  const struct {
+    const char* name;
+    const char* fit;
+  } cases[] = {{"large.jpg", "--fit=contain"},
+               {"large.webp", "--fit=contain"},
+               {"panorama.pgm", "--fit=stretch"}};
+  for (const auto& [name, fit] : cases) {
+    SCOPED_TRACE(name);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const std::string in = dir.file(name);
+      const std::string out = dir.file("large.MAC");
+      execl(VORN_BINARY, VORN_BINARY, "--convert", "--force", fit, in.c_str(), out.c_str(),
+            nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // ru_maxrss is in kilobytes.
+    EXPECT_LT(usage.ru_maxrss, 200 * 1024);
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "large.MAC"));
   }
-  int status = 0;
-  struct rusage usage {};
-  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  // ru_maxrss is in kilobytes.
-  EXPECT_LT(usage.ru_maxrss, 200 * 1024);
-  EXPECT_TRUE(fs::is_regular_file(dir.path() / "large.MAC"));
+}
+
+// Under a limit on address space of 400 MB a 6000 x 4000 photo still
+// converts (the threads' malloc arenas had taken the room, and GLib then
+// crashed on its own out-of-memory message).
+TEST_F(VornImageTest, ALargePhotoConvertsUnderAnAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build reserves terabytes of address space";
+#endif
+  magick("-size 6000x4000 gradient:red-blue large.png");
+  magick("large.png -quality 90 large.jpg");
+  for (const char* name : {"large.png", "large.jpg"}) {
+    SCOPED_TRACE(name);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{400u << 20, 400u << 20};
+      setrlimit(RLIMIT_AS, &limit);
+      const std::string in = dir.file(name);
+      const std::string out = dir.file("large.MAC");
+      execl(VORN_BINARY, VORN_BINARY, "--convert", "--force", in.c_str(), out.c_str(), nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 // Standard input and output, and an output folder.
