@@ -67,18 +67,19 @@ void close_chunk(Bytes& out, std::size_t start, const char (&type)[5]) {
 }
 
 // Whether most rows are the same as one of the k_repeat_window rows above.
+// Stops as soon as too many rows were new for the rest to make a majority,
+// which on a busy picture is within its first third.
 bool rows_mostly_repeat(std::span<const uint8_t> pixels, std::size_t row_bytes, int height) {
-  int repeated = 0;
-  for (int y = 1; y < height; ++y) {
+  const long new_rows_allowed = static_cast<long>(height) * (10 - k_repeating_tenths) / 10;
+  long new_rows = 1;  // the first row repeats none
+  for (int y = 1; y < height && new_rows <= new_rows_allowed; ++y) {
     const uint8_t* row = pixels.data() + row_bytes * static_cast<std::size_t>(y);
-    for (int back = 1; back <= k_repeat_window && back <= y; ++back) {
-      if (std::memcmp(row, row - row_bytes * static_cast<std::size_t>(back), row_bytes) == 0) {
-        ++repeated;
-        break;
-      }
-    }
+    bool repeated = false;
+    for (int back = 1; back <= k_repeat_window && back <= y && !repeated; ++back)
+      repeated = std::memcmp(row, row - row_bytes * static_cast<std::size_t>(back), row_bytes) == 0;
+    if (!repeated) ++new_rows;
   }
-  return static_cast<long>(repeated) * 10 >= static_cast<long>(height) * k_repeating_tenths;
+  return new_rows <= new_rows_allowed;
 }
 
 struct FreeCompressor {
