@@ -203,21 +203,36 @@ test_support::RunResult run_as_nobody(const std::string& binary,
   return run_program("/usr/bin/env", all);
 }
 
+// The programs as a test of permissions runs them: as they are built, or as
+// root (whom no permission stops) the copies that run as nobody. usable()
+// is false when nobody cannot run them from the temporary folder.
+class ProgramsWhosePermissionsHold {
+ public:
+  ProgramsWhosePermissionsHold() : root_(::geteuid() == 0) {
+    if (root_) copies_.emplace();
+  }
+  bool root() const { return root_; }
+  bool usable() const { return !root_ || run_as_nobody(luxo(), {"--version"}).status == 0; }
+  std::string luxo() const { return root_ ? copies_->luxo() : std::string(LUXO_BINARY); }
+  std::string vorn() const { return root_ ? copies_->vorn() : std::string(VORN_BINARY); }
+
+ private:
+  bool root_;
+  std::optional<ProgramsForNobody> copies_;
+};
+
 // A file in a folder the program may not enter, and an output folder it
 // may not write, are "permission denied", never "no such file". The
 // superuser may read anything, so as root the programs run as nobody, from
 // copies nobody can reach.
 TEST(HostileInput, PermissionErrorsSayPermissionDenied) {
-  const bool root = ::geteuid() == 0;
-  std::optional<ProgramsForNobody> copies;
-  if (root) {
-    copies.emplace();
-    // The temporary folder itself ($TMPDIR) may be one nobody cannot enter.
-    LUXO_REQUIRE_TOOL(run_as_nobody(copies->luxo(), {"--version"}).status == 0,
-                      "a temporary folder that the user nobody can enter (TMPDIR)");
-  }
-  const std::string luxo = root ? copies->luxo() : std::string(LUXO_BINARY);
-  const std::string vorn = root ? copies->vorn() : std::string(VORN_BINARY);
+  const ProgramsWhosePermissionsHold programs;
+  // The temporary folder itself ($TMPDIR) may be one nobody cannot enter.
+  LUXO_REQUIRE_TOOL(programs.usable(),
+                    "a temporary folder that the user nobody can enter (TMPDIR)");
+  const bool root = programs.root();
+  const std::string luxo = programs.luxo();
+  const std::string vorn = programs.vorn();
   TempDir dir;
   const auto locked = dir.path() / "locked";
   const auto read_only = dir.path() / "read-only";
@@ -289,19 +304,17 @@ TEST(HostileInput, ErrorsNamingUserInputStayOnePlainLine) {
 }
 
 // A umask that takes the owner's read permission away (0577) makes files
-// that their owner may only write (0777: not even that); --force still replaces them, a batch as
-// well as a single file. As root the programs run as nobody, for whom the
+// that their owner may only write (0777: not even that); --force still
+// replaces them, a batch as well as a single file. As root the programs run as nobody, for whom the
 // permissions hold.
 TEST(HostileInput, ForceReplacesFilesTheirOwnerMayNotRead) {
-  const bool root = ::geteuid() == 0;
-  std::optional<ProgramsForNobody> copies;
-  if (root) {
-    copies.emplace();
-    LUXO_REQUIRE_TOOL(run_as_nobody(copies->luxo(), {"--version"}).status == 0,
-                      "a temporary folder that the user nobody can enter (TMPDIR)");
-  }
-  const std::string luxo = root ? copies->luxo() : std::string(LUXO_BINARY);
-  const std::string vorn = root ? copies->vorn() : std::string(VORN_BINARY);
+  const ProgramsWhosePermissionsHold programs;
+  // The temporary folder itself ($TMPDIR) may be one nobody cannot enter.
+  LUXO_REQUIRE_TOOL(programs.usable(),
+                    "a temporary folder that the user nobody can enter (TMPDIR)");
+  const bool root = programs.root();
+  const std::string luxo = programs.luxo();
+  const std::string vorn = programs.vorn();
   TempDir dir;
   const std::string picture = dir.file("RINGS.MAC");
   const std::string art = dir.file("art.txt");
