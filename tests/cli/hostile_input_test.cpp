@@ -305,8 +305,8 @@ TEST(HostileInput, ErrorsNamingUserInputStayOnePlainLine) {
 
 // A umask that takes the owner's read permission away (0577) makes files
 // that their owner may only write (0777: not even that); --force still
-// replaces them, a batch as well as a single file. As root the programs run as nobody, for whom the
-// permissions hold.
+// replaces them, a batch as well as a single file. As root the programs run
+// as nobody, for whom the permissions hold.
 TEST(HostileInput, ForceReplacesFilesTheirOwnerMayNotRead) {
   const ProgramsWhosePermissionsHold programs;
   // The temporary folder itself ($TMPDIR) may be one nobody cannot enter.
