@@ -1,9 +1,9 @@
 // The one owner of the signals that end a program (interrupt, quit,
-// terminate, hang-up, a broken pipe). Whoever must do something when one comes (remove
-// unfinished files, put the terminal back, close the window) adds an action
-// to its list instead of installing a handler of its own, so that no one's
-// handler replaces another's and no release puts back a handler that
-// another installed. The handlers are installed with the first action and
+// terminate, hang-up, a broken pipe). Whoever must do something when one
+// comes (remove unfinished files, put the terminal back, close the window)
+// adds an action to its list instead of installing a handler of its own,
+// so that no one's handler replaces another's and no release puts back a
+// handler that another installed. The handlers are installed with the first action and
 // stay; once the actions have run, the signal ends the program with its
 // default action, so the exit status says which signal it was.
 //

@@ -56,6 +56,17 @@ void set_worker_limit(std::size_t limit) {
   worker_limit = std::max<std::size_t>(limit, 1);
 }
 
+void cap_malloc_arenas() {
+#ifdef M_ARENA_MAX
+  static std::once_flag capped;
+  std::call_once(capped, [] {
+    struct rlimit space {};
+    const bool limited = ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
+    ::mallopt(M_ARENA_MAX, limited ? 1 : 2);
+  });
+#endif
+}
+
 void run_parallel(std::size_t count,
                   const std::function<void(std::size_t job, std::size_t worker)>& job) {
   std::atomic<std::size_t> next{0};
@@ -74,14 +85,9 @@ void run_parallel(std::size_t count,
     }
   };
   const std::size_t threads = std::min(worker_count(), count);
-  // Each thread that allocates would otherwise get a malloc arena of its
-  // own, 64 MB of address space apiece: on many cores that alone passes a
-  // limit on the address space (ulimit -v) that the work stays far below.
-  // The jobs allocate a few large blocks each, so two arenas cost no speed.
-#ifdef M_ARENA_MAX
-  static std::once_flag arenas_capped;
-  std::call_once(arenas_capped, [] { ::mallopt(M_ARENA_MAX, 2); });
-#endif
+  // The jobs allocate a few large blocks each, so capped arenas cost no
+  // speed.
+  cap_malloc_arenas();
   std::vector<std::thread> workers;
   for (std::size_t t = 1; t < threads; ++t) {
     // A thread that cannot be started (no memory for its stack) leaves the

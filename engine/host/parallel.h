@@ -27,4 +27,12 @@ void set_worker_limit(std::size_t limit);
 void run_parallel(std::size_t count,
                   const std::function<void(std::size_t job, std::size_t worker)>& job);
 
+// Caps malloc's arenas, once a process, before many threads allocate (the
+// batch workers, or a library's own threads). Each thread that allocates
+// would otherwise get an arena of its own, 64 MB of address space apiece:
+// on many cores that alone passes a limit on the address space (ulimit -v)
+// that the work stays far below. Two arenas, or one under such a limit,
+// where GLib would otherwise recurse on its own out-of-memory message.
+void cap_malloc_arenas();
+
 }  // namespace host

@@ -1,8 +1,6 @@
 #include "engine/host/program_module.h"
 
 #include <dlfcn.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <optional>
@@ -51,11 +49,6 @@ ProgramModule ProgramModule::open(const std::string& file_name) {
 
 void* ProgramModule::symbol(const char* name) const {
   return handle_ ? dlsym(handle_, name) : nullptr;
-}
-
-void share_one_malloc_arena_when_address_space_is_limited() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
 }
 
 }  // namespace host

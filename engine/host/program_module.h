@@ -27,13 +27,6 @@ class ProgramModule {
   std::string failure_;
 };
 
-// Called before a module whose library runs many threads is opened. Under a
-// limit on address space (ulimit -v), malloc's arenas for those threads, 64
-// MB of address space each, are what runs out first, and GLib then recurses
-// on its own out-of-memory message until the stack overflows; so there
-// malloc keeps one arena. Without a limit nothing changes.
-void share_one_malloc_arena_when_address_space_is_limited();
-
 // What a loader keeps of its module: the table of functions the module's
 // entry point returned, or why there is none.
 template <typename Table>

@@ -13,6 +13,4 @@ void* ProgramModule::symbol(const char*) const {
   return nullptr;
 }
 
-void share_one_malloc_arena_when_address_space_is_limited() {}
-
 }  // namespace host

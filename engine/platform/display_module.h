@@ -64,8 +64,9 @@ typedef void (*luxo_take_path)(void* context, const char* path, size_t length);
 typedef void (*luxo_signal_action)(int signal_number);
 
 /* The program's one owner of the signals that end it (SIGINT, SIGQUIT,
-   SIGTERM, SIGHUP, SIGPIPE; engine/host/fatal_signals.h). A module installs no
-   handler of its own for them: it adds its actions to the program's list. */
+   SIGTERM, SIGHUP, SIGPIPE; engine/host/fatal_signals.h). A module installs
+   no handler of its own for them: it adds its actions to the program's
+   list. */
 typedef struct luxo_signal_owner {
   /* Adds an action run before the signal ends the program; with caught
      set, for SIGINT and SIGTERM, the action notes the signal instead and
