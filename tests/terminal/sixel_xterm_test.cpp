@@ -410,6 +410,24 @@ std::string visible_text(std::string_view stream) {
   return out;
 }
 
+// The image that the stream makes is the snapshot, pixel for pixel, and
+// shows on the screen as it is; with bars_black, the pixels around it there
+// are all black.
+void expect_snapshot_on_screen(const VirtualDisplay& display, const ProgramInXterm& run,
+                               const format::Image& image, const format::Image& snapshot,
+                               bool bars_black) {
+  EXPECT_EQ(unscaled_differences(image, snapshot), 0)
+      << "pixels of the decoded stream that differ from the snapshot";
+  int not_black = -1;
+  const auto on_screen = differences_on_screen(display, image, run.dir().path() / "shot.png",
+                                               bars_black ? &not_black : nullptr);
+  ASSERT_TRUE(on_screen) << "the image is not on the screen";
+  EXPECT_EQ(*on_screen, 0) << "screen pixels that differ from the image";
+  if (bars_black) {
+    EXPECT_EQ(not_black, 0) << "pixels around the image that are not black";
+  }
+}
+
 TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
   LUXO_REQUIRE_TOOL(LUXO_TERMINAL_BUILT, "the terminal display (ncursesw)");
   std::string tool;
@@ -440,15 +458,8 @@ TEST(SixelInXterm, TheViewerShowsThePictureAsPixelsEqualToTheSnapshot) {
   // 4:3, as tall as 34 rows of 13 pixels allow (the last row is left free).
   EXPECT_EQ(image.width, 589);
   EXPECT_EQ(image.height, 441);
-  EXPECT_EQ(unscaled_differences(image, snapshot), 0)
-      << "pixels of the decoded stream that differ from the snapshot";
-  int not_black = -1;
-  const auto on_screen =
-      differences_on_screen(display, image, run.dir().path() / "shot.png", &not_black);
-  ASSERT_TRUE(on_screen) << "the image is not on the screen";
-  EXPECT_EQ(*on_screen, 0) << "screen pixels that differ from the image";
   // xterm's background is white: the bars are the program's black.
-  EXPECT_EQ(not_black, 0) << "pixels around the image that are not black";
+  expect_snapshot_on_screen(display, run, image, snapshot, true);
 }
 
 std::string host_name() {
@@ -483,14 +494,7 @@ TEST(SixelInXterm, InsideTmuxThePictureGoesThroughToXterm) {
     // The pane: 100 x 34 cells of 6 x 13 pixels, its last row left free.
     EXPECT_EQ(image.width, 572);
     EXPECT_EQ(image.height, 429);
-    EXPECT_EQ(unscaled_differences(image, snapshot), 0)
-        << "pixels of the decoded stream that differ from the snapshot";
-    int not_black = -1;
-    const auto on_screen =
-        differences_on_screen(display, image, run.dir().path() / "shot.png", &not_black);
-    ASSERT_TRUE(on_screen) << "the image is not on the screen";
-    EXPECT_EQ(*on_screen, 0) << "screen pixels that differ from the image";
-    EXPECT_EQ(not_black, 0) << "pixels around the image that are not black";
+    expect_snapshot_on_screen(display, run, image, snapshot, true);
     EXPECT_EQ(run.pane_title(), host_name() + "\n");
   }
   {
@@ -530,11 +534,7 @@ TEST(SixelInXterm, TheConverterShowsItsMenuAsTextAndItsViewAsPixels) {
   ASSERT_EQ(snapshot.height, 200);
   EXPECT_EQ(image.width, 589);
   EXPECT_EQ(image.height, 441);
-  EXPECT_EQ(unscaled_differences(image, snapshot), 0)
-      << "pixels of the decoded stream that differ from the snapshot";
-  const auto on_screen = differences_on_screen(display, image, run.dir().path() / "shot.png");
-  ASSERT_TRUE(on_screen) << "the image is not on the screen";
-  EXPECT_EQ(*on_screen, 0) << "screen pixels that differ from the image";
+  expect_snapshot_on_screen(display, run, image, snapshot, false);
 }
 
 }  // namespace
